@@ -1,0 +1,2 @@
+# Empty dependencies file for ombrix-run.
+# This may be replaced when dependencies are built.

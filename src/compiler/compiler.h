@@ -1,0 +1,63 @@
+// The one-pass compiler from script text to the instruction table.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/named_list.h"
+
+namespace ombrix {
+
+// Values the code compiled since the count was last zeroed leaves on the stack;
+// statements with a fixed number of arguments check it.
+extern int32_t ValueCount;
+
+// Compiles the zero-terminated, writable script text (tabs and line feeds are
+// turned into blanks in place). 1 when every line compiled, 0 when a line
+// reported an error.
+int CompileScript(char* text);
+
+// Removes the blanks at both ends, in place; the first character stays.
+void TrimBlanks(char* text);
+
+// Removes the blanks outside string constants, in place, and compiles the text.
+void CompileExpression(char* text);
+
+// Compiles the expression level at `cursor` and leaves the cursor on its end;
+// false when its brackets do not balance.
+bool CompileFormula(char*& cursor);
+
+// The variable, array element 0 or member alias the name at `text` denotes, or
+// null. An index compiles to its code and an OpSelectElement.
+NamedNode* ResolveVariable(const char* text);
+
+// Where the level starting at `text` ends: the first ")" or "]" outside nested
+// brackets, or the end of the text.
+const char* FindFormulaEnd(const char* text, bool& balanced);
+
+// The number at `cursor` (as atof reads it, rounded to single precision); the
+// cursor is left on the last digit or full stop.
+float ParseNumber(char*& cursor);
+
+// Blocks
+void CompileIf(char* condition);
+void CompileElse();
+void CompileEndif();
+void CompileFor(char* text);
+void CompileNext(char* text);
+// Reports "IF senza Endif" when an IF or ELSE is still open.
+void CheckBlocksClosed();
+
+// Functions and calls
+void CompileFunction(char* text);
+void CompileReturn(char* text);
+void CompileExit();
+void CompileCallStatement(char* line);
+// A call inside an expression: `name` up to `nameEnd`, `arguments` on its "("
+// or null. The cursor is left on the call's last character.
+void CompileCall(const char* name, const char* nameEnd, char*& cursor, bool hasArguments);
+void LinkCalls();
+
+// A new "Temp Var" node for one instruction's result.
+NamedNode* AddTemporary();
+
+}  // namespace ombrix

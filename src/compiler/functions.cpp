@@ -1,0 +1,95 @@
+// FUNCTION, RETURN, EXIT, calls, and the linking of calls to their FUNCTIONs
+// after the last line.
+#include <cstring>
+#include <string>
+
+#include "compiler/compiler.h"
+#include "engine/handlers.h"
+#include "engine/run_state.h"
+
+namespace ombrix {
+
+namespace {
+
+// The text up to the first "(" (or the end), and of that the part before the
+// first blank.
+std::string CallName(const char* text) {
+  const size_t length = std::strcspn(text, "(");
+  const std::string upToBracket(text, length);
+  return upToBracket.substr(0, upToBracket.find(' '));
+}
+
+// Appends the code around a call's arguments (`compileArguments` appends
+// theirs). A call used as a statement drops what the FUNCTION returned.
+template <typename CompileArguments>
+void EmitCall(const std::string& name, CompileArguments compileArguments, bool discardResult) {
+  const int32_t pushAt = CompilePosition;
+  EmitInstruction(OpPushReturnIndex, 0);
+  compileArguments();
+  AddNode(CallList, CompilePosition, nullptr, 0, "%s", name.c_str());
+  EmitInstruction(OpCall, 0);
+  if (pushAt < kInstructionCapacity) InstructionTable[pushAt].operand.index = CompilePosition;
+  if (discardResult) EmitInstruction(OpDropResults);
+}
+
+}  // namespace
+
+void CompileFunction(char* text) {
+  AddNode(FunctionList, CompilePosition, nullptr, 0, "%s", CallName(text).c_str());
+  if (!std::strchr(text, '(')) return;
+  for (char* at = text + std::strlen(text) - 1; at > text; --at) {
+    if (*at != '(' && *at != ',') continue;
+    NamedNode* parameter = ResolveVariable(at + 1);
+    if (!parameter) {
+      ReportError("[%.4u] Error: Var not found '%s'", LineNumber, at);
+      continue;
+    }
+    EmitInstruction(OpAssign, parameter);
+  }
+}
+
+void CompileReturn(char* text) {
+  EmitInstruction(OpReturn);
+  CompileExpression(text);
+  EmitInstruction(OpReturnJump);
+}
+
+void CompileExit() { EmitInstruction(OpExit); }
+
+void CompileCallStatement(char* line) {
+  char* bracket = std::strchr(line, '(');
+  if (!bracket) {
+    ReportError("Error valuating %s", line);
+    return;
+  }
+  // The arguments compile as one bracketed group, trailing text included.
+  EmitCall(CallName(line), [bracket] { CompileExpression(bracket); }, true);
+}
+
+void CompileCall(const char* name, const char* nameEnd, char*& cursor, bool hasArguments) {
+  const std::string callName = CallName(std::string(name, nameEnd).c_str());
+  EmitCall(
+      callName,
+      [&] {
+        if (hasArguments) {
+          cursor = const_cast<char*>(nameEnd) + 1;
+          CompileFormula(cursor);
+        } else {
+          cursor = const_cast<char*>(nameEnd) - 1;
+        }
+      },
+      false);
+}
+
+void LinkCalls() {
+  while (NamedNode* function = FunctionList) {
+    while (NamedNode* call = FindNode(CallList, 0, "%s", function->name)) {
+      InstructionTable[call->key].operand.index = function->key;
+      RemoveNode(CallList, 0, "%s", function->name);
+    }
+    RemoveHead(FunctionList);
+  }
+  if (CallList) ReportError("[] Error: Function not found '%s'", CallList->name);
+}
+
+}  // namespace ombrix

@@ -1,0 +1,55 @@
+// The newest-first singly linked lists that carry variables, errors and the
+// compiler's notes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace ombrix {
+
+struct NamedNode {
+  uint8_t* payload;  // value storage, zero-filled; an alias points into its variable's
+  NamedNode* aux;    // the ForList's notes keep their holder here
+  int32_t key;       // type code, instruction index or 0, by list
+  char* name;        // at most 255 characters, owned
+  NamedNode* next;   // the next older node
+  uint32_t size;     // payload bytes the value may use
+  bool ownsPayload;  // false for member aliases, which share their variable's block
+};
+
+using NamedList = NamedNode*;
+
+extern NamedList ErrorList;
+extern NamedList VariableList;
+extern NamedList ForList;
+extern NamedList BlockList;
+extern NamedList FunctionList;
+extern NamedList CallList;
+
+constexpr size_t kMaxNameLength = 255;
+
+// Adds a node in front of `list` with a zero-filled payload of `size` bytes
+// (copied from `source` when given); `pattern` (printf-style, may be null) names
+// it. Shows "Memoria insufficiente" and returns null when memory runs out.
+NamedNode* AddNode(NamedList& list, int32_t key, const void* source, size_t size,
+                   const char* pattern, ...) __attribute__((format(printf, 5, 6)));
+
+// First node from the head matching key and formatted name (see the .cpp).
+NamedNode* FindNode(NamedList list, int32_t key, const char* pattern, ...)
+    __attribute__((format(printf, 3, 4)));
+
+NamedNode* NodeAt(NamedList list, size_t index);
+
+// Unlinks and frees the first match (its payload stays with the caller).
+bool RemoveNode(NamedList& list, int32_t key, const char* pattern, ...)
+    __attribute__((format(printf, 3, 4)));
+
+// Unlinks and frees the head node, if any.
+void RemoveHead(NamedList& list);
+
+void ClearList(NamedList& list);
+
+// The one way to report an error or a stop: a new head of ErrorList.
+void ReportError(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace ombrix

@@ -1,0 +1,80 @@
+#include "engine/run_script.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "compiler/compiler.h"
+#include "engine/run_state.h"
+#include "engine/type_codes.h"
+#include "engine/values.h"
+#include "platform/platform.h"
+#include "runtime_ui/progress.h"
+
+namespace ombrix {
+
+namespace {
+
+std::vector<std::string> scriptArguments;
+
+void ReleasePayload(NamedNode* node) {
+  if (!node->ownsPayload) return;
+  // Image results hold a reference of their own until the run ends.
+  if (node->key == kDevcon || node->key == kNewImage) ReleaseImage(ImageOf(node));
+  std::free(node->payload);
+}
+
+void ReleaseVariables() {
+  while (VariableList) {
+    ReleasePayload(VariableList);
+    RemoveHead(VariableList);
+  }
+}
+
+// A compile message starts with "[" and the line number.
+unsigned LineOfMessage(const char* message) {
+  if (!message[0] || !std::isdigit(static_cast<unsigned char>(message[1]))) return 0;
+  return static_cast<unsigned>(std::strtoul(message + 1, nullptr, 10));
+}
+
+}  // namespace
+
+void SetScriptArguments(std::vector<std::string> arguments) { scriptArguments = std::move(arguments); }
+
+const std::vector<std::string>& ScriptArguments() { return scriptArguments; }
+
+unsigned RunScript(char* text, std::string* finalMessage) {
+  if (RunningFlag) {
+    ReportError("Warning: Program stopped");
+    return 0;
+  }
+  RunningFlag = true;
+  ResetRunState();
+
+  if (CompileScript(text)) ExecuteProgram();
+
+  CloseProgress();
+  Platform& platform = CurrentPlatform();
+  platform.DrainEvents();
+  ReleaseVariables();
+
+  unsigned line = 0;
+  if (ErrorList) {
+    const char* message = ErrorList->name ? ErrorList->name : "";
+    if (finalMessage) *finalMessage = message;
+    if (std::strcmp(message, "End") != 0) {
+      if (!finalMessage) platform.ShowMessage(message);
+      line = LineOfMessage(message);
+    }
+  }
+  ClearList(ErrorList);
+  ClearList(ForList);
+  ClearList(BlockList);
+  ClearList(CallList);
+  ClearList(FunctionList);
+  RunningFlag = false;
+  if (ExitFlag) platform.RequestClose();
+  return line;
+}
+
+}  // namespace ombrix

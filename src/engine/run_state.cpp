@@ -1,0 +1,76 @@
+#include "engine/run_state.h"
+
+#include <cstring>
+
+#include "engine/type_codes.h"
+
+namespace ombrix {
+
+Instruction InstructionTable[kInstructionCapacity];
+int32_t CompilePosition = 0;
+int32_t CurrentPosition = 0;
+StackWord OperandStack[kOperandStackSize];
+StackWord* StackPointer = OperandStack;
+int32_t ReturnStack[kReturnStackSize];
+size_t ReturnDepth = 0;
+uint32_t LineNumber = 0;
+bool RunningFlag = false;
+bool ExitFlag = false;
+
+namespace {
+
+constexpr int32_t kProgramEndLength = 2;  // OpReturn, OpReturnJump
+bool programTooLongReported = false;
+
+// What a failed pop hands to its handler: a FLOAT that reads 0.
+uint8_t zeroPayload[4];
+NamedNode zeroFloat = {zeroPayload, nullptr, kFloat, nullptr, nullptr, 4, false};
+
+}  // namespace
+
+void ReportStackOverflow() { ReportError("Error: Stack overflow"); }
+
+NamedNode* ReportStackUnderflow() {
+  ReportError("Error: Stack underflow");
+  std::memset(zeroPayload, 0, sizeof zeroPayload);
+  zeroFloat.key = kFloat;
+  return &zeroFloat;
+}
+
+StackWord* ValuesBase() {
+  StackWord* slot = StackPointer;
+  while (slot > OperandStack && !IsReturnIndex(slot[-1])) --slot;
+  return slot;
+}
+
+void EmitInstruction(Handler handler, Operand operand) {
+  if (CompilePosition >= kInstructionCapacity - kProgramEndLength) {
+    if (!programTooLongReported) ReportError("[%.4u] Error: Program too long", LineNumber);
+    programTooLongReported = true;
+    return;
+  }
+  InstructionTable[CompilePosition++] = {handler, operand};
+}
+
+void EmitInstruction(Handler handler, NamedNode* node) {
+  Operand operand;
+  operand.node = node;
+  EmitInstruction(handler, operand);
+}
+
+void EmitInstruction(Handler handler, int32_t index) {
+  Operand operand;
+  operand.node = nullptr;
+  operand.index = index;
+  EmitInstruction(handler, operand);
+}
+
+void ResetRunState() {
+  CompilePosition = 0;
+  CurrentPosition = 0;
+  StackPointer = OperandStack;
+  ReturnDepth = 0;
+  programTooLongReported = false;
+}
+
+}  // namespace ombrix

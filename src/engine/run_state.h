@@ -1,0 +1,95 @@
+// The one run state of the process: instruction table, operand stack, return
+// stack, positions and flags, shared by the compiler and every handler.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/named_list.h"
+
+namespace ombrix {
+
+using Handler = void (*)();
+
+union Operand {
+  NamedNode* node;  // variable, constant, temporary or alias
+  int32_t index;    // jump target - 1, call target, return index or line number
+};
+
+struct Instruction {
+  Handler handler;
+  Operand operand;
+};
+
+constexpr int32_t kInstructionCapacity = 10000;
+constexpr size_t kOperandStackSize = 1000;
+constexpr size_t kReturnStackSize = 1000;
+
+extern Instruction InstructionTable[kInstructionCapacity];
+extern int32_t CompilePosition;
+extern int32_t CurrentPosition;
+
+// Operand-stack words are node references (even addresses) or return indices
+// of pending calls, stored as index * 2 + 1 so that the two can be told apart.
+using StackWord = uintptr_t;
+extern StackWord OperandStack[kOperandStackSize];
+extern StackWord* StackPointer;
+
+// Return indices taken off the operand stack by OpReturn and waiting for their
+// OpReturnJump; one per RETURN under way.
+extern int32_t ReturnStack[kReturnStackSize];
+extern size_t ReturnDepth;
+
+// Number of the script line being compiled (0 before the first); compile
+// messages that begin with "[%.4u]" take it.
+extern uint32_t LineNumber;
+
+extern bool RunningFlag;
+extern bool ExitFlag;
+
+inline bool IsReturnIndex(StackWord word) { return word & 1; }
+inline StackWord ReturnIndexWord(int32_t index) {
+  return (static_cast<StackWord>(static_cast<uint32_t>(index)) << 1) | 1;
+}
+inline int32_t ReturnIndexOf(StackWord word) { return static_cast<int32_t>(word >> 1); }
+
+inline Operand& CurrentOperand() { return InstructionTable[CurrentPosition].operand; }
+
+void ReportStackOverflow();
+NamedNode* ReportStackUnderflow();
+
+inline void PushWord(StackWord word) {
+  if (StackPointer == OperandStack + kOperandStackSize) {
+    ReportStackOverflow();
+    return;
+  }
+  *StackPointer++ = word;
+}
+
+inline void PushNode(NamedNode* node) { PushWord(reinterpret_cast<StackWord>(node)); }
+
+// Pops a value; an empty stack or a return index on top reports
+// "Error: Stack underflow" and yields a zero FLOAT, leaving the stack as it is.
+inline NamedNode* PopNode() {
+  if (StackPointer == OperandStack || IsReturnIndex(StackPointer[-1])) return ReportStackUnderflow();
+  return reinterpret_cast<NamedNode*>(*--StackPointer);
+}
+
+// The slot above the newest return index (the base when there is none): the
+// values of the innermost call start there.
+StackWord* ValuesBase();
+
+// Appends an instruction at the compile position. When the table is full the
+// line being compiled reports "Program too long" and nothing is stored; the last
+// two entries are kept for the program's implicit end.
+void EmitInstruction(Handler handler, Operand operand);
+void EmitInstruction(Handler handler, NamedNode* node = nullptr);
+void EmitInstruction(Handler handler, int32_t index);
+
+// Appends the implicit end, which always fits.
+void EmitProgramEnd();
+
+// Resets positions, stacks and the "Program too long" mark for a new run.
+void ResetRunState();
+
+}  // namespace ombrix

@@ -1,0 +1,213 @@
+// Values: numeric reading, OpPushOperand, OpAssign and OpSelectElement.
+#include "engine/values.h"
+
+#include <algorithm>
+
+#include "engine/handlers.h"
+#include "image/colour_models.h"
+
+namespace ombrix {
+
+namespace {
+
+constexpr size_t kMaxStringLength = 254;
+
+unsigned Byte(uint32_t word, int index) { return word >> (8 * index) & 0xFF; }
+
+unsigned LumOf(uint32_t word) { return (Byte(word, 0) + Byte(word, 1) + Byte(word, 2)) / 3; }
+
+// The header of an image member's variable; reports "Error: Empty image" when
+// the variable holds no image.
+BitmapInfoHeader* HeaderOrReport(const NamedNode* node) {
+  BitmapInfoHeader* header = HeaderOf(ImageOf(node));
+  if (!header) ReportError("Error: Empty image");
+  return header;
+}
+
+int32_t ResolutionDpi(const BitmapInfoHeader& header) {
+  return Truncate(header.biXPelsPerMeter * 0.025400000000000002 + 0.5);
+}
+
+// Byte index a colour member selects in its RGB or HBS word.
+int MemberByte(int32_t member) {
+  switch (member) {
+    case kMemberRed: case kMemberHue: return 0;
+    case kMemberGreen: case kMemberBri: return 1;
+    default: return 2;
+  }
+}
+
+bool IsColourByteMember(int32_t key) {
+  return (key >= kMemberRed && key <= kMemberBlue) || (key >= kMemberHue && key <= kMemberSat);
+}
+
+void AssignString(NamedNode* target, const NamedNode* source) {
+  const size_t room = std::min<size_t>(kMaxStringLength, target->size ? target->size - 1 : 0);
+  const size_t length = strnlen(TextOf(source), std::min<size_t>(source->size, room));
+  std::memmove(target->payload, source->payload, length);
+  std::memset(target->payload + length, 0, std::min<size_t>(kMaxStringLength, target->size) - length);
+}
+
+bool AssignFloat(NamedNode* target, const NamedNode* source) {
+  float value;
+  switch (source->key) {
+    case kFloat: std::memcpy(&value, source->payload, sizeof value); break;
+    case kMemberHeight: case kMemberWidth: case kMemberBitCount: {
+      const BitmapInfoHeader* header = HeaderOrReport(source);
+      if (!header) return true;
+      value = static_cast<float>(source->key == kMemberHeight  ? header->biHeight
+                                 : source->key == kMemberWidth ? header->biWidth
+                                                               : header->biBitCount);
+      break;
+    }
+    case kMemberLum: {
+      const uint32_t word = ReadWord(source);
+      value = static_cast<float>(Byte(word, 0) + Byte(word, 1) + Byte(word, 2)) * 0.33333334f;
+      break;
+    }
+    default:
+      if (!IsColourByteMember(source->key)) return false;
+      value = static_cast<float>(Byte(ReadWord(source), MemberByte(source->key)));
+  }
+  std::memcpy(target->payload, &value, sizeof value);
+  return true;
+}
+
+bool AssignImage(NamedNode* target, const NamedNode* source) {
+  if (source == target) return true;
+  const bool isImage = source->key == kDevcon || source->key == kNewImage;
+  // Retain before releasing: both may already name the same block.
+  if (isImage) RetainImage(ImageOf(source));
+  ReleaseImage(ImageOf(target));
+  if (!isImage) return false;
+  ImageOf(target) = ImageOf(source);
+  return true;
+}
+
+// The 8-bit value a colour member receives.
+unsigned ColourByteFrom(const NamedNode* source) {
+  if (source->key == kFloat) return static_cast<uint32_t>(Truncate(ReadNumber(source))) & 0xFF;
+  if (source->key == kMemberLum) return LumOf(ReadWord(source));
+  if (IsColourByteMember(source->key)) return Byte(ReadWord(source), MemberByte(source->key));
+  return 0;
+}
+
+bool AssignRgbMember(NamedNode* target, const NamedNode* source) {
+  const unsigned v = ColourByteFrom(source);
+  uint32_t word = ReadWord(target) & 0xFFFFFF;
+  if (target->key == kMemberLum) {
+    word = PackRgb(v, v, v);
+  } else {
+    const int shift = 8 * MemberByte(target->key);
+    word = (word & ~(0xFFu << shift)) | v << shift;
+  }
+  WriteWord(target, word);
+  return true;
+}
+
+bool AssignHbsMember(NamedNode* target, const NamedNode* source) {
+  target->payload[MemberByte(target->key)] = static_cast<uint8_t>(ColourByteFrom(source));
+  return true;
+}
+
+bool AssignImageField(NamedNode* target, const NamedNode* source) {
+  if (source->key != kFloat) return false;
+  BitmapInfoHeader* header = HeaderOrReport(target);
+  if (!header) return true;
+  const double value = ReadNumber(source);
+  if (target->key == kMemberRes) {
+    header->biXPelsPerMeter = header->biYPelsPerMeter = Truncate(value * 100 * 0.39370078740157477);
+  } else {
+    header->biClrImportant = static_cast<uint32_t>(Truncate(value));
+  }
+  return true;
+}
+
+// False when the pair of types has no conversion.
+bool Assign(NamedNode* target, const NamedNode* source) {
+  switch (target->key) {
+    case kString:
+      if (source->key != kString) return false;
+      AssignString(target, source);
+      return true;
+    case kFloat: return AssignFloat(target, source);
+    case kDevcon: return AssignImage(target, source);
+    case kMemberRes: case kMemberClrImp: return AssignImageField(target, source);
+    case kRgb:
+      if (source->key == kRgb) WriteWord(target, ReadWord(source));
+      else if (source->key == kHbs) WriteWord(target, HbsToRgb(source->payload[0], source->payload[1], source->payload[2]));
+      else return false;
+      return true;
+    case kHbs:
+      if (source->key == kHbs) WriteWord(target, ReadWord(source));
+      else if (source->key == kRgb) WriteWord(target, RgbToHbs(ReadWord(source)));
+      else return false;
+      return true;
+    case kMemberLum: case kMemberRed: case kMemberGreen: case kMemberBlue:
+      return AssignRgbMember(target, source);
+    case kMemberHue: case kMemberBri: case kMemberSat:
+      return AssignHbsMember(target, source);
+    default: return false;
+  }
+}
+
+}  // namespace
+
+double ReadNumberSlow(const NamedNode* node) {
+  switch (node->key) {
+    case kFloat: return *reinterpret_cast<const float*>(node->payload);
+    case kMemberHeight: case kMemberWidth: case kMemberRes: case kMemberBitCount: case kMemberClrImp: {
+      const BitmapInfoHeader* header = HeaderOrReport(node);
+      if (!header) return 0;
+      switch (node->key) {
+        case kMemberHeight: return header->biHeight;
+        case kMemberWidth: return header->biWidth;
+        case kMemberRes: return ResolutionDpi(*header);
+        case kMemberBitCount: return header->biBitCount;
+        default: return header->biClrImportant;
+      }
+    }
+    case kRgb: return ReadWord(node);
+    case kMemberLum: return LumOf(ReadWord(node));
+    default:
+      if (IsColourByteMember(node->key)) return Byte(ReadWord(node), MemberByte(node->key));
+      ReportError("Error: Argument not numeric");
+      return 0;
+  }
+}
+
+void StoreString(NamedNode* node, const char* text) {
+  const size_t room = std::min<size_t>(kMaxStringLength, node->size ? node->size - 1 : 0);
+  const size_t length = strnlen(text, room);
+  std::memmove(node->payload, text, length);
+  node->payload[length] = 0;
+  node->key = kString;
+}
+
+// Pushes the operand node.
+void OpPushOperand() { PushNode(CurrentOperand().node); }
+
+// Pushes the return index of a call; OpReturn finds it below the arguments.
+void OpPushReturnIndex() { PushWord(ReturnIndexWord(CurrentOperand().index)); }
+
+// Stores the popped value into the operand node, converting by the two types.
+void OpAssign() {
+  NamedNode* target = CurrentOperand().node;
+  const NamedNode* source = PopNode();
+  if (!Assign(target, source)) ReportError("Error: Unknown assignment");
+}
+
+// Pops an index and makes that element of the operand's array the operand of
+// the next instruction; elements are consecutive nodes sharing one name.
+void OpSelectElement() {
+  NamedNode* first = CurrentOperand().node;
+  NamedNode* element = first;
+  for (int32_t i = Truncate(PopNumber()); i != 0 && element; --i) element = element->next;
+  if (element && first && element->name && first->name && std::strcmp(element->name, first->name) == 0) {
+    InstructionTable[CurrentPosition + 1].operand.node = element;
+    return;
+  }
+  ReportError("Error: Out of array space");
+}
+
+}  // namespace ombrix

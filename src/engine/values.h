@@ -1,0 +1,56 @@
+// Reading values as numbers and storing numeric results.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "engine/named_list.h"
+#include "engine/run_state.h"
+#include "engine/type_codes.h"
+#include "image/image_record.h"
+
+namespace ombrix {
+
+// The numeric value of a node by its key; anything not numeric reports
+// "Error: Argument not numeric" and reads 0.
+double ReadNumberSlow(const NamedNode* node);
+
+inline double ReadNumber(const NamedNode* node) {
+  if (node->key == kFloat) return *reinterpret_cast<const float*>(node->payload);
+  return ReadNumberSlow(node);
+}
+
+inline double PopNumber() { return ReadNumber(PopNode()); }
+
+// Toward zero into 32 bits: the low 32 bits of the exact truncation; NaN, the
+// infinities and magnitudes from 2^63 up give 0.
+inline int32_t Truncate(double value) {
+  if (!(std::fabs(value) < 9223372036854775808.0)) return 0;
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(value))));
+}
+
+inline void StoreFloat(NamedNode* node, double value) {
+  *reinterpret_cast<float*>(node->payload) = static_cast<float>(value);
+  node->key = kFloat;
+}
+
+inline uint32_t ReadWord(const NamedNode* node) {
+  uint32_t word;
+  std::memcpy(&word, node->payload, sizeof word);
+  return word;
+}
+
+inline void WriteWord(NamedNode* node, uint32_t word) { std::memcpy(node->payload, &word, sizeof word); }
+
+inline ImageRecord& ImageOf(const NamedNode* node) {
+  return *reinterpret_cast<ImageRecord*>(node->payload);
+}
+
+// The text of a STRING node, never longer than its block.
+inline const char* TextOf(const NamedNode* node) { return reinterpret_cast<const char*>(node->payload); }
+
+// Stores `text` (cut to 254 characters and to the block) as a STRING result.
+void StoreString(NamedNode* node, const char* text);
+
+}  // namespace ombrix

@@ -1,0 +1,52 @@
+#include "image/image_record.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/platform.h"
+
+namespace ombrix {
+
+ImageBlock* NewImageBlock(size_t size) {
+  auto* block = static_cast<ImageBlock*>(std::calloc(1, sizeof(ImageBlock)));
+  if (!block) return nullptr;
+  block->bytes = static_cast<uint8_t*>(std::calloc(size ? size : 1, 1));
+  if (!block->bytes) {
+    std::free(block);
+    return nullptr;
+  }
+  block->size = size;
+  block->references = 1;
+  return block;
+}
+
+bool ResizeImageBlock(ImageBlock* block, size_t size) {
+  auto* bytes = static_cast<uint8_t*>(std::realloc(block->bytes, size ? size : 1));
+  if (!bytes) return false;
+  if (size > block->size) std::memset(bytes + block->size, 0, size - block->size);
+  block->bytes = bytes;
+  block->size = size;
+  return true;
+}
+
+void RetainImage(const ImageRecord& image) {
+  if (image.memory) ++image.memory->references;
+}
+
+void ReleaseImage(ImageRecord& image) {
+  ImageBlock* block = image.memory;
+  if (block && --block->references == 0) {
+    if (block->preview) CurrentPlatform().DestroyPreview(block->preview);
+    std::free(block->bytes);
+    std::free(block);
+  }
+  std::memset(&image, 0, sizeof image);
+}
+
+int32_t StrideFor(int32_t width, int32_t bitCount) {
+  uint32_t bitsPerRow = static_cast<uint32_t>(width) * static_cast<uint32_t>(bitCount);
+  if (bitsPerRow % 32) bitsPerRow += 32 - bitsPerRow % 32;
+  return static_cast<int32_t>(bitsPerRow / 8);
+}
+
+}  // namespace ombrix

@@ -1,0 +1,71 @@
+// The value of a DEVCON variable: one image held as a packed device-independent
+// bitmap (40-byte header, colour table, bottom-up pixel rows, spare bytes).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace ombrix {
+
+class PreviewWindow;  // owned by the platform layer
+
+// Layout of the 40-byte information header at the start of every image block.
+struct BitmapInfoHeader {
+  uint32_t biSize;
+  int32_t biWidth;
+  int32_t biHeight;
+  uint16_t biPlanes;
+  uint16_t biBitCount;
+  uint32_t biCompression;
+  uint32_t biSizeImage;
+  int32_t biXPelsPerMeter;
+  int32_t biYPelsPerMeter;
+  uint32_t biClrUsed;
+  uint32_t biClrImportant;
+};
+static_assert(sizeof(BitmapInfoHeader) == 40, "the header is stored byte for byte");
+
+// The storage behind one image. Several variables may name the same block after
+// `A = B`; the reference count makes the last of them release it, and the
+// preview window lives here so that every name shows and releases one window.
+struct ImageBlock {
+  uint8_t* bytes;       // zero-filled when allocated
+  size_t size;
+  int references;
+  PreviewWindow* preview;
+};
+
+// Lives inside a zero-filled payload: all fields zero means "no image".
+struct ImageRecord {
+  uint8_t* header;        // start of the block, a BitmapInfoHeader
+  uint8_t* bits;          // first pixel row; null when the image has no pixel data
+  ImageBlock* memory;     // owning block, or null
+  uint16_t paletteCount;  // colour-table entries used by pixel access: 2, 16, 256 or 0
+  uint8_t* palette;       // first colour-table entry
+  int32_t stride;         // bytes per pixel row
+};
+
+inline BitmapInfoHeader* HeaderOf(const ImageRecord& image) {
+  return reinterpret_cast<BitmapInfoHeader*>(image.header);
+}
+
+// Allocates a zero-filled block of `size` bytes with one reference; null when
+// memory is exhausted.
+ImageBlock* NewImageBlock(size_t size);
+
+// Grows a block keeping its contents and zero-filling the new bytes; false
+// (block unchanged) when memory is exhausted.
+bool ResizeImageBlock(ImageBlock* block, size_t size);
+
+// Another variable now names this image.
+void RetainImage(const ImageRecord& image);
+
+// Drops one reference; the last one destroys the preview window and frees the
+// block. The record is zeroed either way, so it then holds no image.
+void ReleaseImage(ImageRecord& image);
+
+// Bytes per pixel row: width x bit count rounded up to whole 32-bit words, in
+// 32-bit arithmetic as the format defines it.
+int32_t StrideFor(int32_t width, int32_t bitCount);
+
+}  // namespace ombrix

@@ -1,0 +1,105 @@
+#include "platform/console_platform.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+
+#include "engine/named_list.h"
+
+namespace ombrix {
+
+namespace {
+
+volatile std::sig_atomic_t interruptRequested = 0;
+
+void OnInterrupt(int) { interruptRequested = 1; }
+
+bool StderrIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+
+}  // namespace
+
+void ConsolePlatform::InstallInterruptHandler() {
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  action.sa_flags = SA_RESETHAND;  // the second Ctrl+C gets the default: the end
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+void ConsolePlatform::ShowMessage(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+void ConsolePlatform::DrainEvents() {
+  if (!interruptRequested) return;
+  interruptRequested = 0;
+  ReportError("Warning: Program stopped");
+}
+
+void ConsolePlatform::WaitForEvents() {
+  DrainEvents();
+  usleep(10000);
+}
+
+bool ConsolePlatform::OpenProgressDialog() {
+  barShown_ = StderrIsTerminal();
+  percent_ = 0;
+  text_.clear();
+  elapsed_ = "00:00:00";
+  return true;
+}
+
+void ConsolePlatform::CloseProgressDialog() {
+  if (barShown_) std::fputs("\r\033[K", stderr);
+  barShown_ = false;
+}
+
+void ConsolePlatform::SetProgressElapsed(const std::string& hhmmss) {
+  elapsed_ = hhmmss;
+  RedrawBar();
+}
+
+void ConsolePlatform::SetProgressText(const std::string& text) {
+  text_ = text;
+  RedrawBar();
+}
+
+void ConsolePlatform::DrawProgressBar(unsigned percent, bool) {
+  percent_ = percent;
+  RedrawBar();
+}
+
+void ConsolePlatform::RedrawBar() {
+  if (!barShown_) return;
+  constexpr unsigned kWidth = 30;
+  const unsigned filled = std::min(percent_, 100u) * kWidth / 100;
+  std::fprintf(stderr, "\r\033[K%s [%s%s] %3u%% %s", text_.c_str(), std::string(filled, '#').c_str(),
+               std::string(kWidth - filled, '.').c_str(), percent_, elapsed_.c_str());
+  std::fflush(stderr);
+}
+
+int ConsolePlatform::ShowDebugDialog(unsigned line, const std::vector<std::string>& variableLines) {
+  std::vector<std::string> sorted = variableLines;
+  std::sort(sorted.begin(), sorted.end());
+  std::fprintf(stderr, "line: %u\n", line);
+  for (const std::string& text : sorted) std::fprintf(stderr, "%s\n", text.c_str());
+  std::fflush(stderr);
+  return 1;
+}
+
+std::string ConsolePlatform::GetOpenFileName(const std::string& title) {
+  if (isatty(STDIN_FILENO)) {
+    std::fprintf(stderr, "%s: ", title.c_str());
+    std::fflush(stderr);
+  }
+  std::string line;
+  if (!std::getline(std::cin, line)) return {};
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+}  // namespace ombrix

@@ -1,0 +1,47 @@
+// The platform of the command-line runner and the tests: messages on standard
+// output, progress and debug listings on standard error, no windows, no
+// clipboard.
+#pragma once
+
+#include <csignal>
+
+#include "platform/platform.h"
+
+namespace ombrix {
+
+class ConsolePlatform : public Platform {
+ public:
+  void ShowMessage(const std::string& text) override;
+  void DrainEvents() override;
+  void WaitForEvents() override;
+  bool OpenProgressDialog() override;
+  void CloseProgressDialog() override;
+  void SetProgressElapsed(const std::string& hhmmss) override;
+  void SetProgressText(const std::string& text) override;
+  void DrawProgressBar(unsigned percent, bool filling) override;
+  int ShowDebugDialog(unsigned line, const std::vector<std::string>& variableLines) override;
+  void SelectScriptLine(unsigned) override {}
+  PreviewWindow* ShowPreview(PreviewWindow*, const ImageRecord&, const std::string&, int, int, int,
+                             int) override {
+    return nullptr;
+  }
+  void DestroyPreview(PreviewWindow*) override {}
+  bool HasClipboard() const override { return false; }
+  bool TakeClipboardImage(std::vector<uint8_t>&) override { return false; }
+  bool PutClipboardImage(const uint8_t*, size_t) override { return false; }
+  std::string GetOpenFileName(const std::string& title) override;
+  void RequestClose() override {}
+
+  // SIGINT asks the run to stop at the next drain; a second one ends the process.
+  static void InstallInterruptHandler();
+
+ private:
+  void RedrawBar();
+
+  bool barShown_ = false;
+  unsigned percent_ = 0;
+  std::string text_;
+  std::string elapsed_;
+};
+
+}  // namespace ombrix

@@ -1,0 +1,29 @@
+// The folder search behind FILEFIND: one search at a time, for the process.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace ombrix {
+
+// Script paths may use "\" as well as "/" between folders.
+std::string ToNativePath(const std::string& scriptPath);
+
+// Wildcard match of a name: "*" any run, "?" one character, letters compared
+// without case; "*.*" matches every name.
+bool MatchesPattern(const std::string& pattern, const std::string& name);
+
+class FileSearch {
+ public:
+  // Starts a new search; the first result, or empty when nothing matches.
+  std::string Start(const std::string& pattern);
+  // The next result, or empty once the search has ended (it then stays ended).
+  std::string Next();
+
+ private:
+  std::string prefix_;
+  std::vector<std::string> entries_;
+  size_t next_ = 0;
+};
+
+}  // namespace ombrix

@@ -1,0 +1,89 @@
+#include "test_support.h"
+
+#include <map>
+
+#include "cli/script_file.h"
+#include "compiler/compiler.h"
+#include "engine/handlers.h"
+#include "engine/run_script.h"
+#include "engine/run_state.h"
+
+namespace ombrix::test {
+
+std::string Script(const std::vector<std::string>& lines) {
+  std::string text;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i) text += "\r\n";
+    text += lines[i];
+  }
+  return text;
+}
+
+RunResult RunOn(RecordingPlatform& platform, const std::string& text,
+                const std::vector<std::string>& arguments) {
+  SetPlatform(&platform);
+  SetScriptArguments(arguments);
+  std::string buffer = ToRunText(text);
+  RunResult result;
+  result.line = RunScript(buffer.data(), &result.message);
+  result.messages = platform.messages;
+  SetPlatform(nullptr);
+  return result;
+}
+
+RunResult Run(const std::string& text, const std::vector<std::string>& arguments) {
+  RecordingPlatform platform;
+  return RunOn(platform, text, arguments);
+}
+
+std::vector<std::string> Output(const std::string& text) { return Run(text).messages; }
+
+std::string HandlerName(void (*handler)()) {
+#define OMBRIX_NAME(op) {op, #op}
+  static const std::map<void (*)(), std::string> names = {
+      OMBRIX_NAME(OpPushOperand), OMBRIX_NAME(OpPushReturnIndex), OMBRIX_NAME(OpAssign),
+      OMBRIX_NAME(OpSelectElement), OMBRIX_NAME(OpAdd), OMBRIX_NAME(OpSub), OMBRIX_NAME(OpMul),
+      OMBRIX_NAME(OpDiv), OMBRIX_NAME(OpMod), OMBRIX_NAME(OpAnd), OMBRIX_NAME(OpOr),
+      OMBRIX_NAME(OpXor), OMBRIX_NAME(OpEqual), OMBRIX_NAME(OpNotEqual), OMBRIX_NAME(OpGreater),
+      OMBRIX_NAME(OpGreaterEqual), OMBRIX_NAME(OpLess), OMBRIX_NAME(OpLessEqual),
+      OMBRIX_NAME(OpNot), OMBRIX_NAME(OpSin), OMBRIX_NAME(OpPow), OMBRIX_NAME(OpMin),
+      OMBRIX_NAME(OpMax), OMBRIX_NAME(OpInt), OMBRIX_NAME(OpRand), OMBRIX_NAME(OpSrand),
+      OMBRIX_NAME(OpGetTickCount), OMBRIX_NAME(OpJumpIfTrue), OMBRIX_NAME(OpJumpIfFalse),
+      OMBRIX_NAME(OpJump), OMBRIX_NAME(OpCall), OMBRIX_NAME(OpReturn), OMBRIX_NAME(OpReturnJump),
+      OMBRIX_NAME(OpDropResults), OMBRIX_NAME(OpExit), OMBRIX_NAME(OpCreateImage),
+      OMBRIX_NAME(OpLoadImage), OMBRIX_NAME(OpSaveImage), OMBRIX_NAME(OpGetPixel),
+      OMBRIX_NAME(OpSetPixel), OMBRIX_NAME(OpGetPixelVal), OMBRIX_NAME(OpSetPixelVal),
+      OMBRIX_NAME(OpGetPalette), OMBRIX_NAME(OpSetPalette), OMBRIX_NAME(OpPreview),
+      OMBRIX_NAME(OpDspMes), OMBRIX_NAME(OpDspWhile), OMBRIX_NAME(OpDebug),
+      OMBRIX_NAME(OpFileFind), OMBRIX_NAME(OpGetFileName),
+  };
+#undef OMBRIX_NAME
+  const auto it = names.find(handler);
+  return it == names.end() ? "?" : it->second;
+}
+
+void ClearCompiled() {
+  while (VariableList) {
+    if (VariableList->ownsPayload) std::free(VariableList->payload);
+    RemoveHead(VariableList);
+  }
+  ClearList(ErrorList);
+  ClearList(ForList);
+  ClearList(BlockList);
+  ClearList(FunctionList);
+  ClearList(CallList);
+}
+
+Compiled Compile(const std::string& text) {
+  ClearCompiled();
+  ResetRunState();
+  std::string buffer = ToRunText(text);
+  Compiled result;
+  result.ok = CompileScript(buffer.data());
+  for (int32_t i = 0; i < CompilePosition; ++i)
+    result.instructions.push_back(HandlerName(InstructionTable[i].handler));
+  if (ErrorList && ErrorList->name) result.error = ErrorList->name;
+  return result;
+}
+
+}  // namespace ombrix::test

@@ -1,0 +1,72 @@
+// Running scripts in tests: a platform that records what a run shows, and
+// helpers that compile or run a script text.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/console_platform.h"
+
+namespace ombrix::test {
+
+class RecordingPlatform : public ConsolePlatform {
+ public:
+  void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  int ShowDebugDialog(unsigned line, const std::vector<std::string>& lines) override {
+    debugLines.push_back(line);
+    debugListings.push_back(lines);
+    return debugAnswer;
+  }
+  std::string GetOpenFileName(const std::string& title) override {
+    fileDialogTitles.push_back(title);
+    return fileDialogAnswer;
+  }
+  bool OpenProgressDialog() override { ++progressOpened; return true; }
+  void CloseProgressDialog() override { ++progressClosed; }
+  void SetProgressText(const std::string& text) override { progressTexts.push_back(text); }
+  void DrawProgressBar(unsigned percent, bool filling) override { bars.push_back({percent, filling}); }
+  void DrainEvents() override { ++drains; }
+
+  std::vector<std::string> messages;
+  std::vector<unsigned> debugLines;
+  std::vector<std::vector<std::string>> debugListings;
+  int debugAnswer = 1;
+  std::vector<std::string> fileDialogTitles;
+  std::string fileDialogAnswer;
+  int progressOpened = 0, progressClosed = 0;
+  std::vector<std::string> progressTexts;
+  struct Bar { unsigned percent; bool filling; };
+  std::vector<Bar> bars;
+  long drains = 0;
+};
+
+struct RunResult {
+  unsigned line;
+  std::string message;                // the message that ended the run ("End" included)
+  std::vector<std::string> messages;  // every message box of the run
+};
+
+// Lines joined with CR LF, as the editor hands them to Run.
+std::string Script(const std::vector<std::string>& lines);
+
+// Runs `text` (plain "\n" line ends become CR LF) on `platform`.
+RunResult RunOn(RecordingPlatform& platform, const std::string& text,
+                const std::vector<std::string>& arguments = {});
+RunResult Run(const std::string& text, const std::vector<std::string>& arguments = {});
+
+// The messages a script shows with DSPMES, in order (the run's end message left out).
+std::vector<std::string> Output(const std::string& text);
+
+// Compiles only; returns the handler names of the table and leaves the lists
+// to be inspected until the next call (which clears them).
+struct Compiled {
+  int ok;
+  std::vector<std::string> instructions;
+  std::string error;  // newest message, or empty
+};
+Compiled Compile(const std::string& text);
+void ClearCompiled();
+
+std::string HandlerName(void (*handler)());
+
+}  // namespace ombrix::test
