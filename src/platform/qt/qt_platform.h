@@ -1,0 +1,59 @@
+// The desktop implementation of the platform layer: message boxes, the
+// progress and debug dialogs, preview windows, the open-file dialog and the
+// clipboard, all owned by the editor's main window.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTimer>
+
+#include "platform/platform.h"
+#include "platform/qt/progress_dialog.h"
+
+namespace ombrix {
+
+class QtPlatform : public Platform {
+ public:
+  explicit QtPlatform(QWidget* owner = nullptr);  // owner of boxes and dialogs: the main window
+  ~QtPlatform() override;
+
+  void SetEditor(QPlainTextEdit* editor);  // where script lines are selected; may stay null
+  // Gives `mainWindow` the hidden message window (done by the constructor when
+  // an owner is given).
+  void AttachMessageWindow(QWidget* mainWindow);
+
+  void ShowMessage(const std::string& text) override;
+  void DrainEvents() override;
+  void WaitForEvents() override;
+  bool OpenProgressDialog() override;
+  void CloseProgressDialog() override;
+  void SetProgressElapsed(const std::string& hhmmss) override;
+  void SetProgressText(const std::string& text) override;
+  void DrawProgressBar(unsigned percent, bool filling) override;
+  int ShowDebugDialog(unsigned line, const std::vector<std::string>& variableLines) override;
+  void SelectScriptLine(unsigned line) override;
+  PreviewWindow* ShowPreview(PreviewWindow* window, const ImageRecord& image,
+                             const std::string& caption, int x, int y, int width,
+                             int height) override;
+  void DestroyPreview(PreviewWindow* window) override;
+  bool HasClipboard() const override { return true; }
+  bool TakeClipboardImage(std::vector<uint8_t>& block) override;
+  bool PutClipboardImage(const uint8_t* block, size_t size) override;
+  std::string GetOpenFileName(const std::string& title) override;
+  void RequestClose() override;
+
+ private:
+  QPointer<QWidget> owner_;
+  QPointer<QPlainTextEdit> editor_;
+  QPointer<ProgressDialog> progress_;
+  QElapsedTimer sinceDrain_;
+  QTimer wakeUp_;
+};
+
+// QApplication takes the numeric locale from the environment; scripts format
+// numbers with "%g" and parse them with from_chars, which need the C one. Call
+// it right after the QApplication is made.
+void UseCNumericLocale();
+
+}  // namespace ombrix
