@@ -251,6 +251,7 @@ NamedNode* ResolveVariable(const char* text) {
     if (alias) {
       alias->payload = variable->payload;
       alias->size = variable->size;
+      alias->aux = variable;
     }
     return alias;
   }

@@ -9,7 +9,7 @@ namespace ombrix {
 
 struct NamedNode {
   uint8_t* payload;  // value storage, zero-filled; an alias points into its variable's
-  NamedNode* aux;    // the ForList's notes keep their holder here
+  NamedNode* aux;    // the ForList's notes keep their holder here, a member alias its variable
   int32_t key;       // type code, instruction index or 0, by list
   char* name;        // at most 255 characters, owned
   NamedNode* next;   // the next older node

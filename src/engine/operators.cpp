@@ -45,13 +45,13 @@ inline void Bitwise(Op op) {
 
 }  // namespace
 
-// NEXT names the loop variable itself as the result: an image variable or
-// member must not have a number written over its image record.
+// NEXT names the loop variable itself as the result: an image variable or a
+// member of one must not have a number written over its image record.
 void OpAdd() {
   NamedNode* result = CurrentOperand().node;
   const double right = PopRounded();
   const double left = PopNumber();
-  if (result->key != kFloat && HoldsImageRecord(result->key)) {
+  if (result->key != kFloat && HoldsImageRecord(result)) {
     ReportError("Error: Unknown assignment");
     PushNode(result);
     return;

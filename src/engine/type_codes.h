@@ -31,10 +31,4 @@ enum MemberCode : int32_t {
   kMemberSat = 22,
 };
 
-// Keys whose payload is an image record: the image types and the members of an
-// image.
-inline bool HoldsImageRecord(int32_t key) {
-  return key == kDevcon || key == kNewImage || (key >= kMemberHdc && key <= kMemberClrImp);
-}
-
 }  // namespace ombrix

@@ -16,10 +16,14 @@ unsigned Byte(uint32_t word, int index) { return word >> (8 * index) & 0xFF; }
 
 unsigned LumOf(uint32_t word) { return (Byte(word, 0) + Byte(word, 1) + Byte(word, 2)) / 3; }
 
-// The header of an image member's variable; reports "Error: Empty image" when
-// the variable holds no image.
-BitmapInfoHeader* HeaderOrReport(const NamedNode* node) {
-  BitmapInfoHeader* header = HeaderOf(ImageOf(node));
+// The header of an image member's variable; reports "Error: Argument not image"
+// when the variable is no DEVCON and "Error: Empty image" when it holds no image.
+BitmapInfoHeader* HeaderOrReport(const NamedNode* member) {
+  if (!HoldsImageRecord(member)) {
+    ReportError("Error: Argument not image");
+    return nullptr;
+  }
+  BitmapInfoHeader* header = HeaderOf(ImageOf(member));
   if (!header) ReportError("Error: Empty image");
   return header;
 }
@@ -92,7 +96,9 @@ unsigned ColourByteFrom(const NamedNode* source) {
   return 0;
 }
 
+// Colour members of a DEVCON variable would write over its image record.
 bool AssignRgbMember(NamedNode* target, const NamedNode* source) {
+  if (HoldsImageRecord(target)) return false;
   const unsigned v = ColourByteFrom(source);
   uint32_t word = ReadWord(target) & 0xFFFFFF;
   if (target->key == kMemberLum) {
@@ -106,6 +112,7 @@ bool AssignRgbMember(NamedNode* target, const NamedNode* source) {
 }
 
 bool AssignHbsMember(NamedNode* target, const NamedNode* source) {
+  if (HoldsImageRecord(target)) return false;
   target->payload[MemberByte(target->key)] = static_cast<uint8_t>(ColourByteFrom(source));
   return true;
 }

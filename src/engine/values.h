@@ -43,6 +43,12 @@ inline uint32_t ReadWord(const NamedNode* node) {
 
 inline void WriteWord(NamedNode* node, uint32_t word) { std::memcpy(node->payload, &word, sizeof word); }
 
+// Whether the payload is an image record: an image value, or a member alias of
+// a DEVCON variable.
+inline bool HoldsImageRecord(const NamedNode* node) {
+  return node->key == kDevcon || node->key == kNewImage || (node->aux && node->aux->key == kDevcon);
+}
+
 inline ImageRecord& ImageOf(const NamedNode* node) {
   return *reinterpret_cast<ImageRecord*>(node->payload);
 }
