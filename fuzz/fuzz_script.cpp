@@ -1,0 +1,18 @@
+// Any bytes as a script: compiled and run with a bounded number of drains.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "cli/script_file.h"
+#include "engine/run_script.h"
+#include "fuzz_platform.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  ombrix::fuzz::FuzzPlatform platform(/*drainBudget=*/20);
+  ombrix::SetPlatform(&platform);
+  ombrix::SetScriptArguments({"fuzz.bas", "in.bmp", "out.bmp"});
+  std::string text = ombrix::ToRunText(std::string(reinterpret_cast<const char*>(data), size));
+  ombrix::RunScript(text.data(), nullptr);
+  ombrix::SetPlatform(nullptr);
+  return 0;
+}
