@@ -4,7 +4,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build build-asan run test test-asan clean
+.PHONY: all deps build build-asan run test test-fuzz bench clean
 
 all: build
 
@@ -27,6 +27,11 @@ test: build build-asan
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	    ctest --output-on-failure -j $(JOBS)
+	$(MAKE) test-fuzz
+
+# Each fuzz target for a minute on its seeds; a finding fails.
+test-fuzz: deps
+	OMBRIX_FUZZ_BUILD=$(CURDIR)/build-fuzz fuzz/run.sh 60
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz build-bench
