@@ -1,5 +1,6 @@
 // The modeless progress dialog of DSPWHILE: a text line, the percent bar, the
-// elapsed time and "Stop!".
+// elapsed time and "Stop!", which raises the stop flag. It has no close box and
+// ignores Esc: only the run closes it.
 #pragma once
 
 #include <QDialog>
@@ -11,8 +12,6 @@ namespace ombrix {
 class ProgressBarCanvas;
 
 class ProgressDialog : public QDialog {
-  Q_OBJECT
-
  public:
   explicit ProgressDialog(QWidget* owner);
 
@@ -21,9 +20,7 @@ class ProgressDialog : public QDialog {
   void DrawBar(unsigned percent, bool filling);
 
  protected:
-  void keyPressEvent(QKeyEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-  void reject() override;
+  void reject() override {}  // Esc and the window manager's close
 
  private:
   QLabel* text_;

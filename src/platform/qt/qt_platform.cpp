@@ -1,32 +1,113 @@
 #include "platform/qt/qt_platform.h"
 
+#include <QCoreApplication>
+#include <QTextBlock>
 #include <clocale>
+
+#include "platform/qt/debug_dialog.h"
+#include "platform/qt/latin1.h"
+#include "platform/qt/message_window.h"
+#include "platform/qt/modal_dialog.h"
+#include "platform/qt/preview_window.h"
 
 namespace ombrix {
 
-QtPlatform::QtPlatform(QWidget* owner) : owner_(owner) {}
-QtPlatform::~QtPlatform() = default;
-void QtPlatform::SetEditor(QPlainTextEdit* editor) { editor_ = editor; }
-void QtPlatform::AttachMessageWindow(QWidget*) {}
-void QtPlatform::ShowMessage(const std::string&) {}
-void QtPlatform::DrainEvents() {}
-void QtPlatform::WaitForEvents() {}
-bool QtPlatform::OpenProgressDialog() { return false; }
-void QtPlatform::CloseProgressDialog() {}
-void QtPlatform::SetProgressElapsed(const std::string&) {}
-void QtPlatform::SetProgressText(const std::string&) {}
-void QtPlatform::DrawProgressBar(unsigned, bool) {}
-int QtPlatform::ShowDebugDialog(unsigned, const std::vector<std::string>&) { return 1; }
-void QtPlatform::SelectScriptLine(unsigned) {}
-PreviewWindow* QtPlatform::ShowPreview(PreviewWindow*, const ImageRecord&, const std::string&, int,
-                                       int, int, int) {
-  return nullptr;
+namespace {
+
+// The executor drains every 4097 instructions, thousands of times a second on a
+// fast machine; looking at the event queue only after this many milliseconds
+// keeps the windows as responsive to the eye at a fraction of the cost.
+constexpr qint64 kDrainIntervalMs = 8;
+
+// How long a wait for events sleeps at most before it lets its caller look
+// again.
+constexpr int kWaitIntervalMs = 10;
+
+}  // namespace
+
+QtPlatform::QtPlatform(QWidget* owner) : owner_(owner) {
+  wakeUp_.setSingleShot(true);
+  wakeUp_.setInterval(kWaitIntervalMs);
+  if (owner) AttachMessageWindow(owner);
 }
-void QtPlatform::DestroyPreview(PreviewWindow*) {}
-bool QtPlatform::TakeClipboardImage(std::vector<uint8_t>&) { return false; }
-bool QtPlatform::PutClipboardImage(const uint8_t*, size_t) { return false; }
-std::string QtPlatform::GetOpenFileName(const std::string&) { return {}; }
-void QtPlatform::RequestClose() {}
+
+QtPlatform::~QtPlatform() { delete progress_.data(); }
+
+void QtPlatform::SetEditor(QPlainTextEdit* editor) { editor_ = editor; }
+
+void QtPlatform::AttachMessageWindow(QWidget* mainWindow) {
+  if (!messageWindow_) messageWindow_ = new MessageWindow(mainWindow);
+}
+
+void QtPlatform::DrainEvents() {
+  if (sinceDrain_.isValid() && sinceDrain_.elapsed() < kDrainIntervalMs) return;
+  QCoreApplication::processEvents();
+  sinceDrain_.start();
+}
+
+void QtPlatform::WaitForEvents() {
+  wakeUp_.start();  // wakes the wait when nothing else does
+  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  wakeUp_.stop();
+  sinceDrain_.start();
+}
+
+bool QtPlatform::OpenProgressDialog() {
+  delete progress_.data();
+  progress_ = new ProgressDialog(owner_.data());
+  progress_->show();
+  progress_->raise();
+  progress_->activateWindow();
+  progress_->repaint();
+  return true;
+}
+
+void QtPlatform::CloseProgressDialog() { delete progress_.data(); }
+
+void QtPlatform::SetProgressElapsed(const std::string& hhmmss) {
+  if (progress_) progress_->SetElapsed(FromLatin1(hhmmss));
+}
+
+void QtPlatform::SetProgressText(const std::string& text) {
+  if (progress_) progress_->SetText(FromLatin1(text));
+}
+
+void QtPlatform::DrawProgressBar(unsigned percent, bool filling) {
+  if (progress_) progress_->DrawBar(percent, filling);
+}
+
+int QtPlatform::ShowDebugDialog(unsigned line, const std::vector<std::string>& variableLines) {
+  ModalDialog<DebugDialog> dialog(owner_.data(), line, variableLines);
+  return dialog.Run(0);
+}
+
+void QtPlatform::SelectScriptLine(unsigned line) {
+  if (!editor_ || line == 0 || line > static_cast<unsigned>(editor_->blockCount())) return;
+  const QTextBlock block = editor_->document()->findBlockByNumber(static_cast<int>(line - 1));
+  QTextCursor cursor(block);
+  // Up to the character before the next line's first one: the line without its
+  // line end, and the last line to the end of the text.
+  cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+  editor_->setTextCursor(cursor);
+  editor_->ensureCursorVisible();
+}
+
+PreviewWindow* QtPlatform::ShowPreview(PreviewWindow* window, const ImageRecord& image,
+                                       const std::string& caption, int x, int y, int width,
+                                       int height) {
+  // A window without pixels to show belongs to nobody.
+  if (!window)
+    window = new PreviewWindow(image, FromLatin1(caption), image.bits ? owner_.data() : nullptr,
+                               QRect(x, y, width, height));
+  window->Refresh(image);
+  return window;
+}
+
+void QtPlatform::DestroyPreview(PreviewWindow* window) { delete window; }
+
+void QtPlatform::RequestClose() {
+  if (owner_) QMetaObject::invokeMethod(owner_->window(), "close", Qt::QueuedConnection);
+}
 
 void UseCNumericLocale() { std::setlocale(LC_NUMERIC, "C"); }
 

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "platform/platform.h"
+#include "platform/qt/message_window.h"
 #include "platform/qt/progress_dialog.h"
 
 namespace ombrix {
@@ -47,6 +48,7 @@ class QtPlatform : public Platform {
   QPointer<QWidget> owner_;
   QPointer<QPlainTextEdit> editor_;
   QPointer<ProgressDialog> progress_;
+  QPointer<MessageWindow> messageWindow_;
   QElapsedTimer sinceDrain_;
   QTimer wakeUp_;
 };

@@ -1,0 +1,75 @@
+// The clipboard side of LOADIMAGE and SAVEIMAGE "CLIPBOARD". An image block
+// travels as "image/bmp" (a BMP file: the 14-byte file header and the block),
+// which brings it back unchanged, and as a plain image for other programs.
+#include <QByteArray>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <cstring>
+#include <limits>
+
+#include "image/dib_layout.h"
+#include "platform/qt/dib_image.h"
+#include "platform/qt/qt_platform.h"
+
+namespace ombrix {
+
+namespace {
+
+const QString kBmpFormat = QStringLiteral("image/bmp");
+constexpr size_t kFileHeaderSize = 14;
+
+void PutWord(char* at, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) at[i] = static_cast<char>(value >> (8 * i));
+}
+
+QByteArray BmpFileOf(const uint8_t* block, size_t size) {
+  BitmapInfoHeader header;
+  std::memcpy(&header, block, sizeof header);
+  QByteArray file(static_cast<qsizetype>(kFileHeaderSize), '\0');
+  file[0] = 'B';
+  file[1] = 'M';
+  PutWord(file.data() + 2, static_cast<uint32_t>(kFileHeaderSize + size), 4);
+  PutWord(file.data() + 10, static_cast<uint32_t>(kFileHeaderSize + RowsOffset(header)), 4);
+  file.append(reinterpret_cast<const char*>(block), static_cast<qsizetype>(size));
+  return file;
+}
+
+// The block inside a BMP file, when it is laid out as an image block is.
+std::vector<uint8_t> BlockOfBmpFile(const QByteArray& file) {
+  if (file.size() <= static_cast<qsizetype>(kFileHeaderSize) || !file.startsWith("BM")) return {};
+  const auto* block = reinterpret_cast<const uint8_t*>(file.constData()) + kFileHeaderSize;
+  const size_t size = static_cast<size_t>(file.size()) - kFileHeaderSize;
+  if (!PixelsOfPackedDib(block, size)) return {};
+  return std::vector<uint8_t>(block, block + size);
+}
+
+}  // namespace
+
+bool QtPlatform::TakeClipboardImage(std::vector<uint8_t>& block) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  const QMimeData* data = clipboard->mimeData();
+  if (!data) return false;
+  std::vector<uint8_t> taken;
+  if (data->hasFormat(kBmpFormat)) taken = BlockOfBmpFile(data->data(kBmpFormat));
+  if (taken.empty() && data->hasImage()) taken = DibFromImage(qvariant_cast<QImage>(data->imageData()));
+  if (taken.empty()) return false;
+  block = std::move(taken);
+  clipboard->clear();
+  return true;
+}
+
+bool QtPlatform::PutClipboardImage(const uint8_t* block, size_t size) {
+  if (size < kInfoHeaderSize || size > std::numeric_limits<uint32_t>::max() - kFileHeaderSize)
+    return false;
+  auto* data = new QMimeData;
+  data->setData(kBmpFormat, BmpFileOf(block, size));
+  if (const std::optional<DibPixels> pixels = PixelsOfPackedDib(block, size)) {
+    const QImage picture = DibToImage(*pixels);
+    if (!picture.isNull()) data->setImageData(picture);
+  }
+  QGuiApplication::clipboard()->setMimeData(data);
+  return true;
+}
+
+}  // namespace ombrix

@@ -1,0 +1,165 @@
+#include "platform/qt/dib_image.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "image/dib_layout.h"
+
+namespace ombrix {
+
+namespace {
+
+bool IsDrawnBitCount(uint32_t bitCount) {
+  switch (bitCount) {
+    case 1: case 2: case 4: case 8: case 16: case 24: case 32: return true;
+    default: return false;
+  }
+}
+
+bool HasMasks(const BitmapInfoHeader& header) {
+  return (header.biBitCount == 16 || header.biBitCount == 32) && header.biCompression == kBitFields;
+}
+
+// Masks follow the header when the header says so and the block holds them;
+// otherwise the fixed 5-5-5 and 8-8-8 layouts apply.
+void ReadMasks(DibPixels& dib, const uint8_t* afterHeader, const uint8_t* end) {
+  if (HasMasks(dib.header) && end - afterHeader >= static_cast<ptrdiff_t>(kBitFieldsBytes)) {
+    std::memcpy(dib.masks, afterHeader, kBitFieldsBytes);
+  } else if (dib.header.biBitCount == 16) {
+    dib.masks[0] = 0x7C00, dib.masks[1] = 0x03E0, dib.masks[2] = 0x001F;
+  } else {
+    dib.masks[0] = 0xFF0000, dib.masks[1] = 0xFF00, dib.masks[2] = 0xFF;
+  }
+}
+
+// Every row lies within the `available` bytes from bits.
+bool RowsFit(const DibPixels& dib, size_t available) {
+  const BitmapInfoHeader& header = dib.header;
+  if (header.biWidth <= 0 || header.biHeight <= 0 || !IsDrawnBitCount(header.biBitCount)) return false;
+  const uint64_t rowBytes = (static_cast<uint64_t>(header.biWidth) * header.biBitCount + 7) / 8;
+  return dib.stride > 0 && static_cast<uint64_t>(dib.stride) >= rowBytes &&
+         static_cast<uint64_t>(dib.stride) * static_cast<uint64_t>(header.biHeight) <= available;
+}
+
+std::optional<DibPixels> Checked(DibPixels dib, const uint8_t* end) {
+  if (!RowsFit(dib, static_cast<size_t>(end - dib.bits))) return std::nullopt;
+  return dib;
+}
+
+using ColourTable = std::array<QRgb, 256>;
+
+ColourTable TableOf(const DibPixels& dib) {
+  ColourTable table;
+  table.fill(qRgb(0, 0, 0));
+  const uint32_t count = std::min<uint32_t>(dib.colourCount, table.size());
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint8_t* entry = dib.colours + 4 * i;
+    table[i] = qRgb(entry[2], entry[1], entry[0]);
+  }
+  return table;
+}
+
+// One channel of a bit-field pixel, scaled to 0 ... 255.
+class Channel {
+ public:
+  explicit Channel(uint32_t mask) : mask_(mask), shift_(mask ? __builtin_ctz(mask) : 0) {
+    top_ = mask ? mask >> shift_ : 1;
+  }
+  int Of(uint32_t pixel) const {
+    const uint64_t value = (pixel & mask_) >> shift_;
+    return static_cast<int>((value * 255 + top_ / 2) / top_);
+  }
+
+ private:
+  uint32_t mask_;
+  int shift_;
+  uint64_t top_;
+};
+
+void ConvertRow(const DibPixels& dib, const ColourTable& table, const uint8_t* row, int column,
+                int width, QRgb* out) {
+  const unsigned bitCount = dib.header.biBitCount;
+  if (bitCount <= 8) {
+    const unsigned indexMask = (1u << bitCount) - 1;
+    for (int x = 0; x < width; ++x) {
+      const uint64_t bit = static_cast<uint64_t>(column + x) * bitCount;
+      const unsigned shift = 8 - bitCount - bit % 8;
+      out[x] = table[(row[bit / 8] >> shift) & indexMask];
+    }
+    return;
+  }
+  if (bitCount == 24) {
+    for (int x = 0; x < width; ++x) {
+      const uint8_t* pixel = row + 3 * static_cast<size_t>(column + x);
+      out[x] = qRgb(pixel[2], pixel[1], pixel[0]);
+    }
+    return;
+  }
+  const Channel red(dib.masks[0]), green(dib.masks[1]), blue(dib.masks[2]);
+  const size_t bytes = bitCount / 8;
+  for (int x = 0; x < width; ++x) {
+    const uint8_t* pixel = row + bytes * static_cast<size_t>(column + x);
+    uint32_t value = 0;
+    for (size_t i = 0; i < bytes; ++i) value |= static_cast<uint32_t>(pixel[i]) << (8 * i);
+    out[x] = qRgb(red.Of(value), green.Of(value), blue.Of(value));
+  }
+}
+
+}  // namespace
+
+std::optional<DibPixels> PixelsOfImage(const ImageRecord& image) {
+  if (!image.header || !image.bits || !image.memory) return std::nullopt;
+  const uint8_t* begin = image.memory->bytes;
+  const uint8_t* end = begin + image.memory->size;
+  if (image.header < begin || end - image.header < static_cast<ptrdiff_t>(kInfoHeaderSize) ||
+      image.bits < image.header || image.bits > end)
+    return std::nullopt;
+  DibPixels dib;
+  std::memcpy(&dib.header, image.header, sizeof dib.header);
+  dib.colours = image.palette;
+  dib.colourCount = dib.colours && dib.colours >= begin && dib.colours <= end
+                        ? std::min<uint32_t>(UsableTableEntries(image),
+                                             static_cast<uint32_t>((end - dib.colours) / kPaletteEntryBytes))
+                        : 0;
+  dib.bits = image.bits;
+  dib.stride = image.stride;
+  ReadMasks(dib, image.header + kInfoHeaderSize, end);
+  return Checked(dib, end);
+}
+
+std::optional<DibPixels> PixelsOfPackedDib(const uint8_t* block, size_t size) {
+  if (size < kInfoHeaderSize) return std::nullopt;
+  DibPixels dib;
+  std::memcpy(&dib.header, block, sizeof dib.header);
+  const BitmapInfoHeader& header = dib.header;
+  if (header.biSize != kInfoHeaderSize || RowsOffset(header) > size) return std::nullopt;
+  dib.colours = block + kInfoHeaderSize + MaskBytes(header);
+  dib.colourCount = std::min(StoredTableEntries(header), DefaultTableEntries(header.biBitCount));
+  dib.bits = block + RowsOffset(header);
+  dib.stride = StrideFor(header.biWidth, header.biBitCount);
+  ReadMasks(dib, block + kInfoHeaderSize, block + size);
+  return Checked(dib, block + size);
+}
+
+QImage DibToImage(const DibPixels& dib, const SourceRect& source) {
+  const BitmapInfoHeader& header = dib.header;
+  if (source.column < 0 || source.row < 0 || source.width <= 0 || source.height <= 0 ||
+      source.width > header.biWidth - source.column || source.height > header.biHeight - source.row)
+    return QImage();
+  QImage image(source.width, source.height, QImage::Format_RGB32);
+  if (image.isNull()) return image;
+  const ColourTable table = TableOf(dib);
+  for (int y = 0; y < source.height; ++y) {
+    const int64_t blockRow = source.row + source.height - 1 - y;
+    ConvertRow(dib, table, dib.bits + blockRow * dib.stride, source.column, source.width,
+               reinterpret_cast<QRgb*>(image.scanLine(y)));
+  }
+  return image;
+}
+
+QImage DibToImage(const DibPixels& dib) {
+  return DibToImage(dib, {0, 0, dib.header.biWidth, dib.header.biHeight});
+}
+
+}  // namespace ombrix

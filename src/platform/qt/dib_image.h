@@ -1,0 +1,43 @@
+// Packed device-independent bitmaps (40-byte header, masks or colour table,
+// bottom-up rows), as image blocks and the clipboard hold them, and QImage.
+#pragma once
+
+#include <QImage>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "image/image_record.h"
+#include "platform/qt/preview_scroll.h"
+
+namespace ombrix {
+
+// What drawing a packed bitmap needs, checked to lie within its bytes.
+struct DibPixels {
+  BitmapInfoHeader header;
+  const uint8_t* colours;  // colour-table entries: blue, green, red, reserved
+  uint32_t colourCount;    // entries stored; indexes past them show black
+  const uint8_t* bits;     // the bottom line
+  int32_t stride;
+  uint32_t masks[3];       // red, green and blue of 16- and 32-bit pixels
+};
+
+// The pixels of an image; none when it has no pixel data or its rows do not
+// fit in its block.
+std::optional<DibPixels> PixelsOfImage(const ImageRecord& image);
+
+// The pixels of `size` bytes laid out as an image block; none when they are
+// not such a block.
+std::optional<DibPixels> PixelsOfPackedDib(const uint8_t* block, size_t size);
+
+// The `source` part of the picture, top line first (null when out of range or
+// out of memory), and the whole picture.
+QImage DibToImage(const DibPixels& dib, const SourceRect& source);
+QImage DibToImage(const DibPixels& dib);
+
+// A packed bitmap of `image`, 1 or 8 bits with its colour table when it has
+// one and 24 bits otherwise; empty when it would be too large.
+std::vector<uint8_t> DibFromImage(const QImage& image);
+
+}  // namespace ombrix

@@ -1,0 +1,23 @@
+#include <QFile>
+#include <QFileDialog>
+
+#include "platform/qt/latin1.h"
+#include "platform/qt/modal_dialog.h"
+#include "platform/qt/qt_platform.h"
+
+namespace ombrix {
+
+// The chosen file need not exist; the path comes back in the file system's
+// own encoding, so that the script can open it.
+std::string QtPlatform::GetOpenFileName(const std::string& title) {
+  ModalDialog<QFileDialog> dialog(owner_.data(), FromLatin1(title));
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  dialog->setFileMode(QFileDialog::AnyFile);
+  dialog->setNameFilter(QStringLiteral("Windows BMP (*.bmp)"));
+  dialog->selectFile(QStringLiteral("*.BMP"));
+  if (dialog.Run(QDialog::Rejected) != QDialog::Accepted) return {};
+  const QStringList chosen = dialog->selectedFiles();
+  return chosen.isEmpty() ? std::string() : QFile::encodeName(chosen.first()).toStdString();
+}
+
+}  // namespace ombrix

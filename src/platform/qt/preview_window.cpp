@@ -1,0 +1,158 @@
+#include "platform/qt/preview_window.h"
+
+#include <QCloseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWindow>
+
+#include "platform/qt/preview_scroll.h"
+
+namespace ombrix {
+
+namespace {
+
+constexpr int kLineStep = 10;
+
+ScrollRequest RequestOf(int action) {
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: return ScrollRequest::kLineBack;
+    case QAbstractSlider::SliderSingleStepAdd: return ScrollRequest::kLineForward;
+    case QAbstractSlider::SliderPageStepSub: return ScrollRequest::kPageBack;
+    case QAbstractSlider::SliderPageStepAdd: return ScrollRequest::kPageForward;
+    // With tracking off, a drag moves the value only when the thumb is let go.
+    case QAbstractSlider::SliderMove: return ScrollRequest::kThumbPosition;
+    default: return ScrollRequest::kOther;
+  }
+}
+
+Qt::ScrollBarPolicy BarPolicy(bool shown) { return shown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff; }
+
+}  // namespace
+
+PreviewWindow::PreviewWindow(const ImageRecord& image, const QString& caption, QWidget* owner,
+                             const QRect& outer)
+    : outer_(outer.size()) {
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowMinMaxButtonsHint);
+  setAttribute(Qt::WA_QuitOnClose, false);
+  setWindowTitle(caption);
+  setFrameShape(QFrame::NoFrame);
+  viewport()->setAutoFillBackground(false);  // every paint covers the whole client area
+
+  const BitmapInfoHeader* header = image.bits ? HeaderOf(image) : nullptr;
+  setHorizontalScrollBarPolicy(BarPolicy(!header || NeedsScrollBar(header->biWidth, outer.width())));
+  setVerticalScrollBarPolicy(BarPolicy(!header || NeedsScrollBar(header->biHeight, outer.height())));
+  for (const bool horizontal : {true, false}) {
+    QScrollBar* bar = horizontal ? horizontalScrollBar() : verticalScrollBar();
+    bar->setTracking(false);
+    bar->setSingleStep(kLineStep);
+    connect(bar, &QAbstractSlider::actionTriggered, this,
+            [this, bar, horizontal](int action) { Scroll(bar, action, horizontal); });
+  }
+
+  move(outer.topLeft());
+  resize(outer_);
+  // Kept above the owner without being its child: the image, not the main
+  // window, decides when this window goes.
+  if (owner) {
+    create();
+    windowHandle()->setTransientParent(owner->window()->windowHandle());
+  }
+  show();
+  FitOuterSize();
+}
+
+void PreviewWindow::Refresh(const ImageRecord& image) {
+  shown_ = Shown();
+  if (image.memory && image.header && image.bits) {
+    const uint8_t* bytes = image.memory->bytes;
+    shown_.block = image.memory;
+    shown_.header = image.header - bytes;
+    shown_.palette = image.palette ? image.palette - bytes : -1;
+    shown_.bits = image.bits - bytes;
+    shown_.paletteCount = image.paletteCount;
+    shown_.stride = image.stride;
+  }
+  UpdateScrollRanges();
+  viewport()->repaint();
+}
+
+std::optional<DibPixels> PreviewWindow::Pixels() const {
+  if (!shown_.block) return std::nullopt;
+  const auto within = [this](ptrdiff_t offset) {
+    return offset >= 0 && static_cast<size_t>(offset) <= shown_.block->size;
+  };
+  if (!within(shown_.header) || !within(shown_.bits)) return std::nullopt;
+  uint8_t* bytes = shown_.block->bytes;
+  ImageRecord image{};
+  image.memory = shown_.block;
+  image.header = bytes + shown_.header;
+  image.palette = within(shown_.palette) ? bytes + shown_.palette : nullptr;
+  image.bits = bytes + shown_.bits;
+  image.paletteCount = shown_.paletteCount;
+  image.stride = shown_.stride;
+  return PixelsOfImage(image);
+}
+
+void PreviewWindow::UpdateScrollRanges() {
+  const std::optional<DibPixels> pixels = Pixels();
+  const QSize client = viewport()->size();
+  QScrollBar* horizontal = horizontalScrollBar();
+  QScrollBar* vertical = verticalScrollBar();
+  horizontal->setRange(0, pixels ? ScrollLimit(pixels->header.biWidth, client.width()) : 0);
+  vertical->setRange(0, pixels ? ScrollLimit(pixels->header.biHeight, client.height()) : 0);
+  horizontal->setPageStep(client.width());
+  vertical->setPageStep(client.height());
+}
+
+void PreviewWindow::Scroll(QScrollBar* bar, int action, bool horizontal) {
+  const std::optional<DibPixels> pixels = Pixels();
+  if (!pixels) {
+    bar->setSliderPosition(bar->value());
+    return;
+  }
+  const int extent = horizontal ? pixels->header.biWidth : pixels->header.biHeight;
+  const int client = horizontal ? viewport()->width() : viewport()->height();
+  bar->setSliderPosition(
+      ScrolledPosition(RequestOf(action), bar->value(), extent, client, bar->sliderPosition()));
+}
+
+void PreviewWindow::paintEvent(QPaintEvent*) {
+  QPainter painter(viewport());
+  const QSize client = viewport()->size();
+  QRect drawn;
+  if (const std::optional<DibPixels> pixels = Pixels()) {
+    const SourceRect source =
+        VisibleSource(pixels->header.biWidth, pixels->header.biHeight, horizontalScrollBar()->value(),
+                      verticalScrollBar()->value(), client.width(), client.height());
+    const QImage picture = DibToImage(*pixels, source);
+    if (!picture.isNull()) {
+      painter.drawImage(0, 0, picture);
+      drawn = picture.rect();
+    }
+  }
+  painter.fillRect(QRect(drawn.width(), 0, client.width() - drawn.width(), client.height()), Qt::white);
+  painter.fillRect(QRect(0, drawn.height(), drawn.width(), client.height() - drawn.height()), Qt::white);
+}
+
+void PreviewWindow::resizeEvent(QResizeEvent*) { UpdateScrollRanges(); }
+
+void PreviewWindow::moveEvent(QMoveEvent*) { FitOuterSize(); }
+
+void PreviewWindow::closeEvent(QCloseEvent* event) { event->ignore(); }
+
+void PreviewWindow::scrollContentsBy(int, int) { viewport()->update(); }
+
+// Window managers add the frame, often only once the window is up; whenever
+// the frame turns out other than the one allowed for, the client area shrinks
+// so that the outer size stays as asked, unless the user has resized the
+// window meanwhile.
+void PreviewWindow::FitOuterSize() {
+  const QWindow* window = windowHandle();
+  const QMargins frame = window ? window->frameMargins() : QMargins();
+  if (frame == fittedFrame_ || size() != outer_.shrunkBy(fittedFrame_)) return;
+  fittedFrame_ = frame;
+  resize(outer_.shrunkBy(frame));
+}
+
+}  // namespace ombrix

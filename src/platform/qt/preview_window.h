@@ -1,0 +1,52 @@
+// The window PREVIEW shows an image in, one screen pixel per image pixel. It
+// belongs to the image: only the image's release destroys it, and the user
+// cannot close it.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QMargins>
+#include <optional>
+
+#include "image/image_record.h"
+#include "platform/qt/dib_image.h"
+
+namespace ombrix {
+
+class PreviewWindow : public QAbstractScrollArea {
+ public:
+  // A window titled `caption` whose outer frame covers `outer` (screen
+  // coordinates); it stays above `owner` when one is given. Scroll bars are
+  // chosen here, for the image's size against the outer size.
+  PreviewWindow(const ImageRecord& image, const QString& caption, QWidget* owner, const QRect& outer);
+
+  // Shows the current pixels of `image` before returning.
+  void Refresh(const ImageRecord& image);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+
+ private:
+  // Where the shown image lies in its block, kept as offsets so that the
+  // window never holds a pointer into bytes the block may have moved.
+  struct Shown {
+    ImageBlock* block = nullptr;
+    ptrdiff_t header = 0, palette = 0, bits = 0;
+    uint16_t paletteCount = 0;
+    int32_t stride = 0;
+  };
+
+  std::optional<DibPixels> Pixels() const;
+  void UpdateScrollRanges();
+  void Scroll(QScrollBar* bar, int action, bool horizontal);
+  void FitOuterSize();
+
+  Shown shown_;
+  QSize outer_;
+  QMargins fittedFrame_;
+};
+
+}  // namespace ombrix
