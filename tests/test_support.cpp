@@ -1,5 +1,8 @@
 #include "test_support.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "cli/script_file.h"
@@ -9,6 +12,11 @@
 #include "engine/run_state.h"
 
 namespace ombrix::test {
+
+void RecordingPlatform::DrainEvents() {
+  ++drains;
+  if (stopAfterDrains >= 0 && drains > stopAfterDrains) ReportError("Warning: Program stopped");
+}
 
 std::string Script(const std::vector<std::string>& lines) {
   std::string text;
@@ -21,6 +29,7 @@ std::string Script(const std::vector<std::string>& lines) {
 
 RunResult RunOn(RecordingPlatform& platform, const std::string& text,
                 const std::vector<std::string>& arguments) {
+  ClearCompiled();
   SetPlatform(&platform);
   SetScriptArguments(arguments);
   std::string buffer = ToRunText(text);
@@ -46,7 +55,10 @@ std::string HandlerName(void (*handler)()) {
       OMBRIX_NAME(OpDiv), OMBRIX_NAME(OpMod), OMBRIX_NAME(OpAnd), OMBRIX_NAME(OpOr),
       OMBRIX_NAME(OpXor), OMBRIX_NAME(OpEqual), OMBRIX_NAME(OpNotEqual), OMBRIX_NAME(OpGreater),
       OMBRIX_NAME(OpGreaterEqual), OMBRIX_NAME(OpLess), OMBRIX_NAME(OpLessEqual),
-      OMBRIX_NAME(OpNot), OMBRIX_NAME(OpSin), OMBRIX_NAME(OpPow), OMBRIX_NAME(OpMin),
+      OMBRIX_NAME(OpNot), OMBRIX_NAME(OpSin), OMBRIX_NAME(OpAsin), OMBRIX_NAME(OpHsin),
+      OMBRIX_NAME(OpCos), OMBRIX_NAME(OpAcos), OMBRIX_NAME(OpHcos), OMBRIX_NAME(OpTan),
+      OMBRIX_NAME(OpAtan), OMBRIX_NAME(OpHtan), OMBRIX_NAME(OpSqr), OMBRIX_NAME(OpAbs),
+      OMBRIX_NAME(OpExp), OMBRIX_NAME(OpLog), OMBRIX_NAME(OpBlog), OMBRIX_NAME(OpPow), OMBRIX_NAME(OpMin),
       OMBRIX_NAME(OpMax), OMBRIX_NAME(OpInt), OMBRIX_NAME(OpRand), OMBRIX_NAME(OpSrand),
       OMBRIX_NAME(OpGetTickCount), OMBRIX_NAME(OpJumpIfTrue), OMBRIX_NAME(OpJumpIfFalse),
       OMBRIX_NAME(OpJump), OMBRIX_NAME(OpCall), OMBRIX_NAME(OpReturn), OMBRIX_NAME(OpReturnJump),
@@ -74,16 +86,40 @@ void ClearCompiled() {
   ClearList(CallList);
 }
 
-Compiled Compile(const std::string& text) {
+Compiled Compile(const std::string& text) { return CompileExact(ToRunText(text)); }
+
+Compiled CompileExact(const std::string& text) {
   ClearCompiled();
   ResetRunState();
-  std::string buffer = ToRunText(text);
+  SetScriptArguments({});
+  std::string buffer = text;
   Compiled result;
   result.ok = CompileScript(buffer.data());
   for (int32_t i = 0; i < CompilePosition; ++i)
     result.instructions.push_back(HandlerName(InstructionTable[i].handler));
   if (ErrorList && ErrorList->name) result.error = ErrorList->name;
   return result;
+}
+
+}  // namespace ombrix::test
+
+namespace ombrix::test {
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "ombrix-test-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) std::abort();
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string TempDir::Write(const std::string& name, const std::string& bytes) const {
+  const std::string file = path_ + "/" + name;
+  std::ofstream(file, std::ios::binary) << bytes;
+  return file;
 }
 
 }  // namespace ombrix::test

@@ -25,7 +25,10 @@ class RecordingPlatform : public ConsolePlatform {
   void CloseProgressDialog() override { ++progressClosed; }
   void SetProgressText(const std::string& text) override { progressTexts.push_back(text); }
   void DrawProgressBar(unsigned percent, bool filling) override { bars.push_back({percent, filling}); }
-  void DrainEvents() override { ++drains; }
+  void SetProgressElapsed(const std::string& hhmmss) override { elapsed.push_back(hhmmss); }
+  // Counts the drains; once `stopAfterDrains` (when not negative) have passed,
+  // every further drain stops the run as a second Run request would.
+  void DrainEvents() override;
 
   std::vector<std::string> messages;
   std::vector<unsigned> debugLines;
@@ -37,7 +40,9 @@ class RecordingPlatform : public ConsolePlatform {
   std::vector<std::string> progressTexts;
   struct Bar { unsigned percent; bool filling; };
   std::vector<Bar> bars;
+  std::vector<std::string> elapsed;
   long drains = 0;
+  long stopAfterDrains = -1;
 };
 
 struct RunResult {
@@ -65,8 +70,26 @@ struct Compiled {
   std::string error;  // newest message, or empty
 };
 Compiled Compile(const std::string& text);
+// The same without turning line feeds into CR LF first.
+Compiled CompileExact(const std::string& text);
 void ClearCompiled();
 
 std::string HandlerName(void (*handler)());
+
+// A fresh folder under the system's temporary folder, removed with its contents.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  // Writes `bytes` to the file `name` inside the folder; returns its path.
+  std::string Write(const std::string& name, const std::string& bytes) const;
+
+ private:
+  std::string path_;
+};
 
 }  // namespace ombrix::test

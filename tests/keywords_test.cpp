@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "compiler/keywords.h"
+#include "image/image_record.h"
+#include "test_support.h"
+
+namespace ombrix {
+namespace {
+
+TEST(KeywordTableTest, HoldsEveryWordInOrderWithItsCode) {
+  const std::pair<int32_t, const char*> expected[] = {
+      {0x2102, "STRING"},      {0x2103, "FLOAT"},        {0x2104, "DEVCON"},     {0x210E, "RGB"},
+      {0x2113, "HBS"},         {0x05, "hDC"},            {0x06, "Height"},       {0x07, "Width"},
+      {0x09, "BitCount"},      {0x08, "Res"},            {0x0A, "ClrImp"},       {0x0F, "Lum"},
+      {0x10, "Red"},           {0x11, "Green"},          {0x12, "Blue"},         {0x14, "Hue"},
+      {0x15, "Bri"},           {0x16, "Sat"},            {0x2000, "Debug"},      {0x0200, "LOADIMAGE"},
+      {0x0300, "CREATEIMAGE"}, {0x0400, "SAVEIMAGE"},    {0x2400, "SETPIXELVAL"}, {0x2500, "GETPIXELVAL"},
+      {0x0500, "SETPIXEL"},    {0x0600, "GETPIXEL"},     {0x0700, "PREVIEW"},    {0x0800, "DSPMES"},
+      {0x0B00, "DSPWHILE"},    {0x0900, "FOR"},          {0x0A00, "NEXT"},       {0x0C00, "GETPALETTE"},
+      {0x0D00, "SETPALETTE"},  {0x0E00, "SIN"},          {0x2700, "ASIN"},       {0x2800, "HSIN"},
+      {0x0F00, "COS"},         {0x2900, "ACOS"},         {0x2A00, "HCOS"},       {0x2600, "SQR"},
+      {0x2B00, "TAN"},         {0x2C00, "ATAN"},         {0x2D00, "HTAN"},       {0x2E00, "ABS"},
+      {0x2F00, "EXP"},         {0x3000, "LOG"},          {0x3100, "BLOG"},       {0x3200, "POW"},
+      {0x1300, "RAND"},        {0x3500, "SRAND"},        {0x1000, "IF"},         {0x1100, "ELSE"},
+      {0x1200, "ENDIF"},       {0x1600, "RETURN"},       {0x1400, "MIN"},        {0x1500, "MAX"},
+      {0x2200, "INT"},         {0x2300, "FILEFIND"},     {0x1700, "GETFILENAME"}, {0x3600, "GETTICKCOUNT"},
+      {0x3400, "FUNCTION"},    {0x3300, "EXIT"},
+  };
+  size_t i = 0;
+  for (; KeywordTable[i].code; ++i) {
+    ASSERT_LT(i, std::size(expected));
+    EXPECT_EQ(KeywordTable[i].code, expected[i].first) << i;
+    EXPECT_STREQ(KeywordTable[i].name, expected[i].second) << i;
+  }
+  EXPECT_EQ(i, std::size(expected));
+  EXPECT_STREQ(KeywordTable[i].name, "");
+}
+
+TEST(FindKeywordTest, MatchesTheFirstNameTheTextBeginsWith) {
+  const std::pair<const char*, int32_t> cases[] = {
+      {"for", 0x0900},          {"For", 0x0900},         {"FOR", 0x0900},
+      {"Format(1)", 0x0900},    {"SetPixelValue", 0x2400}, {"SetPixelVal(o,x,y,v)", 0x2400},
+      {"SetPixel(o,x,y,c)", 0x0500}, {"GetPixelVal(i,x,y)", 0x2500}, {"GetPixel(i,x,y)", 0x0600},
+      {"Red", 0x10},            {"RED", 0x10},           {"Re", 0},
+      {"Sinus(1)", 0x0E00},     {"hdc", 0x05},           {"", 0},
+      {"x", 0},                 {"debugger", 0x2000},    {"EndIfx", 0x1200},
+      {"ELSEWHERE", 0x1100},    {"return5", 0x1600},     {"Filefind(p)", 0x2300},
+  };
+  for (const auto& [text, code] : cases) EXPECT_EQ(FindKeyword(text), code) << text;
+}
+
+TEST(ClassifyWordTest, FindsTheStatementAndLeavesTheCursor) {
+  struct Case {
+    const char* line;
+    int32_t code;
+    const char* rest;  // where the cursor is left
+  };
+  const Case cases[] = {
+      {"", 0, ""},
+      {"     ", 0, ""},
+      {"x = 5", kAssignmentCode, "= 5"},
+      {"x[2] = 5", kAssignmentCode, "= 5"},
+      {"x[i=1]=5", kAssignmentCode, "=5"},
+      {"pix.Red  =pix.Red", kAssignmentCode, "=pix.Red"},
+      {"Ibmp=LoadImage(inpFile)", kAssignmentCode, "=LoadImage(inpFile)"},
+      {"if(y%10=0)", 0x1000, "(y%10=0)"},
+      {"SaveImage(Obmp,outFile)", 0x0400, "(Obmp,outFile)"},
+      {"For y=0 to 255", 0x0900, "y=0 to 255"},
+      {"  ENDIF", 0x1200, ""},
+      {"x [2] = 5", 0, "[2] = 5"},
+      {"DspMes \"a\"", 0x0800, "\"a\""},
+      {"Init", 0, ""},
+      {"float   a, b", 0x2103, "a, b"},
+      {"Blur (1,2)", 0, "(1,2)"},
+      {"a[1", 0, ""},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.line;
+    char* cursor = text.data();
+    EXPECT_EQ(ClassifyWord(cursor), c.code) << c.line;
+    EXPECT_STREQ(cursor, c.rest) << c.line;
+  }
+}
+
+TEST(GetDefVarSizeTest, GivesTheStorageOfEachType) {
+  EXPECT_EQ(GetDefVarSize(0), 255u);
+  EXPECT_EQ(GetDefVarSize(2), 255u);
+  EXPECT_EQ(GetDefVarSize(3), 4u);
+  EXPECT_EQ(GetDefVarSize(14), 4u);
+  EXPECT_EQ(GetDefVarSize(19), 4u);
+  EXPECT_EQ(GetDefVarSize(4), sizeof(ImageRecord));
+}
+
+TEST(GetDefVarSizeTest, ShowsAMessageForAnUnknownType) {
+  test::RecordingPlatform platform;
+  SetPlatform(&platform);
+  EXPECT_EQ(GetDefVarSize(13), 0u);
+  SetPlatform(nullptr);
+  ASSERT_EQ(platform.messages.size(), 1u);
+  EXPECT_EQ(platform.messages[0], "GetDefVarSize:\nVariable type unknown");
+}
+
+TEST(KeywordsInScriptsTest, KeywordsIgnoreCaseButVariablesDoNot) {
+  EXPECT_EQ(test::Output(test::Script({"float x, X", "x = 1", "X = 2", "dspmes(x, X)", "DSPMES(x)"})),
+            (std::vector<std::string>{"12", "1"}));
+}
+
+}  // namespace
+}  // namespace ombrix
