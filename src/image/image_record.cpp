@@ -43,10 +43,8 @@ void ReleaseImage(ImageRecord& image) {
   std::memset(&image, 0, sizeof image);
 }
 
-int32_t StrideFor(int32_t width, int32_t bitCount) {
-  uint32_t bitsPerRow = static_cast<uint32_t>(width) * static_cast<uint32_t>(bitCount);
-  if (bitsPerRow % 32) bitsPerRow += 32 - bitsPerRow % 32;
-  return static_cast<int32_t>(bitsPerRow / 8);
+uint64_t StrideFor(uint32_t width, uint32_t bitCount) {
+  return (static_cast<uint64_t>(width) * bitCount + 31) / 32 * 4;
 }
 
 }  // namespace ombrix

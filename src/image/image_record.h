@@ -64,8 +64,11 @@ void RetainImage(const ImageRecord& image);
 // block. The record is zeroed either way, so it then holds no image.
 void ReleaseImage(ImageRecord& image);
 
-// Bytes per pixel row: width x bit count rounded up to whole 32-bit words, in
-// 32-bit arithmetic as the format defines it.
-int32_t StrideFor(int32_t width, int32_t bitCount);
+// Image blocks stay within the format's signed 32-bit sizes.
+constexpr uint64_t kMaxImageBlockSize = 0x7FFFFFFF;
+
+// Bytes per pixel row: width x bit count rounded up to whole 32-bit words.
+// Computed without overflow so that sizes can be checked before use.
+uint64_t StrideFor(uint32_t width, uint32_t bitCount);
 
 }  // namespace ombrix

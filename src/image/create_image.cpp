@@ -1,0 +1,76 @@
+#include "image/create_image.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/handlers.h"
+#include "engine/named_list.h"
+#include "image/dib_layout.h"
+#include "image/image_arguments.h"
+#include "platform/platform.h"
+
+namespace ombrix {
+
+namespace {
+
+// Header, room for the largest colour table and spare bytes, whatever the bit
+// count.
+constexpr uint64_t kNewImageExtraBytes = kInfoHeaderSize + 1024 + 2048;
+
+void FillGreyRamp(uint8_t* palette, uint32_t entries) {
+  const uint32_t step = 255 / (entries - 1);
+  for (uint32_t i = 0; i < entries; ++i) {
+    uint8_t* entry = palette + i * kPaletteEntryBytes;
+    entry[0] = entry[1] = entry[2] = static_cast<uint8_t>(i * step);
+  }
+}
+
+}  // namespace
+
+NewImageStatus MakeNewImage(int32_t width, int32_t height, int32_t bitCount, ImageRecord& image) {
+  if (width < 1 || height < 1) return NewImageStatus::kInvalidSize;
+  // The header keeps the low 16 bits; rows are sized for what it says.
+  const uint16_t storedBitCount = static_cast<uint16_t>(bitCount);
+  const uint64_t size = StrideFor(width, storedBitCount) * static_cast<uint64_t>(height) + kNewImageExtraBytes;
+  if (size > kMaxImageBlockSize) return NewImageStatus::kNoMemory;
+  ImageBlock* block = NewImageBlock(size);
+  if (!block) return NewImageStatus::kNoMemory;
+
+  BitmapInfoHeader& header = *reinterpret_cast<BitmapInfoHeader*>(block->bytes);
+  header.biSize = kInfoHeaderSize;
+  header.biWidth = width;
+  header.biHeight = height;
+  header.biPlanes = 1;
+  header.biBitCount = storedBitCount;
+  AttachBlock(image, block);
+
+  const uint16_t entries = PaletteCountFor(bitCount);
+  if (entries == 0 && bitCount != 24) {
+    image.bits = nullptr;
+    image.paletteCount = 0;
+    return NewImageStatus::kUnsupportedBitCount;
+  }
+  if (entries) FillGreyRamp(image.palette, entries);
+  return NewImageStatus::kMade;
+}
+
+// Pops bit count, height and width and pushes the new image.
+void OpCreateImage() {
+  const int32_t bitCount = PopInteger();
+  const int32_t height = PopInteger();
+  const int32_t width = PopInteger();
+  ImageRecord& image = PushNewImageResult();
+  switch (MakeNewImage(width, height, bitCount, image)) {
+    case NewImageStatus::kMade: break;
+    case NewImageStatus::kUnsupportedBitCount: {
+      char text[256];
+      std::snprintf(text, sizeof text, "%d bit di informazione colore non gestiti", bitCount);
+      CurrentPlatform().ShowMessage(text);
+      break;
+    }
+    case NewImageStatus::kInvalidSize: ReportError("Error: Invalid image size"); break;
+    case NewImageStatus::kNoMemory: ReportError("Error: Not enought memory to create image"); break;
+  }
+}
+
+}  // namespace ombrix

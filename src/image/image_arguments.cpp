@@ -1,0 +1,61 @@
+#include "image/image_arguments.h"
+
+#include <cstring>
+
+#include "engine/named_list.h"
+#include "engine/run_state.h"
+#include "engine/values.h"
+#include "image/dib_layout.h"
+
+namespace ombrix {
+
+namespace {
+
+bool IsImage(int32_t key) { return key == kDevcon || key == kNewImage || key == kMemberHdc; }
+
+}  // namespace
+
+ImageRecord* PopImage() {
+  const NamedNode* value = PopNode();
+  if (!IsImage(value->key)) {
+    ReportError("Error: Argument not image");
+    return nullptr;
+  }
+  ImageRecord& image = ImageOf(value);
+  if (!image.header) {
+    ReportError("Error: Empty image");
+    return nullptr;
+  }
+  return &image;
+}
+
+bool PopText(std::string& text) {
+  const NamedNode* value = PopNode();
+  if (value->key != kString) {
+    ReportError("Error: Argument not string");
+    return false;
+  }
+  text.assign(TextOf(value), strnlen(TextOf(value), value->size));
+  return true;
+}
+
+int32_t PopInteger() { return Truncate(PopNumber()); }
+
+ImageRecord& PushNewImageResult() {
+  NamedNode* result = CurrentOperand().node;
+  if (result->key == kNewImage) ReleaseImage(ImageOf(result));
+  std::memset(result->payload, 0, sizeof(ImageRecord));
+  result->key = kNewImage;
+  PushNode(result);
+  return ImageOf(result);
+}
+
+void AttachLoadedImage(const BmpReadResult& read, const std::string& name, ImageRecord& image) {
+  switch (read.status) {
+    case BmpReadStatus::kLoaded: AttachBlock(image, read.block); break;
+    case BmpReadStatus::kInvalid: ReportError("Error: Loading image '%s'", name.c_str()); break;
+    case BmpReadStatus::kNoMemory: ReportError("Error: Not enought memory to create image"); break;
+  }
+}
+
+}  // namespace ombrix

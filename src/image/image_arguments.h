@@ -1,0 +1,32 @@
+// Taking the arguments of the image built-ins off the operand stack, and
+// handing out their image results.
+#pragma once
+
+#include <string>
+
+#include "image/bmp_reader.h"
+#include "image/image_record.h"
+
+namespace ombrix {
+
+// The popped image argument; null after reporting "Error: Argument not image"
+// or, for a variable that holds no image, "Error: Empty image".
+ImageRecord* PopImage();
+
+// The popped STRING argument as text; false after reporting
+// "Error: Argument not string".
+bool PopText(std::string& text);
+
+// A coordinate, index or screen number: truncated toward zero.
+int32_t PopInteger();
+
+// Empties the operand's temporary, marks it as a new image and pushes it. The
+// image it held since its last run is released first: the temporary owns one
+// reference until it is refilled or the run ends.
+ImageRecord& PushNewImageResult();
+
+// Gives a read block to the new image, or reports why there is none:
+// "Error: Loading image '<name>'" or "Error: Not enought memory to create image".
+void AttachLoadedImage(const BmpReadResult& read, const std::string& name, ImageRecord& image);
+
+}  // namespace ombrix

@@ -1,0 +1,149 @@
+#include "image/pixel_access.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "image/colour_models.h"
+#include "image/dib_layout.h"
+
+namespace ombrix {
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+struct PixelPlace {
+  uint8_t* row;
+  uint32_t column;
+  uint16_t bitCount;
+};
+
+PixelPlace Locate(const ImageRecord& image, uint32_t x, uint32_t y) {
+  const BitmapInfoHeader& header = *HeaderOf(image);
+  const uint32_t width = static_cast<uint32_t>(header.biWidth);
+  const uint32_t height = static_cast<uint32_t>(header.biHeight);
+  const uint32_t row = height - 1 - y % height;  // the block's first row is the bottom line
+  return {image.bits + static_cast<size_t>(row) * static_cast<uint32_t>(image.stride), x % width,
+          header.biBitCount};
+}
+
+int NibbleShift(uint32_t column) { return column % 2 ? 0 : 4; }
+
+uint8_t BitMask(uint32_t column) { return static_cast<uint8_t>(0x80 >> column % 8); }
+
+uint8_t* Entry(const ImageRecord& image, uint32_t index) {
+  return image.palette + static_cast<size_t>(index) * kPaletteEntryBytes;
+}
+
+// Table entries hold blue, green, red.
+uint32_t EntryColour(const uint8_t* entry) { return PackRgb(entry[2], entry[1], entry[0]); }
+
+// A 1-bit image whose entry 0 is not all zero counts its set bits as dark.
+bool SetBitIsLight(const ImageRecord& image) {
+  uint32_t first = 0;
+  if (UsableTableEntries(image)) std::memcpy(&first, image.palette, sizeof first);
+  return first == 0;
+}
+
+unsigned Component(uint32_t rgb, int index) { return rgb >> (8 * index) & 0xFF; }
+
+uint32_t Distance(uint32_t a, uint32_t b) {
+  uint32_t sum = 0;
+  for (int i = 0; i < 3; ++i) sum += std::abs(static_cast<int>(Component(a, i)) - static_cast<int>(Component(b, i)));
+  return sum;
+}
+
+}  // namespace
+
+bool HasPixelAccess(const ImageRecord& image) {
+  if (!image.bits) return false;
+  const uint16_t bitCount = HeaderOf(image)->biBitCount;
+  return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24;
+}
+
+uint32_t ReadPixelValue(const ImageRecord& image, uint32_t x, uint32_t y) {
+  const PixelPlace place = Locate(image, x, y);
+  switch (place.bitCount) {
+    case 1: return (place.row[place.column / 8] & BitMask(place.column)) ? 1 : 0;
+    case 4: return place.row[place.column / 2] >> NibbleShift(place.column) & 0xF;
+    case 8: return place.row[place.column];
+    default: {
+      const uint8_t* pixel = place.row + static_cast<size_t>(place.column) * 3;
+      return PackRgb(pixel[2], pixel[1], pixel[0]);
+    }
+  }
+}
+
+void WritePixelValue(const ImageRecord& image, uint32_t x, uint32_t y, uint32_t value) {
+  const PixelPlace place = Locate(image, x, y);
+  switch (place.bitCount) {
+    case 1: {
+      uint8_t& byte = place.row[place.column / 8];
+      byte = value ? byte | BitMask(place.column) : byte & ~BitMask(place.column);
+      break;
+    }
+    case 4: {
+      uint8_t& byte = place.row[place.column / 2];
+      const int shift = NibbleShift(place.column);
+      byte = static_cast<uint8_t>((byte & ~(0xF << shift)) | (value & 0xF) << shift);
+      break;
+    }
+    case 8: place.row[place.column] = static_cast<uint8_t>(value); break;
+    default: {
+      uint8_t* pixel = place.row + static_cast<size_t>(place.column) * 3;
+      pixel[0] = static_cast<uint8_t>(Component(value, 2));
+      pixel[1] = static_cast<uint8_t>(Component(value, 1));
+      pixel[2] = static_cast<uint8_t>(Component(value, 0));
+    }
+  }
+}
+
+uint32_t ReadPixelColour(const ImageRecord& image, uint32_t x, uint32_t y) {
+  const uint32_t value = ReadPixelValue(image, x, y);
+  switch (HeaderOf(image)->biBitCount) {
+    case 1: return (value != 0) == SetBitIsLight(image) ? kWhite : 0;
+    case 4: case 8: return ReadTableEntry(image, static_cast<int32_t>(value));
+    default: return value;
+  }
+}
+
+void WritePixelColour(const ImageRecord& image, uint32_t x, uint32_t y, uint32_t rgb) {
+  switch (HeaderOf(image)->biBitCount) {
+    case 1: {
+      const bool light = Component(rgb, 0) != 0;
+      WritePixelValue(image, x, y, light == SetBitIsLight(image));
+      break;
+    }
+    case 4: case 8: WritePixelValue(image, x, y, NearestTableEntry(image, rgb)); break;
+    default: WritePixelValue(image, x, y, rgb);
+  }
+}
+
+uint32_t ReadTableEntry(const ImageRecord& image, int32_t index) {
+  if (index < 0 || static_cast<uint32_t>(index) >= UsableTableEntries(image)) return 0;
+  return EntryColour(Entry(image, static_cast<uint32_t>(index)));
+}
+
+void WriteTableEntry(const ImageRecord& image, int32_t index, uint32_t rgb) {
+  if (index < 0 || static_cast<uint32_t>(index) >= UsableTableEntries(image)) return;
+  uint8_t* entry = Entry(image, static_cast<uint32_t>(index));
+  entry[0] = static_cast<uint8_t>(Component(rgb, 2));
+  entry[1] = static_cast<uint8_t>(Component(rgb, 1));
+  entry[2] = static_cast<uint8_t>(Component(rgb, 0));
+}
+
+uint32_t NearestTableEntry(const ImageRecord& image, uint32_t rgb) {
+  const uint32_t entries = UsableTableEntries(image);
+  uint32_t best = 0;
+  uint32_t bestDistance = UINT32_MAX;
+  for (uint32_t i = 0; i < entries && bestDistance != 0; ++i) {
+    const uint32_t distance = Distance(EntryColour(Entry(image, i)), rgb);
+    if (distance < bestDistance) {
+      best = i;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+}  // namespace ombrix
