@@ -1,5 +1,6 @@
 #include "test_support.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,8 +11,18 @@
 #include "engine/handlers.h"
 #include "engine/run_script.h"
 #include "engine/run_state.h"
+#include "engine/type_codes.h"
 
 namespace ombrix::test {
+
+int RecordingPlatform::ShowDebugDialog(unsigned line, const std::vector<std::string>& lines) {
+  debugLines.push_back(line);
+  debugListings.push_back(lines);
+  floats.clear();
+  for (const NamedNode* node = VariableList; node; node = node->next)
+    if (node->key == kFloat && node->name) floats.emplace(node->name, *reinterpret_cast<float*>(node->payload));
+  return debugAnswer;
+}
 
 void RecordingPlatform::DrainEvents() {
   ++drains;
@@ -46,6 +57,20 @@ RunResult Run(const std::string& text, const std::vector<std::string>& arguments
 }
 
 std::vector<std::string> Output(const std::string& text) { return Run(text).messages; }
+
+std::map<std::string, float> FloatsAtEnd(const std::string& text) {
+  RecordingPlatform platform;
+  RunOn(platform, text + "\r\nDebug");
+  return platform.debugLines.empty() ? std::map<std::string, float>{} : platform.floats;
+}
+
+float Eval(const std::string& expression, const std::vector<std::string>& setup) {
+  std::string text = "FLOAT r\r\n";
+  for (const std::string& line : setup) text += line + "\r\n";
+  const auto floats = FloatsAtEnd(text + "r = " + expression);
+  const auto found = floats.find("r");
+  return found == floats.end() ? std::nanf("") : found->second;
+}
 
 std::string HandlerName(void (*handler)()) {
 #define OMBRIX_NAME(op) {op, #op}

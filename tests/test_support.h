@@ -2,6 +2,7 @@
 // helpers that compile or run a script text.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,11 +13,9 @@ namespace ombrix::test {
 class RecordingPlatform : public ConsolePlatform {
  public:
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
-  int ShowDebugDialog(unsigned line, const std::vector<std::string>& lines) override {
-    debugLines.push_back(line);
-    debugListings.push_back(lines);
-    return debugAnswer;
-  }
+  // Also keeps the value of every FLOAT variable (the newest of each name) in
+  // `floats`.
+  int ShowDebugDialog(unsigned line, const std::vector<std::string>& lines) override;
   std::string GetOpenFileName(const std::string& title) override {
     fileDialogTitles.push_back(title);
     return fileDialogAnswer;
@@ -33,6 +32,7 @@ class RecordingPlatform : public ConsolePlatform {
   std::vector<std::string> messages;
   std::vector<unsigned> debugLines;
   std::vector<std::vector<std::string>> debugListings;
+  std::map<std::string, float> floats;
   int debugAnswer = 1;
   std::vector<std::string> fileDialogTitles;
   std::string fileDialogAnswer;
@@ -61,6 +61,14 @@ RunResult Run(const std::string& text, const std::vector<std::string>& arguments
 
 // The messages a script shows with DSPMES, in order (the run's end message left out).
 std::vector<std::string> Output(const std::string& text);
+
+// Runs `text` followed by a Debug line and returns the FLOAT variables there
+// (empty when the run stops earlier).
+std::map<std::string, float> FloatsAtEnd(const std::string& text);
+
+// The value `expression` gives to a FLOAT variable, with `setup` (declarations
+// and assignments) run before it; NaN when the run stops with an error.
+float Eval(const std::string& expression, const std::vector<std::string>& setup = {});
 
 // Compiles only; returns the handler names of the table and leaves the lists
 // to be inspected until the next call (which clears them).
