@@ -1,0 +1,25 @@
+// The command line: `ombrix [SCRIPT] [ARG ...]`, `/p SCRIPT`, `/pt SCRIPT
+// PRINTER`, `/dde`, `/Unregister` (also `--unregister`).
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace ombrix {
+
+struct CCommandLineInfo {
+  enum ShellCommand { FileNew, FileOpen, FilePrint, FilePrintTo, AppUnregister };
+
+  ShellCommand shellCommand = FileNew;
+  QString fileName;
+  QString printerName;
+};
+
+// Reads the arguments after the program name. Switches stand before the
+// script and are one of the words above, letters in any case, after "/" or
+// "-", so an absolute path is never taken for one; /dde is accepted and
+// changes nothing. The first other argument is the script, the one after it
+// the printer of /pt; the rest are the script's own.
+CCommandLineInfo ParseCommandLine(const QStringList& arguments);
+
+}  // namespace ombrix

@@ -1,0 +1,18 @@
+// The editor's own pictures, drawn rather than loaded: icon 128 (the main
+// window's) and the ten toolbar images of bitmap 128.
+#pragma once
+
+#include <QIcon>
+
+namespace ombrix {
+
+constexpr int kToolbarImageCount = 10;
+
+// A framed picture, half of it seen through a filter.
+QIcon MainFrameIcon();
+
+// Image `index` of the toolbar, in the order New, Open, Save, Cut, Copy,
+// Paste, Run, Print, About, Context help; 16 x 15 pixels at scale 1.
+QIcon ToolbarIcon(int index);
+
+}  // namespace ombrix

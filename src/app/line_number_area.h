@@ -1,0 +1,24 @@
+// The margin left of the editor that shows the line numbers, so that the line
+// of a "[0012] Error: ..." message is easy to find.
+#pragma once
+
+#include <QWidget>
+
+namespace ombrix {
+
+class COmbrixView;
+
+class LineNumberArea : public QWidget {
+ public:
+  explicit LineNumberArea(COmbrixView* view);
+
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  COmbrixView* view_;
+};
+
+}  // namespace ombrix

@@ -1,0 +1,395 @@
+#include "app/main_window.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinterInfo>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QWhatsThis>
+
+#include "app/about_dlg.h"
+#include "app/help_window.h"
+#include "app/icons.h"
+#include "app/lock_keys.h"
+#include "app/ombrix_doc.h"
+#include "app/ombrix_view.h"
+#include "app/profile.h"
+#include "app/resources.h"
+#include "engine/named_list.h"
+#include "engine/run_state.h"
+
+namespace ombrix {
+
+namespace {
+
+const QString kSettingsSection = QStringLiteral("Settings");
+const QString kPreviewPagesKey = QStringLiteral("PreviewPages");
+constexpr int kIndicatorMilliseconds = 250;
+const int kIndicatorIds[3] = {ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
+
+QString FirstLocalFile(const QMimeData* data) {
+  if (!data) return QString();
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile()) return url.toLocalFile();
+  return QString();
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(Profile& profile, QWidget* parent)
+    : QMainWindow(parent),
+      profile_(profile),
+      recentFiles_(kRecentFileCount),
+      view_(new COmbrixView(this)),
+      doc_(new COmbrixDoc(view_, this)),
+      printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+  setCentralWidget(view_);
+  setWindowIcon(MainFrameIcon());
+  view_->setWhatsThis(
+      QStringLiteral("The script editor. Run the script with Ctrl+R; press F1 for the language reference."));
+  createActions();
+  createMenus();
+  createToolBars();
+  createStatusBar();
+  readSettings();
+  connect(doc_, &COmbrixDoc::TitleChanged, this, &CMainFrame::UpdateTitle);
+  UpdateTitle();
+  const QSize screen = QGuiApplication::primaryScreen()->availableSize();
+  resize(screen.width() * 2 / 3, screen.height() * 3 / 4);
+}
+
+CMainFrame::~CMainFrame() = default;
+
+QAction* CMainFrame::Action(int id) const {
+  const auto it = actions_.find(id);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+// One action per command of the menu, the accelerators and the toolbar: the
+// menu gives its text, the strings table its prompt and tool tip.
+void CMainFrame::createActions() {
+  const auto make = [this](int id, const QString& text) {
+    auto* action = new QAction(text, this);
+    action->setStatusTip(StatusPrompt(id));
+    action->setWhatsThis(StatusPrompt(id));
+    if (const QString tip = ToolTipText(id); !tip.isEmpty()) action->setToolTip(tip);
+    addAction(action);  // keys work wherever the focus is in the window
+    actions_[id] = action;
+    return action;
+  };
+  for (const MenuPopup& popup : kMainMenu)
+    for (const MenuItem& item : popup.items)
+      if (item.text) make(item.id, QString::fromLatin1(item.text));
+  for (const int id : {ID_NEXT_PANE, ID_PREV_PANE, ID_CONTEXT_HELP, ID_HELP})
+    make(id, ToolTipText(id));
+
+  std::map<int, QList<QKeySequence>> keys;
+  for (const Accelerator& accelerator : kAccelerators) keys[accelerator.command].append(accelerator.key);
+  for (const auto& [id, sequences] : keys) Action(id)->setShortcuts(sequences);
+
+  const auto on = [this](int id, auto handler) { connect(Action(id), &QAction::triggered, this, handler); };
+  on(ID_FILE_NEW, &CMainFrame::OnFileNew);
+  on(ID_FILE_OPEN, &CMainFrame::OnFileOpen);
+  on(ID_FILE_SAVE, &CMainFrame::OnFileSave);
+  on(ID_FILE_SAVE_AS, &CMainFrame::OnFileSaveAs);
+  on(ID_FILE_PRINT, &CMainFrame::OnFilePrint);
+  on(ID_FILE_PRINT_PREVIEW, &CMainFrame::OnFilePrintPreview);
+  on(ID_FILE_PRINT_SETUP, &CMainFrame::OnFilePrintSetup);
+  on(ID_APP_EXIT, &CMainFrame::close);
+  on(ID_EXECUTE_RUN, &CMainFrame::OnRunScript);
+  on(ID_APP_ABOUT, &CMainFrame::OnAppAbout);
+  on(ID_HELP_FINDER, &CMainFrame::OnHelpFinder);
+  on(ID_HELP, &CMainFrame::OnHelpFinder);
+  connect(Action(ID_CONTEXT_HELP), &QAction::triggered, this, [] { QWhatsThis::enterWhatsThisMode(); });
+
+  connect(Action(ID_EDIT_UNDO), &QAction::triggered, view_, &QPlainTextEdit::undo);
+  connect(Action(ID_EDIT_CUT), &QAction::triggered, view_, &QPlainTextEdit::cut);
+  connect(Action(ID_EDIT_COPY), &QAction::triggered, view_, &QPlainTextEdit::copy);
+  connect(Action(ID_EDIT_PASTE), &QAction::triggered, view_, &QPlainTextEdit::paste);
+  Action(ID_EDIT_UNDO)->setEnabled(false);
+  Action(ID_EDIT_CUT)->setEnabled(false);
+  Action(ID_EDIT_COPY)->setEnabled(false);
+  connect(view_, &QPlainTextEdit::undoAvailable, Action(ID_EDIT_UNDO), &QAction::setEnabled);
+  connect(view_, &QPlainTextEdit::copyAvailable, Action(ID_EDIT_CUT), &QAction::setEnabled);
+  connect(view_, &QPlainTextEdit::copyAvailable, Action(ID_EDIT_COPY), &QAction::setEnabled);
+  const auto updatePaste = [this] { Action(ID_EDIT_PASTE)->setEnabled(view_->canPaste()); };
+  connect(QApplication::clipboard(), &QClipboard::dataChanged, this, updatePaste);
+  updatePaste();
+
+  // The frame has no panes to split or to move between.
+  for (const int id : {ID_WINDOW_SPLIT, ID_NEXT_PANE, ID_PREV_PANE}) Action(id)->setEnabled(false);
+  Action(ID_FILE_MRU_FILE1)->setEnabled(false);
+}
+
+void CMainFrame::createMenus() {
+  for (const MenuPopup& popup : kMainMenu) {
+    QMenu* menu = menuBar()->addMenu(QString::fromLatin1(popup.title));
+    for (const MenuItem& item : popup.items) {
+      if (item.text) menu->addAction(Action(item.id));
+      else menu->addSeparator();
+    }
+  }
+}
+
+void CMainFrame::createToolBars() {
+  toolBar_ = addToolBar(ToolTipText(ID_VIEW_TOOLBAR));
+  toolBar_->setObjectName(QStringLiteral("toolBar"));
+  toolBar_->setIconSize(QSize(16, 15));
+  int image = 0;
+  for (const int id : kToolbarButtons) {
+    if (id == ID_SEPARATOR) {
+      toolBar_->addSeparator();
+      continue;
+    }
+    Action(id)->setIcon(ToolbarIcon(image++));
+    toolBar_->addAction(Action(id));
+  }
+  QAction* toggle = Action(ID_VIEW_TOOLBAR);
+  toggle->setCheckable(true);
+  toggle->setChecked(true);
+  connect(toggle, &QAction::toggled, toolBar_, &QToolBar::setVisible);
+  connect(toolBar_, &QToolBar::visibilityChanged, toggle, &QAction::setChecked);
+}
+
+// The message pane shows the idle text, or a prompt while the pointer is on a
+// command; the lock-key panes are dim when their key is off or unknown.
+void CMainFrame::createStatusBar() {
+  messagePane_ = new QLabel(ResourceString(AFX_IDS_IDLEMESSAGE));
+  statusBar()->addWidget(messagePane_, 1);
+  for (int i = 0; i < 3; ++i) {
+    indicators_[i] = new QLabel(ResourceString(kIndicatorIds[i]));
+    indicators_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    indicators_[i]->setAlignment(Qt::AlignCenter);
+    indicators_[i]->setMinimumWidth(indicators_[i]->fontMetrics().horizontalAdvance(QStringLiteral("SCRL")) + 8);
+    statusBar()->addPermanentWidget(indicators_[i]);
+  }
+  auto* timer = new QTimer(this);
+  connect(timer, &QTimer::timeout, this, &CMainFrame::UpdateIndicators);
+  timer->start(kIndicatorMilliseconds);
+  UpdateIndicators();
+
+  QAction* toggle = Action(ID_VIEW_STATUS_BAR);
+  toggle->setCheckable(true);
+  toggle->setChecked(true);
+  connect(toggle, &QAction::toggled, statusBar(), &QStatusBar::setVisible);
+}
+
+void CMainFrame::readSettings() {
+  recentFiles_.Read(profile_);
+  previewPages_ = profile_.Value(kSettingsSection, kPreviewPagesKey).toInt();
+  UpdateRecentFileMenu();
+}
+
+void CMainFrame::writeSettings() {
+  recentFiles_.Write(profile_);
+  if (previewPages_) profile_.SetValue(kSettingsSection, kPreviewPagesKey, QString::number(previewPages_));
+  profile_.Save();
+}
+
+bool CMainFrame::loadFile(const QString& path) {
+  QString error;
+  if (!doc_->OnOpenDocument(path, error)) {
+    ShowError(error);
+    return false;
+  }
+  AddToRecentFiles(doc_->PathName());
+  return true;
+}
+
+bool CMainFrame::saveFile(const QString& path) {
+  QString error;
+  if (!doc_->OnSaveDocument(path, error)) {
+    ShowError(error);
+    return false;
+  }
+  AddToRecentFiles(doc_->PathName());
+  return true;
+}
+
+bool CMainFrame::maybeSave() {
+  if (!doc_->IsModified()) return true;
+  const auto answer = QMessageBox::warning(this, ResourceString(AFX_IDS_APP_TITLE),
+                                           QStringLiteral("Save changes to %1?").arg(doc_->Title()),
+                                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  if (answer == QMessageBox::Yes) return OnFileSave();
+  return answer == QMessageBox::No;
+}
+
+bool CMainFrame::PrintDirect(const QString& printerName) {
+  const QPrinterInfo printer =
+      printerName.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(printerName);
+  if (printer.isNull()) {
+    ShowError(printerName.isEmpty() ? QStringLiteral("No default printer is installed.")
+                                    : QStringLiteral("There is no printer named '%1'.").arg(printerName));
+    return false;
+  }
+  printer_ = std::make_unique<QPrinter>(printer, QPrinter::HighResolution);
+  view_->print(printer_.get());
+  return true;
+}
+
+// A close during a run hides the window and stops the run; the window closes
+// once the run has wound up, since the run still uses it until then.
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  if (!closeConfirmed_ && !maybeSave()) {
+    event->ignore();
+    return;
+  }
+  if (runDepth_ > 0) {
+    closeConfirmed_ = true;
+    closePending_ = true;
+    hide();
+    if (RunningFlag) ReportError("Error : Running program stopped");
+    event->ignore();
+    return;
+  }
+  writeSettings();
+  event->accept();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+  if (!FirstLocalFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+  const QString path = FirstLocalFile(event->mimeData());
+  if (path.isEmpty()) return;
+  event->acceptProposedAction();
+  activateWindow();
+  if (maybeSave()) loadFile(path);
+}
+
+bool CMainFrame::event(QEvent* event) {
+  if (event->type() == QEvent::EnterWhatsThisMode)
+    messagePane_->setText(ResourceString(AFX_IDS_HELPMODEMESSAGE));
+  else if (event->type() == QEvent::LeaveWhatsThisMode)
+    messagePane_->setText(ResourceString(AFX_IDS_IDLEMESSAGE));
+  return QMainWindow::event(event);
+}
+
+// File New fills the open document with the template; its name stays.
+void CMainFrame::OnFileNew() {
+  if (maybeSave()) doc_->OnNewScript();
+}
+
+void CMainFrame::OnFileOpen() {
+  const QString path = QFileDialog::getOpenFileName(
+      this, QStringLiteral("Open"), QString(),
+      DocumentString(DocString::kFilterName) + QStringLiteral(";;All Files (*)"));
+  if (!path.isEmpty() && maybeSave()) loadFile(path);
+}
+
+bool CMainFrame::OnFileSave() {
+  if (doc_->PathName().isEmpty()) return OnFileSaveAs();
+  return saveFile(doc_->PathName());
+}
+
+bool CMainFrame::OnFileSaveAs() {
+  QFileDialog dialog(this, QStringLiteral("Save As"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setNameFilters({DocumentString(DocString::kFilterName), QStringLiteral("All Files (*)")});
+  dialog.setDefaultSuffix(DocumentString(DocString::kFilterExt).mid(1));
+  dialog.selectFile(doc_->PathName().isEmpty() ? doc_->Title() : doc_->PathName());
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  return saveFile(dialog.selectedFiles().constFirst());
+}
+
+void CMainFrame::OnFilePrint() {
+  QPrintDialog dialog(printer_.get(), this);
+  if (view_->textCursor().hasSelection()) dialog.setOption(QAbstractPrintDialog::PrintSelection);
+  if (dialog.exec() == QDialog::Accepted) view_->print(printer_.get());
+}
+
+void CMainFrame::OnFilePrintPreview() {
+  QPrintPreviewDialog preview(printer_.get(), this);
+  connect(&preview, &QPrintPreviewDialog::paintRequested, view_, &QPlainTextEdit::print);
+  auto* pages = preview.findChild<QPrintPreviewWidget*>();
+  if (pages && previewPages_ == 2) pages->setViewMode(QPrintPreviewWidget::FacingPagesView);
+  preview.exec();
+  if (pages) previewPages_ = pages->viewMode() == QPrintPreviewWidget::FacingPagesView ? 2 : 1;
+}
+
+void CMainFrame::OnFilePrintSetup() {
+  QPageSetupDialog dialog(printer_.get(), this);
+  dialog.exec();
+}
+
+void CMainFrame::OnOpenRecentFile(int index) {
+  const QString path = recentFiles_.Files().value(index);
+  if (path.isEmpty() || !maybeSave() || loadFile(path)) return;
+  recentFiles_.Remove(index);
+  UpdateRecentFileMenu();
+  writeSettings();
+}
+
+void CMainFrame::OnRunScript() {
+  ++runDepth_;
+  doc_->OnRunScript();
+  --runDepth_;
+  if (closePending_ && runDepth_ == 0) close();
+}
+
+void CMainFrame::OnAppAbout() {
+  CAboutDlg about(this);
+  about.exec();
+}
+
+void CMainFrame::OnHelpFinder() {
+  if (!helpWindow_) helpWindow_ = new HelpWindow(this);
+  helpWindow_->show();
+  helpWindow_->raise();
+  helpWindow_->activateWindow();
+}
+
+void CMainFrame::AddToRecentFiles(const QString& path) {
+  recentFiles_.Add(path);
+  UpdateRecentFileMenu();
+  writeSettings();
+}
+
+// The recent files stand in place of the grayed "Recent File" item.
+void CMainFrame::UpdateRecentFileMenu() {
+  qDeleteAll(recentFileActions_);
+  recentFileActions_.clear();
+  QAction* placeholder = Action(ID_FILE_MRU_FILE1);
+  const QStringList& files = recentFiles_.Files();
+  placeholder->setVisible(files.isEmpty());
+  const QString currentFolder = QDir::currentPath();
+  for (int i = 0; i < files.size(); ++i) {
+    auto* action = new QAction(recentFiles_.MenuText(i, kRecentFileDisplayWidth, currentFolder), this);
+    action->setStatusTip(ResourceString(ID_FILE_MRU_FILE1 + i));
+    connect(action, &QAction::triggered, this, [this, i] { OnOpenRecentFile(i); });
+    recentFileActions_.append(action);
+  }
+  for (QObject* owner : placeholder->associatedObjects())
+    if (auto* menu = qobject_cast<QMenu*>(owner)) menu->insertActions(placeholder, recentFileActions_);
+}
+
+void CMainFrame::UpdateTitle() {
+  setWindowTitle(doc_->Title() + QStringLiteral(" - ") + DocumentString(DocString::kWindowTitle));
+}
+
+void CMainFrame::UpdateIndicators() {
+  const std::optional<LockKeys> keys = QueryLockKeys();
+  const bool on[3] = {keys && keys->caps, keys && keys->num, keys && keys->scroll};
+  for (int i = 0; i < 3; ++i) indicators_[i]->setEnabled(on[i]);
+}
+
+void CMainFrame::ShowError(const QString& text) {
+  QMessageBox::warning(this, ResourceString(AFX_IDS_APP_TITLE), text);
+}
+
+}  // namespace ombrix

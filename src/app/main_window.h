@@ -1,0 +1,96 @@
+// The main frame: menus, accelerators, toolbar and status bar around the
+// editor view, the document's file commands, printing and help.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QPrinter>
+#include <map>
+#include <memory>
+
+#include "app/recent_file_list.h"
+
+class QLabel;
+
+namespace ombrix {
+
+class COmbrixDoc;
+class COmbrixView;
+class HelpWindow;
+class Profile;
+
+class CMainFrame : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // Reads the recent files and the print-preview setting from `profile`, and
+  // writes them back there.
+  explicit CMainFrame(Profile& profile, QWidget* parent = nullptr);
+  ~CMainFrame() override;
+
+  COmbrixDoc* Document() const { return doc_; }
+  COmbrixView* View() const { return view_; }
+  QAction* Action(int id) const;
+  const RecentFileList& RecentFiles() const { return recentFiles_; }
+
+  // Opens or saves `path`, reporting a failure in a message box.
+  bool loadFile(const QString& path);
+  bool saveFile(const QString& path);
+  // Asks to save a modified script; false when the user cancels.
+  bool maybeSave();
+
+  // Prints without a dialog to the named printer, or to the default one when
+  // the name is empty; false, after a message, when there is no such printer.
+  bool PrintDirect(const QString& printerName);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  void createActions();
+  void createMenus();
+  void createToolBars();
+  void createStatusBar();
+  void readSettings();
+  void writeSettings();
+
+  void OnFileNew();
+  void OnFileOpen();
+  bool OnFileSave();
+  bool OnFileSaveAs();
+  void OnFilePrint();
+  void OnFilePrintPreview();
+  void OnFilePrintSetup();
+  void OnOpenRecentFile(int index);
+  void OnRunScript();
+  void OnAppAbout();
+  void OnHelpFinder();
+
+  void AddToRecentFiles(const QString& path);
+  void UpdateRecentFileMenu();
+  void UpdateTitle();
+  void UpdateIndicators();
+  void ShowError(const QString& text);
+
+  Profile& profile_;
+  RecentFileList recentFiles_;
+  int previewPages_ = 0;
+  COmbrixView* view_;
+  COmbrixDoc* doc_;
+  std::map<int, QAction*> actions_;
+  QList<QAction*> recentFileActions_;
+  QToolBar* toolBar_ = nullptr;
+  QLabel* messagePane_ = nullptr;
+  QLabel* indicators_[3] = {};
+  std::unique_ptr<QPrinter> printer_;
+  QPointer<HelpWindow> helpWindow_;
+  // A close asked for during a run waits until the run has wound up.
+  int runDepth_ = 0;
+  bool closeConfirmed_ = false;
+  bool closePending_ = false;
+};
+
+}  // namespace ombrix

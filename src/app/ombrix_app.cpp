@@ -1,0 +1,87 @@
+#include "app/ombrix_app.h"
+
+#include <QApplication>
+#include <QFile>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/main_window.h"
+#include "app/ombrix_doc.h"
+#include "app/ombrix_view.h"
+#include "app/profile.h"
+#include "app/resources.h"
+#include "app/shell_registration.h"
+#include "app/splash_dlg.h"
+#include "engine/run_script.h"
+#include "platform/qt/qt_platform.h"
+
+namespace ombrix {
+
+COmbrixApp::COmbrixApp() = default;
+
+COmbrixApp::~COmbrixApp() {
+  splash_.reset();
+  frame_.reset();
+  SetPlatform(nullptr);
+}
+
+bool COmbrixApp::InitInstance(const QStringList& arguments) {
+  QApplication::setApplicationName(ResourceString(AFX_IDS_APP_TITLE));
+
+  // 1. The three-dimensional look is the style's own.
+  // 2. The profile with its recent files.
+  profile_ = std::make_unique<Profile>(Profile::DefaultPath());
+
+  // 3. The document template: frame, document and view, and the platform the
+  //    runs use, owned by the frame.
+  frame_ = std::make_unique<CMainFrame>(*profile_);
+  platform_ = std::make_unique<QtPlatform>(frame_.get());
+  platform_->SetEditor(frame_->View());
+  SetPlatform(platform_.get());
+
+  // 4. Open requests from the desktop arrive as command lines (step 6).
+  // 5. The file type, at every start.
+  RegisterShellFileTypes(QApplication::applicationFilePath());
+
+  // 6. The command line; every argument also reaches scripts as ClArg, as the
+  //    bytes it was given in.
+  std::vector<std::string> scriptArguments;
+  for (const QString& argument : arguments) scriptArguments.push_back(argument.toLocal8Bit().toStdString());
+  SetScriptArguments(std::move(scriptArguments));
+  if (!ProcessShellCommand(arguments)) return false;
+
+  // 7. Scripts dropped on the window are opened.
+  frame_->setAcceptDrops(true);
+
+  // 8. The splash, over the main window.
+  splash_ = std::make_unique<CSplashDlg>();
+  return true;
+}
+
+bool COmbrixApp::ProcessShellCommand(const QStringList& arguments) {
+  const CCommandLineInfo info = ParseCommandLine(arguments);
+  switch (info.shellCommand) {
+    case CCommandLineInfo::FileNew:
+      frame_->Document()->OnNewDocument();
+      break;
+    case CCommandLineInfo::FileOpen:
+      if (!frame_->loadFile(info.fileName)) {
+        exitCode_ = 1;
+        return false;
+      }
+      break;
+    case CCommandLineInfo::FilePrint:
+    case CCommandLineInfo::FilePrintTo:
+      exitCode_ = frame_->loadFile(info.fileName) && frame_->PrintDirect(info.printerName) ? 0 : 1;
+      return false;
+    case CCommandLineInfo::AppUnregister:
+      UnregisterShellFileTypes();
+      QFile::remove(profile_->Path());
+      return false;
+  }
+  frame_->show();
+  return true;
+}
+
+}  // namespace ombrix

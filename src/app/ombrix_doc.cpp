@@ -1,0 +1,78 @@
+#include "app/ombrix_doc.h"
+
+#include <QFileInfo>
+#include <QTextCursor>
+#include <vector>
+
+#include "app/bas_file.h"
+#include "app/ombrix_view.h"
+#include "app/script_text.h"
+#include "app/template_script.h"
+#include "engine/run_script.h"
+
+namespace ombrix {
+
+namespace {
+
+constexpr size_t kRunBufferSize = 65535;
+
+// Every Run gets its own zero-filled buffer: the compiler rewrites it in
+// place, and a Run chosen during a run (which only stops that run) must not
+// touch the text the running script was compiled from.
+unsigned RunText(const std::string& text) {
+  std::vector<char> buffer(kRunBufferSize, '\0');
+  text.copy(buffer.data(), kRunBufferSize - 1);
+  return RunScript(buffer.data());
+}
+
+}  // namespace
+
+COmbrixDoc::COmbrixDoc(COmbrixView* view, QObject* parent) : QObject(parent), view_(view) {}
+
+unsigned COmbrixDoc::OnRunScript() {
+  const unsigned line = RunText(ScriptBytes(view_->document()->toRawText()));
+  if (line) view_->SelectScriptLine(line);
+  return line;
+}
+
+void COmbrixDoc::OnNewScript() {
+  // One undoable edit, so Undo brings the previous text back.
+  QTextCursor cursor(view_->document());
+  cursor.select(QTextCursor::Document);
+  cursor.insertText(TemplateScript());
+}
+
+void COmbrixDoc::OnNewDocument() {
+  view_->clear();
+  view_->document()->setModified(false);
+  SetPathName(QString());
+}
+
+bool COmbrixDoc::OnOpenDocument(const QString& path, QString& error) {
+  std::string text;
+  if (!ReadBasFile(path, text, error)) return false;
+  view_->setPlainText(EditorText(text));
+  view_->document()->setModified(false);
+  SetPathName(path);
+  return true;
+}
+
+bool COmbrixDoc::OnSaveDocument(const QString& path, QString& error) {
+  if (!WriteBasFile(path, ScriptBytes(view_->document()->toRawText()), error)) return false;
+  view_->document()->setModified(false);
+  SetPathName(path);
+  return true;
+}
+
+QString COmbrixDoc::Title() const {
+  return path_.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(path_).fileName();
+}
+
+bool COmbrixDoc::IsModified() const { return view_->document()->isModified(); }
+
+void COmbrixDoc::SetPathName(const QString& path) {
+  path_ = path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
+  emit TitleChanged();
+}
+
+}  // namespace ombrix

@@ -1,0 +1,49 @@
+// The document: the script file shown in the editor view, with its name,
+// title and modified state, and the two commands that belong to it, Run and
+// New.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace ombrix {
+
+class COmbrixView;
+
+class COmbrixDoc : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit COmbrixDoc(COmbrixView* view, QObject* parent = nullptr);
+
+  COmbrixView* View() const { return view_; }
+
+  // Runs the editor's text (at most 65,534 characters of it, CR LF line ends)
+  // and selects the line the run reports, if any; returns that line.
+  unsigned OnRunScript();
+  // Replaces the editor's text with the template; name and title stay.
+  void OnNewScript();
+
+  // An empty "Untitled" document.
+  void OnNewDocument();
+  // Reads the file into the editor; on failure the text stays as it was and
+  // `error` says why ("Unexpected file format." for a file of another kind).
+  bool OnOpenDocument(const QString& path, QString& error);
+  bool OnSaveDocument(const QString& path, QString& error);
+
+  const QString& PathName() const { return path_; }
+  // The file's name, or "Untitled".
+  QString Title() const;
+  bool IsModified() const;
+
+ signals:
+  void TitleChanged();
+
+ private:
+  void SetPathName(const QString& path);
+
+  COmbrixView* view_;
+  QString path_;
+};
+
+}  // namespace ombrix

@@ -1,0 +1,140 @@
+#include "app/shell_registration.h"
+
+#include <algorithm>
+#include <utility>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include "app/icons.h"
+#include "app/resources.h"
+
+namespace ombrix {
+
+namespace {
+
+const char* const kMimeType = "application/x-ombrix-document";
+constexpr int kRegisteredIconSize = 48;
+
+QString DataFolder() { return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation); }
+
+QString DesktopEntryPath() { return DataFolder() + QStringLiteral("/applications/ombrix.desktop"); }
+QString MimePackagePath() { return DataFolder() + QStringLiteral("/mime/packages/ombrix.xml"); }
+QString IconPath() {
+  return DataFolder() + QStringLiteral("/icons/hicolor/%1x%1/apps/ombrix.png").arg(kRegisteredIconSize);
+}
+
+// An argument of a desktop entry's Exec key: "%" doubled, quoted when it holds
+// a reserved character (with the characters quoting reserves escaped), then
+// its backslashes escaped once more as a string value.
+QString ExecArgument(QString argument) {
+  argument.replace(QLatin1Char('%'), QStringLiteral("%%"));
+  static const QString kReserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+  if (std::none_of(argument.begin(), argument.end(), [](QChar c) { return kReserved.contains(c); }))
+    return argument;
+  QString quoted = QStringLiteral("\"");
+  for (const QChar c : std::as_const(argument)) {
+    if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+      quoted += QLatin1Char('\\');
+    quoted += c;
+  }
+  quoted += QLatin1Char('"');
+  return quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+}
+
+QByteArray DesktopEntry(const QString& executable) {
+  const QString exec = ExecArgument(executable);
+  return QStringLiteral(
+             "[Desktop Entry]\n"
+             "Type=Application\n"
+             "Name=%1\n"
+             "Comment=Script driven image filter\n"
+             "Exec=%2 %f\n"
+             "Icon=ombrix\n"
+             "Terminal=false\n"
+             "MimeType=%3;\n"
+             "Categories=Graphics;\n"
+             "Actions=Print;\n"
+             "\n"
+             "[Desktop Action Print]\n"
+             "Name=Print\n"
+             "Exec=%2 /p %f\n")
+      .arg(ResourceString(AFX_IDS_APP_TITLE), exec, QLatin1String(kMimeType))
+      .toUtf8();
+}
+
+QByteArray MimePackage() {
+  return QStringLiteral(
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+             "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+             "  <mime-type type=\"%1\">\n"
+             "    <comment>%2</comment>\n"
+             "    <icon name=\"ombrix\"/>\n"
+             "    <glob pattern=\"*.bas\"/>\n"
+             "    <glob pattern=\"*.BAS\" case-sensitive=\"true\"/>\n"
+             "  </mime-type>\n"
+             "</mime-info>\n")
+      .arg(QLatin1String(kMimeType), DocumentString(DocString::kRegFileTypeName))
+      .toUtf8();
+}
+
+QByteArray IconPng() {
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  MainFrameIcon().pixmap(kRegisteredIconSize).toImage().save(&buffer, "PNG");
+  return png;
+}
+
+// Writes `contents` unless the file already holds them; true when written.
+bool WriteIfDifferent(const QString& path, const QByteArray& contents, bool& failed) {
+  QFile existing(path);
+  if (existing.open(QIODevice::ReadOnly) && existing.readAll() == contents) return false;
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit()) {
+    failed = true;
+    return false;
+  }
+  return true;
+}
+
+// The desktop reads its caches, not the files themselves; refreshes them when
+// the tools are there.
+void UpdateDesktopDatabases() {
+  const std::pair<const char*, QString> tools[] = {
+      {"update-mime-database", DataFolder() + QStringLiteral("/mime")},
+      {"update-desktop-database", DataFolder() + QStringLiteral("/applications")},
+  };
+  for (const auto& [tool, folder] : tools) {
+    const QString program = QStandardPaths::findExecutable(QLatin1String(tool));
+    if (!program.isEmpty() && QFileInfo::exists(folder)) QProcess::execute(program, {folder});
+  }
+}
+
+}  // namespace
+
+QStringList RegistrationFiles() { return {DesktopEntryPath(), MimePackagePath(), IconPath()}; }
+
+bool RegisterShellFileTypes(const QString& executable) {
+  bool failed = false;
+  bool changed = WriteIfDifferent(DesktopEntryPath(), DesktopEntry(executable), failed);
+  changed |= WriteIfDifferent(MimePackagePath(), MimePackage(), failed);
+  changed |= WriteIfDifferent(IconPath(), IconPng(), failed);
+  if (changed) UpdateDesktopDatabases();
+  return !failed;
+}
+
+void UnregisterShellFileTypes() {
+  bool removed = false;
+  for (const QString& path : RegistrationFiles()) removed |= QFile::remove(path);
+  if (removed) UpdateDesktopDatabases();
+}
+
+}  // namespace ombrix

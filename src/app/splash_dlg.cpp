@@ -1,0 +1,58 @@
+#include "app/splash_dlg.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QTimerEvent>
+
+#include "platform/qt/dialog_units.h"
+#include "platform/qt/icons.h"
+#include "platform/qt/template_fonts.h"
+
+namespace ombrix {
+
+namespace {
+
+constexpr int kIconPixels = 32;
+
+}  // namespace
+
+// A splash-screen window has no title bar and does not keep the program
+// running once the main window has closed.
+CSplashDlg::CSplashDlg() : QDialog(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint) {
+  setFont(DialogFont());
+  const DialogUnits du(font());
+  const QRect frame = du.Rect(50, 30, 236, 97);
+  const QPoint screen = QGuiApplication::primaryScreen()->availableGeometry().topLeft();
+  setGeometry(frame.translated(screen));
+  setFixedSize(frame.size());
+
+  auto* icon = new QLabel(this);
+  icon->setPixmap(OmbrixIcon129().pixmap(kIconPixels));
+  icon->setGeometry(du.Rect(11, 9, 18, 20));
+
+  auto* text = new QLabel(QStringLiteral("Ombrix     Scripr driven image filter      ver 1.81"), this);
+  text->setTextFormat(Qt::PlainText);
+  const QRect textRect = du.Rect(39, 23, 173, 9);
+  text->setGeometry(textRect.x(), textRect.y(), qMax(textRect.width(), text->sizeHint().width()),
+                    textRect.height());
+
+  timer_ = startTimer(kShowMilliseconds);
+  show();
+}
+
+void CSplashDlg::timerEvent(QTimerEvent* event) {
+  if (event->timerId() != timer_) return;
+  killTimer(timer_);
+  done(1);
+}
+
+// The thin border of the frameless window.
+void CSplashDlg::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setPen(palette().color(QPalette::WindowText));
+  painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+}  // namespace ombrix

@@ -1,0 +1,25 @@
+// The splash dialog 108: shown over the main window at start-up, hidden by its
+// own timer 8 seconds later and never shown again.
+#pragma once
+
+#include <QDialog>
+
+namespace ombrix {
+
+class CSplashDlg : public QDialog {
+  Q_OBJECT
+
+ public:
+  static constexpr int kShowMilliseconds = 8000;
+
+  CSplashDlg();
+
+ protected:
+  void timerEvent(QTimerEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  int timer_;
+};
+
+}  // namespace ombrix
