@@ -28,6 +28,7 @@ class RecordingPlatform : public ConsolePlatform {
   // Counts the drains; once `stopAfterDrains` (when not negative) have passed,
   // every further drain stops the run as a second Run request would.
   void DrainEvents() override;
+  void RequestClose() override { ++closeRequests; }
 
   std::vector<std::string> messages;
   std::vector<unsigned> debugLines;
@@ -43,6 +44,7 @@ class RecordingPlatform : public ConsolePlatform {
   std::vector<std::string> elapsed;
   long drains = 0;
   long stopAfterDrains = -1;
+  int closeRequests = 0;
 };
 
 struct RunResult {
