@@ -56,10 +56,9 @@ std::vector<uint8_t> DibFromImage(const QImage& image) {
   }
   if (source.isNull()) return {};
   const int width = source.width(), height = source.height();
-  const int32_t stride = StrideFor(width, bitCount);
-  const uint64_t imageBytes = static_cast<uint64_t>(stride) * static_cast<uint64_t>(height);
-  if (stride <= 0 || imageBytes + kBlockReserve > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
-    return {};
+  const uint64_t stride = StrideFor(width, bitCount);
+  const uint64_t imageBytes = stride * static_cast<uint64_t>(height);
+  if (imageBytes + kBlockReserve > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return {};
 
   std::vector<uint8_t> block(imageBytes + kBlockReserve);
   BitmapInfoHeader header{};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 
 #include "image/dib_layout.h"
 
@@ -137,7 +138,9 @@ std::optional<DibPixels> PixelsOfPackedDib(const uint8_t* block, size_t size) {
   dib.colours = block + kInfoHeaderSize + MaskBytes(header);
   dib.colourCount = std::min(StoredTableEntries(header), DefaultTableEntries(header.biBitCount));
   dib.bits = block + RowsOffset(header);
-  dib.stride = StrideFor(header.biWidth, header.biBitCount);
+  const uint64_t stride = StrideFor(header.biWidth, header.biBitCount);
+  if (stride > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return std::nullopt;
+  dib.stride = static_cast<int32_t>(stride);
   ReadMasks(dib, block + kInfoHeaderSize, block + size);
   return Checked(dib, block + size);
 }

@@ -1,6 +1,7 @@
 #include "platform/qt/preview_scroll.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace ombrix {
 
@@ -24,7 +25,8 @@ int ScrolledPosition(ScrollRequest request, int position, int extent, int client
 }
 
 int ScrollLimit(int extent, int client) {
-  return static_cast<int>(std::max<long long>(0, static_cast<long long>(extent) - client));
+  return static_cast<int>(std::clamp<long long>(static_cast<long long>(extent) - client, 0,
+                                                std::numeric_limits<int>::max()));
 }
 
 bool NeedsScrollBar(int extent, int outerSize) { return extent > outerSize; }

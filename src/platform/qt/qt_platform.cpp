@@ -56,9 +56,9 @@ bool QtPlatform::OpenProgressDialog() {
   delete progress_.data();
   progress_ = new ProgressDialog(owner_.data());
   progress_->show();
-  progress_->raise();
   progress_->activateWindow();
-  progress_->repaint();
+  // Lets the window system expose it, which paints it.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   return true;
 }
 

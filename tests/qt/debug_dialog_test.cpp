@@ -1,0 +1,113 @@
+// The Debug statement's dialog.
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "platform/qt/qt_platform.h"
+#include "qt_test_support.h"
+
+namespace {
+
+QPushButton* Button(QWidget* dialog, const QString& text) {
+  for (QPushButton* button : dialog->findChildren<QPushButton*>())
+    if (button->text() == text) return button;
+  return nullptr;
+}
+
+QStringList Listed(QWidget* dialog) {
+  QStringList lines;
+  auto* list = dialog->findChild<QListWidget*>();
+  for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
+  return lines;
+}
+
+using Answer = std::function<void(QWidget*)>;
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Answer)
+
+class DebugDialogTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    ombrix::UseCNumericLocale();
+    ombrix::SetPlatform(&platform_);
+  }
+  void cleanupTestCase() { ombrix::SetPlatform(nullptr); }
+
+  void TemplateTextsAndSortedList() {
+    QStringList labels, buttons;
+    QString line, title;
+    QStringList lines;
+    bool fixedPitch = false, continueIsDefault = false;
+    ombrix::qt_test::WhenModal([&](QWidget* dialog) {
+      title = dialog->windowTitle();
+      for (QLabel* label : dialog->findChildren<QLabel*>()) labels << label->text();
+      for (QPushButton* button : dialog->findChildren<QPushButton*>()) buttons << button->text();
+      auto* field = dialog->findChild<QLineEdit*>();
+      line = field->text();
+      const QFontMetrics metrics(dialog->findChild<QListWidget*>()->font());
+      fixedPitch = metrics.horizontalAdvance('i') == metrics.horizontalAdvance('W') && field->isReadOnly();
+      continueIsDefault = Button(dialog, "Continue")->isDefault();
+      lines = Listed(dialog);
+      QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    QCOMPARE(platform_.ShowDebugDialog(12, {"string          b = 'x'", "float           a = 1", "Zed"}), 1);
+    QCOMPARE(title, QString("Ombrix: Debug"));
+    for (const char* text : {"line:", "Variables state", "Name", "Type", "Contents"}) QVERIFY(labels.contains(text));
+    buttons.sort();
+    QCOMPARE(buttons, QStringList({"Continue", "Stop"}));
+    QCOMPARE(line, QString("12"));
+    QVERIFY(fixedPitch);
+    QVERIFY(continueIsDefault);
+    QCOMPARE(lines, QStringList({"Zed", "float           a = 1", "string          b = 'x'"}));
+  }
+
+  void EndCodes_data() {
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<int>("code");
+    QTest::newRow("Continue") << Answer([](QWidget* d) { Button(d, "Continue")->click(); }) << 1;
+    QTest::newRow("Enter") << Answer([](QWidget* d) { QTest::keyClick(d, Qt::Key_Return); }) << 1;
+    QTest::newRow("Stop") << Answer([](QWidget* d) { Button(d, "Stop")->click(); }) << 2;
+    QTest::newRow("Esc") << Answer([](QWidget* d) { QTest::keyClick(d, Qt::Key_Escape); }) << 2;
+    QTest::newRow("close box") << Answer([](QWidget* d) { d->close(); }) << 2;
+  }
+  void EndCodes() {
+    QFETCH(Answer, answer);
+    QFETCH(int, code);
+    ombrix::qt_test::WhenModal(answer);
+    QCOMPARE(platform_.ShowDebugDialog(1, {}), code);
+  }
+
+  void StopEndsTheRunAndTheLineIsSelectedFirst() {
+    QPlainTextEdit editor;
+    const std::string script = "float f\nrgb c\nf = 0.1\nc.Red = 255\nDebug\nf = 2\n";
+    editor.setPlainText(QString::fromStdString(script).trimmed());
+    platform_.SetEditor(&editor);
+    QString selected;
+    QStringList lines;
+    ombrix::qt_test::WhenModal([&](QWidget* dialog) {
+      selected = editor.textCursor().selectedText();
+      lines = Listed(dialog);
+      QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    QCOMPARE(ombrix::qt_test::RunText(script), std::string("Debug: Program stopped"));
+    platform_.SetEditor(nullptr);
+    QCOMPARE(selected, QString("Debug"));
+    QCOMPARE(lines, QStringList({"float           f = 0.1", "float          PI = 3.14159", "float       ClNum = 0",
+                                 "rgb             c = r=255 g=  0 b=  0"}));
+  }
+
+ private:
+  ombrix::QtPlatform platform_;
+};
+
+QTEST_MAIN(DebugDialogTest)
+#include "debug_dialog_test.moc"

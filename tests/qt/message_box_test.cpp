@@ -1,0 +1,89 @@
+// The one message box and the open-file dialog.
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "engine/named_list.h"
+#include "platform/qt/qt_platform.h"
+#include "qt_test_support.h"
+
+class MessageBoxTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { ombrix::UseCNumericLocale(); }
+  // An owner going away records the stop of a run, which no run takes here.
+  void cleanup() { ombrix::ClearList(ombrix::ErrorList); }
+
+  void TextIsShownAsTyped() {
+    QWidget owner;
+    ombrix::QtPlatform platform(&owner);
+    QString text, caption;
+    int format = -1, icon = -1, buttons = -1, modality = -1;
+    QWidget* parent = nullptr;
+    ombrix::qt_test::WhenModal([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      text = box->text();
+      caption = box->windowTitle();
+      format = box->textFormat();
+      icon = box->icon();
+      buttons = box->standardButtons();
+      modality = box->windowModality();
+      parent = box->parentWidget();
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    platform.ShowMessage("100% <b>bold</b> %s \xE8");
+    QCOMPARE(text, QString::fromUtf8("100% <b>bold</b> %s \u00E8"));
+    QCOMPARE(caption, QString("Ombrix"));
+    QCOMPARE(format, int(Qt::PlainText));
+    QCOMPARE(icon, int(QMessageBox::Warning));
+    QCOMPARE(buttons, int(QMessageBox::Ok));
+    QCOMPARE(modality, int(Qt::ApplicationModal));
+    QCOMPARE(parent, &owner);
+  }
+
+  void DspMesReachesTheBox() {
+    ombrix::QtPlatform platform;
+    ombrix::SetPlatform(&platform);
+    QString text;
+    ombrix::qt_test::WhenModal([&text](QWidget* box) {
+      text = qobject_cast<QMessageBox*>(box)->text();
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    QCOMPARE(ombrix::qt_test::RunText("DspMes(\"a\", 1.5, \"b\")\n"), std::string("End"));
+    ombrix::SetPlatform(nullptr);
+    QCOMPARE(text, QString("a1.5b"));
+  }
+
+  void FileDialogAsksForBmpFiles() {
+    ombrix::QtPlatform platform;
+    QTemporaryDir folder;
+    const QString chosen = folder.filePath("not there yet.bmp");
+    QString title, name;
+    QStringList filters;
+    ombrix::qt_test::WhenModal([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      title = dialog->windowTitle();
+      filters = dialog->nameFilters();
+      name = dialog->findChild<QLineEdit*>("fileNameEdit")->text();
+      dialog->selectFile(chosen);
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+    QCOMPARE(platform.GetOpenFileName("Pick one"), chosen.toStdString());
+    QCOMPARE(title, QString("Pick one"));
+    QCOMPARE(filters, QStringList("Windows BMP (*.bmp)"));
+    QCOMPARE(name, QString("*.BMP"));
+  }
+
+  void FileDialogCancelGivesNothing() {
+    ombrix::QtPlatform platform;
+    ombrix::qt_test::WhenModal([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+    QCOMPARE(platform.GetOpenFileName("Pick one"), std::string());
+  }
+};
+
+QTEST_MAIN(MessageBoxTest)
+#include "message_box_test.moc"
