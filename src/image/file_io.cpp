@@ -117,6 +117,7 @@ ReadStatus ReadWholeFile(const std::string& path, FileBytes& bytes, size_t& size
 }
 
 bool ReplaceFile(const std::string& path, std::initializer_list<ByteRange> parts) {
+  if (path.empty()) return false;
   const std::string target = ResolvedTarget(path);
   mode_t mode;
   if (!ModeFor(target, mode)) return false;
