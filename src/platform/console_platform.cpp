@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 
@@ -75,10 +76,12 @@ void ConsolePlatform::DrawProgressBar(unsigned percent, bool) {
 
 void ConsolePlatform::RedrawBar() {
   if (!barShown_) return;
-  constexpr unsigned kWidth = 30;
-  const unsigned filled = std::min(percent_, 100u) * kWidth / 100;
-  std::fprintf(stderr, "\r\033[K%s [%s%s] %3u%% %s", text_.c_str(), std::string(filled, '#').c_str(),
-               std::string(kWidth - filled, '.').c_str(), percent_, elapsed_.c_str());
+  constexpr int kWidth = 30;
+  // The stored percent is the low 16 bits of the script's value.
+  const int percent = static_cast<int16_t>(percent_);
+  const int filled = std::clamp(percent, 0, 100) * kWidth / 100;
+  std::fprintf(stderr, "\r\033[K%s [%s%s] %3d%% %s", text_.c_str(), std::string(filled, '#').c_str(),
+               std::string(kWidth - filled, '.').c_str(), percent, elapsed_.c_str());
   std::fflush(stderr);
 }
 

@@ -41,7 +41,9 @@ bool IsDotEntry(const std::string& name) { return name == "." || name == ".."; }
 // "." and ".." first, then by name without case, then byte by byte.
 bool EntryOrder(const std::string& a, const std::string& b) {
   if (IsDotEntry(a) != IsDotEntry(b)) return IsDotEntry(a);
-  const auto lowerLess = [](char x, char y) { return Lower(x) < Lower(y); };
+  const auto lowerLess = [](char x, char y) {
+    return static_cast<unsigned char>(Lower(x)) < static_cast<unsigned char>(Lower(y));
+  };
   if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), lowerLess)) return true;
   if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), lowerLess)) return false;
   return a < b;

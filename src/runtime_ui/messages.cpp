@@ -1,4 +1,5 @@
 // DSPMES and DSPWHILE.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -14,18 +15,20 @@ constexpr size_t kMaxMessage = 255;
 }  // namespace
 
 // Pops the argument count N, then joins the N values below it (texts as they
-// are, numbers with "%g") into one message.
+// are, numbers with "%g") into one message. Arguments the stack does not hold
+// read as zero FLOATs, as failed pops do.
 void OpDspMes() {
   const int32_t count = Truncate(PopNumber());
   StackWord* base = ValuesBase();
   const size_t available = static_cast<size_t>(StackPointer - base);
   size_t used = count > 0 ? static_cast<size_t>(count) : 0;
+  std::string text;
   if (used > available) {
     ReportStackUnderflow();
+    text.assign(std::min(used - available, kMaxMessage), '0');
     used = available;
   }
   StackPointer -= used;
-  std::string text;
   for (size_t i = 0; i < used; ++i) {
     const auto* value = reinterpret_cast<const NamedNode*>(StackPointer[i]);
     if (value->key == kString) {
