@@ -58,9 +58,9 @@ PreviewWindow::PreviewWindow(const ImageRecord& image, const QString& caption, Q
     create();
     windowHandle()->setTransientParent(owner->window()->windowHandle());
   }
-  show();
-  FitOuterSize();
 }
+
+void PreviewWindow::showEvent(QShowEvent*) { FitOuterSize(); }
 
 void PreviewWindow::Refresh(const ImageRecord& image) {
   shown_ = Shown();

@@ -23,6 +23,13 @@ constexpr qint64 kDrainIntervalMs = 8;
 // again.
 constexpr int kWaitIntervalMs = 10;
 
+// Shows a new window and lets the window system expose it, so that it paints
+// at once.
+void ShowExposed(QWidget* window) {
+  window->show();
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 }  // namespace
 
 QtPlatform::QtPlatform(QWidget* owner) : owner_(owner) {
@@ -55,10 +62,8 @@ void QtPlatform::WaitForEvents() {
 bool QtPlatform::OpenProgressDialog() {
   delete progress_.data();
   progress_ = new ProgressDialog(owner_.data());
-  progress_->show();
+  ShowExposed(progress_);
   progress_->activateWindow();
-  // Lets the window system expose it, which paints it.
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   return true;
 }
 
@@ -96,9 +101,11 @@ PreviewWindow* QtPlatform::ShowPreview(PreviewWindow* window, const ImageRecord&
                                        const std::string& caption, int x, int y, int width,
                                        int height) {
   // A window without pixels to show belongs to nobody.
-  if (!window)
+  if (!window) {
     window = new PreviewWindow(image, FromLatin1(caption), image.bits ? owner_.data() : nullptr,
                                QRect(x, y, width, height));
+    ShowExposed(window);
+  }
   window->Refresh(image);
   return window;
 }

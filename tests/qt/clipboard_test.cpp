@@ -1,0 +1,147 @@
+// LOADIMAGE and SAVEIMAGE "CLIPBOARD" on the desktop clipboard.
+#include <QClipboard>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QTest>
+#include <QTimer>
+#include <cstring>
+
+#include "engine/named_list.h"
+#include "image/clipboard_counter.h"
+#include "platform/qt/qt_platform.h"
+#include "qt_test_support.h"
+
+namespace {
+
+using ombrix::qt_test::TestImage;
+
+QClipboard* Clipboard() { return QGuiApplication::clipboard(); }
+
+bool ClipboardEmpty() {
+  const QMimeData* data = Clipboard()->mimeData();
+  return !data || data->formats().isEmpty();
+}
+
+uint32_t Word(const QByteArray& bytes, int at) {
+  uint32_t value;
+  std::memcpy(&value, bytes.constData() + at, sizeof value);
+  return value;
+}
+
+// The texts of the message boxes a run shows, each answered with Enter.
+std::string RunShowingMessages(const std::string& script, QStringList& messages) {
+  std::function<void(QWidget*)> answer = [&messages, &answer](QWidget* modal) {
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) messages << box->text();
+    QTest::keyClick(modal, Qt::Key_Return);
+    ombrix::qt_test::WhenModal(answer);
+  };
+  ombrix::qt_test::WhenModal(answer);
+  return ombrix::qt_test::RunText(script);
+}
+
+}  // namespace
+
+class ClipboardTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    ombrix::UseCNumericLocale();
+    ombrix::SetPlatform(&platform_);
+  }
+  void cleanupTestCase() { ombrix::SetPlatform(nullptr); }
+  void cleanup() { Clipboard()->clear(); }
+
+  void BlockTravelsAsBmpAndAsImage() {
+    TestImage image(5, 3, 8);
+    ombrix::qt_test::PaintPattern(image, 5, 3, 8);
+    const ombrix::ImageBlock& block = *image.Record().memory;
+    QVERIFY(platform_.PutClipboardImage(block.bytes, block.size));
+    const QMimeData* data = Clipboard()->mimeData();
+    const QByteArray file = data->data("image/bmp");
+    QVERIFY(file.startsWith("BM"));
+    QCOMPARE(Word(file, 2), uint32_t(14 + block.size));
+    QCOMPARE(Word(file, 10), uint32_t(14 + 40 + 1024));
+    QVERIFY(std::memcmp(file.constData() + 14, block.bytes, block.size) == 0);
+    const QImage picture = Clipboard()->image();
+    QCOMPARE(picture.size(), QSize(5, 3));
+    QCOMPARE(QColor(picture.pixel(4, 2)), QColor(ombrix::qt_test::ExpectedColour(4, 2, 8)));
+
+    std::vector<uint8_t> taken;
+    QVERIFY(platform_.TakeClipboardImage(taken));
+    QCOMPARE(taken, std::vector<uint8_t>(block.bytes, block.bytes + block.size));
+    QVERIFY(ClipboardEmpty());  // taking empties it
+  }
+
+  void AnotherProgramsImageIsConverted() {
+    QImage picture(7, 2, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    picture.setPixel(6, 0, qRgb(1, 2, 3));
+    Clipboard()->setImage(picture);
+    std::vector<uint8_t> taken;
+    QVERIFY(platform_.TakeClipboardImage(taken));
+    ombrix::BitmapInfoHeader header;
+    std::memcpy(&header, taken.data(), sizeof header);
+    QCOMPARE(header.biBitCount, uint16_t(24));
+    QCOMPARE(header.biWidth, 7);
+    const uint8_t* topRight = taken.data() + 40 + 24 + 6 * 3;  // stride 24, top line last
+    QCOMPARE(topRight[0], uint8_t(3));
+    QCOMPARE(topRight[2], uint8_t(1));
+    QVERIFY(ClipboardEmpty());
+  }
+
+  void TextIsNoImage() {
+    Clipboard()->setText("just words");
+    std::vector<uint8_t> taken;
+    QVERIFY(!platform_.TakeClipboardImage(taken));
+    QCOMPARE(Clipboard()->text(), QString("just words"));
+  }
+
+  void EveryChangeIsCounted() {
+    const uint16_t before = ombrix::ClipboardChangeCount();
+    Clipboard()->setText("one");
+    Clipboard()->setText("two");
+    QCOMPARE(ombrix::ClipboardChangeCount(), uint16_t(before + 2));
+  }
+
+  void ScriptTakesWhatIsThere() {
+    QImage picture(6, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    Clipboard()->setImage(picture);
+    QStringList messages;
+    QCOMPARE(RunShowingMessages("devcon b\nb = LoadImage(\"Clipboard\")\nDspMes(b.Width, \"x\", b.Height)\n",
+                                messages),
+             std::string("End"));
+    QCOMPARE(messages, QStringList("6x4"));
+    QVERIFY(ClipboardEmpty());
+  }
+
+  // After its own SAVEIMAGE a script waits for someone else's image.
+  void LoadAfterSaveWaitsForTheNextChange() {
+    QImage later(5, 9, QImage::Format_RGB32);
+    later.fill(Qt::green);
+    QTimer::singleShot(50, [later] { Clipboard()->setImage(later); });
+    QStringList messages;
+    QCOMPARE(RunShowingMessages("devcon a\ndevcon b\na = CreateImage(3, 2, 24)\n"
+                                "SaveImage(a, \"CLIPBOARD\")\nb = LoadImage(\"CLIPBOARD\")\n"
+                                "DspMes(b.Width)\n",
+                                messages),
+             std::string("End"));
+    QCOMPARE(messages, QStringList("5"));
+  }
+
+  void SavedImageStaysForOthers() {
+    QCOMPARE(ombrix::qt_test::RunText("devcon a\na = CreateImage(3, 2, 1)\nSaveImage(a, \"CLIPBOARD\")\n"),
+             std::string("End"));
+    QCOMPARE(ombrix::ClipboardChangeCount(), uint16_t(0));
+    QCOMPARE(Clipboard()->image().size(), QSize(3, 2));
+    QVERIFY(Clipboard()->mimeData()->hasFormat("image/bmp"));
+  }
+
+ private:
+  QWidget mainWindow_;
+  ombrix::QtPlatform platform_{&mainWindow_};
+};
+
+QTEST_MAIN(ClipboardTest)
+#include "clipboard_test.moc"

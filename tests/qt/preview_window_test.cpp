@@ -1,0 +1,245 @@
+// Preview windows: size, scroll bars, pixels, refresh and scrolling.
+#include <QApplication>
+#include <QScrollBar>
+#include <QTest>
+#include <QWindow>
+
+#include "engine/named_list.h"
+#include "platform/qt/preview_window.h"
+#include "platform/qt/qt_platform.h"
+#include "qt_test_support.h"
+
+namespace {
+
+using ombrix::qt_test::TestImage;
+
+QList<ombrix::PreviewWindow*> PreviewWindows() {
+  QList<ombrix::PreviewWindow*> windows;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* window = dynamic_cast<ombrix::PreviewWindow*>(widget)) windows << window;
+  return windows;
+}
+
+bool BarShown(const ombrix::PreviewWindow* window, Qt::Orientation orientation) {
+  const QScrollBar* bar =
+      orientation == Qt::Horizontal ? window->horizontalScrollBar() : window->verticalScrollBar();
+  return bar->isVisible();
+}
+
+// What a script's windows look like while its Debug statement waits.
+struct Seen {
+  QString caption;
+  QRect frame;
+  bool horizontal = false, vertical = false;
+  QImage pixels;
+  int windows = 0;
+};
+
+Seen SeenAtDebug(const std::string& script) {
+  Seen seen;
+  ombrix::qt_test::WhenModal([&seen](QWidget* debug) {
+    const QList<ombrix::PreviewWindow*> windows = PreviewWindows();
+    seen.windows = static_cast<int>(windows.size());
+    if (!windows.isEmpty()) {
+      ombrix::PreviewWindow* window = windows.first();
+      seen.caption = window->windowTitle();
+      seen.frame = window->frameGeometry();
+      seen.horizontal = BarShown(window, Qt::Horizontal);
+      seen.vertical = BarShown(window, Qt::Vertical);
+      seen.pixels = ombrix::qt_test::OnScreen(window->viewport());
+    }
+    QTest::keyClick(debug, Qt::Key_Return);
+  });
+  const std::string message = ombrix::qt_test::RunText(script);
+  if (message != "End") qWarning("run ended with %s", message.c_str());
+  return seen;
+}
+
+void CompareWithPattern(const QImage& shown, int width, int height, int bitCount) {
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      QCOMPARE(QColor(shown.pixel(x, y)), QColor(ombrix::qt_test::ExpectedColour(x, y, bitCount)));
+}
+
+}  // namespace
+
+class PreviewWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    ombrix::UseCNumericLocale();
+    ombrix::SetPlatform(&platform_);
+  }
+  void cleanupTestCase() { ombrix::SetPlatform(nullptr); }
+  void cleanup() { QCOMPARE(PreviewWindows().size(), 0); }  // each image took its window along
+
+  void SizesAndScrollBars_data() {
+    QTest::addColumn<QString>("preview");
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<bool>("horizontal");
+    QTest::addColumn<bool>("vertical");
+    QTest::newRow("larger window, no bars") << "10, 20, 320, 240" << QRect(10, 20, 320, 240) << false << false;
+    QTest::newRow("smaller window, both bars") << "10, 20, 200, 150" << QRect(10, 20, 200, 150) << true << true;
+    QTest::newRow("narrower window only") << "0, 0, 250, 240" << QRect(0, 0, 250, 240) << true << false;
+    QTest::newRow("four arguments: image + 8 x 26") << "30, 40" << QRect(30, 40, 308, 226) << false << false;
+    QTest::newRow("limited to 1280 x 1024") << "0, 0, 2000, 1500" << QRect(0, 0, 1280, 1024) << false << false;
+    QTest::newRow("height -1 is 1024") << "0, 0, 320, -1" << QRect(0, 0, 320, 1024) << false << false;
+  }
+  void SizesAndScrollBars() {
+    QFETCH(QString, preview);
+    QFETCH(QRect, frame);
+    QFETCH(bool, horizontal);
+    QFETCH(bool, vertical);
+    const Seen seen = SeenAtDebug("devcon a\na = CreateImage(300, 200, 24)\nPreview(a, \"Picture\", " +
+                                  preview.toStdString() + ")\nDebug\n");
+    QCOMPARE(seen.windows, 1);
+    QCOMPARE(seen.caption, QString("Picture"));
+    QCOMPARE(seen.frame, frame);
+    QCOMPARE(seen.horizontal, horizontal);
+    QCOMPARE(seen.vertical, vertical);
+  }
+
+  void LaterPreviewsKeepCaptionAndSize() {
+    const Seen seen = SeenAtDebug(
+        "devcon a\na = CreateImage(30, 20, 8)\nPreview(a, \"First\", 5, 6, 100, 90)\n"
+        "Preview(a, \"Second\", 50, 60, 300, 200)\nDebug\n");
+    QCOMPARE(seen.windows, 1);
+    QCOMPARE(seen.caption, QString("First"));
+    QCOMPARE(seen.frame, QRect(5, 6, 100, 90));
+  }
+
+  void SetPixelShowsAtTheNextPreview() {
+    const Seen seen = SeenAtDebug(
+        "devcon a\nrgb c\na = CreateImage(4, 3, 24)\nPreview(a, \"A\", 0, 0, 60, 60)\n"
+        "c.Red = 255\nc.Blue = 10\nSetPixel(a, 1, 2, c)\nPreview(a, \"A\", 0, 0, 60, 60)\nDebug\n");
+    QCOMPARE(QColor(seen.pixels.pixel(1, 2)), QColor(255, 0, 10));
+    QCOMPARE(QColor(seen.pixels.pixel(0, 0)), QColor(Qt::black));
+    QCOMPARE(QColor(seen.pixels.pixel(4, 0)), QColor(Qt::white));  // right of the image
+    QCOMPARE(QColor(seen.pixels.pixel(0, 3)), QColor(Qt::white));  // below it
+  }
+
+  void ShowsEveryPixelAsStored_data() {
+    QTest::addColumn<int>("bitCount");
+    for (const int bitCount : {1, 4, 8, 24}) QTest::newRow(QByteArray::number(bitCount)) << bitCount;
+  }
+  void ShowsEveryPixelAsStored() {
+    QFETCH(int, bitCount);
+    constexpr int kWidth = 37, kHeight = 23;
+    TestImage image(kWidth, kHeight, bitCount);
+    ombrix::qt_test::PaintPattern(image, kWidth, kHeight, bitCount);
+    ombrix::ImageRecord& record = image.Record();
+    record.memory->preview = platform_.ShowPreview(nullptr, record, "pattern", 0, 0, 100, 80);
+    QCoreApplication::processEvents();
+    const QImage shown = ombrix::qt_test::OnScreen(record.memory->preview->viewport());
+    CompareWithPattern(shown, kWidth, kHeight, bitCount);
+    QCOMPARE(QColor(shown.pixel(kWidth, 0)), QColor(Qt::white));
+    QCOMPARE(QColor(shown.pixel(0, kHeight)), QColor(Qt::white));
+  }
+
+  // The refresh paints before ShowPreview returns, without any event handled.
+  void RefreshIsSynchronous() {
+    TestImage image(8, 8, 24);
+    ombrix::ImageRecord& record = image.Record();
+    record.memory->preview = platform_.ShowPreview(nullptr, record, "sync", 0, 0, 50, 50);
+    QCoreApplication::processEvents();
+    image.SetPixel(3, 4, 0x00FF00);
+    platform_.ShowPreview(record.memory->preview, record, "", 0, 0, 0, 0);
+    QCOMPARE(QColor(ombrix::qt_test::OnScreen(record.memory->preview->viewport()).pixel(3, 4)),
+             QColor(Qt::green));
+  }
+
+  void UserCannotCloseIt() {
+    TestImage image(8, 8, 8);
+    ombrix::ImageRecord& record = image.Record();
+    ombrix::PreviewWindow* window = platform_.ShowPreview(nullptr, record, "stays", 0, 0, 50, 50);
+    record.memory->preview = window;
+    QVERIFY(!(window->windowFlags() & Qt::WindowCloseButtonHint));
+    QVERIFY(!window->close());
+    QVERIFY(window->isVisible());
+  }
+
+  void OwnedByTheMainWindowWithoutBeingItsChild() {
+    QWidget mainWindow;
+    mainWindow.show();
+    ombrix::QtPlatform platform(&mainWindow);
+    TestImage image(8, 8, 8);
+    ombrix::PreviewWindow* window = platform.ShowPreview(nullptr, image.Record(), "owned", 0, 0, 50, 50);
+    image.Record().memory->preview = window;
+    QCOMPARE(window->windowHandle()->transientParent(), mainWindow.windowHandle());
+    QVERIFY(window->parent() == nullptr);
+    ombrix::ClearList(ombrix::ErrorList);
+  }
+
+  void WithoutPixelDataBothBarsAndWhite() {
+    TestImage image(300, 200, 8);
+    ombrix::ImageRecord record = image.Record();
+    record.bits = nullptr;
+    QWidget mainWindow;
+    ombrix::QtPlatform platform(&mainWindow);
+    ombrix::PreviewWindow* window = platform.ShowPreview(nullptr, record, "empty", 0, 0, 400, 400);
+    image.Record().memory->preview = window;
+    QCoreApplication::processEvents();
+    QVERIFY(BarShown(window, Qt::Horizontal) && BarShown(window, Qt::Vertical));
+    QCOMPARE(window->verticalScrollBar()->maximum(), 0);
+    QCOMPARE(window->windowHandle()->transientParent(), nullptr);
+    const QImage shown = ombrix::qt_test::OnScreen(window->viewport());
+    QCOMPARE(QColor(shown.pixel(10, 10)), QColor(Qt::white));
+    ombrix::ClearList(ombrix::ErrorList);
+  }
+
+  // A 500 x 500 image in a 200 x 200 window: the bars move as the table says
+  // and the picture follows.
+  void ScrollingFollowsTheTable() {
+    constexpr int kSize = 500;
+    TestImage image(kSize, kSize, 8);
+    ombrix::qt_test::PaintPattern(image, kSize, kSize, 8);
+    ombrix::ImageRecord& record = image.Record();
+    ombrix::PreviewWindow* window = platform_.ShowPreview(nullptr, record, "scroll", 0, 0, 200, 200);
+    record.memory->preview = window;
+    QCoreApplication::processEvents();
+    QScrollBar* vertical = window->verticalScrollBar();
+    const int client = window->viewport()->height();
+    QCOMPARE(vertical->maximum(), kSize - client);
+    vertical->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QCOMPARE(vertical->value(), 10);
+    vertical->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    QCOMPARE(vertical->value(), 10 + client);
+    vertical->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    QCOMPARE(vertical->value(), client);
+    vertical->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    vertical->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    QCOMPARE(vertical->value(), kSize - client);
+    vertical->triggerAction(QAbstractSlider::SliderToMinimum);  // not in the table: no move
+    QCOMPARE(vertical->value(), kSize - client);
+    window->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    QCoreApplication::processEvents();
+    const QImage shown = ombrix::qt_test::OnScreen(window->viewport());
+    const int column = window->horizontalScrollBar()->value(), line = vertical->value();
+    QCOMPARE(column, window->viewport()->width());
+    for (const QPoint at : {QPoint(0, 0), QPoint(17, 5), QPoint(client - 1, client - 1)})
+      QCOMPARE(QColor(shown.pixel(at)),
+               QColor(ombrix::qt_test::ExpectedColour(column + at.x(), line + at.y(), 8)));
+  }
+
+  void ResizingRecomputesTheRanges() {
+    TestImage image(300, 300, 24);
+    ombrix::ImageRecord& record = image.Record();
+    ombrix::PreviewWindow* window = platform_.ShowPreview(nullptr, record, "resize", 0, 0, 200, 200);
+    record.memory->preview = window;
+    QCoreApplication::processEvents();
+    window->resize(window->size() + QSize(50, 60));
+    QCoreApplication::processEvents();
+    QCOMPARE(window->horizontalScrollBar()->maximum(), 300 - window->viewport()->width());
+    QCOMPARE(window->verticalScrollBar()->maximum(), 300 - window->viewport()->height());
+    window->resize(400, 400);
+    QCoreApplication::processEvents();
+    QCOMPARE(window->verticalScrollBar()->maximum(), 0);
+  }
+
+ private:
+  ombrix::QtPlatform platform_;
+};
+
+QTEST_MAIN(PreviewWindowTest)
+#include "preview_window_test.moc"
