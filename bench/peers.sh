@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Ombrix against G'MIC's -fill, ImageMagick's -fx and a Pillow loop on the same
+# three per-pixel jobs, one thread each, whole-process times (median of RUNS).
+# Checks that every output has the same pixels as Ombrix's.
+# usage: bench/peers.sh [SIZE] [RUNS]     (defaults 2048 and 3; needs build/ombrix-run)
+set -euo pipefail
+size=${1:-2048}
+runs=${2:-3}
+root=$(cd "$(dirname "$0")/.." && pwd)
+run=${OMBRIX_RUN:-$root/build/ombrix-run}
+py=/usr/bin/python3   # Debian's, where python3-pil lives
+
+need=()
+command -v gmic >/dev/null || need+=(gmic)
+dpkg-query -W imagemagick >/dev/null 2>&1 || need+=(imagemagick)
+"$py" -c 'import PIL' 2>/dev/null || need+=(python3-pil)
+if [ ${#need[@]} -gt 0 ]; then
+  sudo=""; [ "$(id -u)" -ne 0 ] && sudo=sudo
+  $sudo apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
+fi
+magick=$(command -v magick || echo /usr/bin/convert)
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+set -f  # the expressions hold brackets and stars: no globbing of them
+export OMP_NUM_THREADS=1
+sed "s/2048/$size/g; s/2047/$((size - 1))/g" "$root/bench/scripts/make_input.bas" > "$work/make_input.bas"
+"$run" "$work/make_input.bas" "$work/in.bmp"
+
+fx_blur="floor(($(for dy in -1 0 1; do for dx in -1 0 1; do printf 'p[%d,%d]+' $dx $dy; done; done)0)*255/9+0.0001)/255"
+gmic_blur="int(($(for dy in -1 0 1; do for dx in -1 0 1; do printf 'i(x+%d,y+%d,0,c,0,2)+' $dx $dy; done; done)0)/9)"
+
+command_for() {  # tool job -> command line writing $work/out-tool-job.bmp
+  local tool=$1 job=$2 out=$work/out-$1-$2.bmp
+  case $tool-$job in
+    ombrix-*) echo "$run $root/bench/scripts/$job.bas $work/in.bmp $out" ;;
+    gmic-negative) echo "gmic -input $work/in.bmp -fill [255-R,255-G,255-B] -output $out" ;;
+    gmic-greyscale) echo "gmic -input $work/in.bmp -fill v=int((R+G+B)/3);[v,v,v] -output $out" ;;
+    gmic-blur) echo "gmic -input $work/in.bmp -fill $gmic_blur -output $out" ;;
+    magick-negative) echo "$magick $work/in.bmp -limit thread 1 -fx 1-u -type TrueColor BMP3:$out" ;;
+    magick-greyscale) echo "$magick $work/in.bmp -limit thread 1 -fx floor((r+g+b)*255/3+0.0001)/255 -type TrueColor BMP3:$out" ;;
+    magick-blur) echo "$magick $work/in.bmp -limit thread 1 -virtual-pixel tile -fx $fx_blur -type TrueColor BMP3:$out" ;;
+    pillow-*) echo "$py $root/bench/pillow_jobs.py $job $work/in.bmp $out" ;;
+  esac
+}
+
+median_seconds() {  # command... -> median wall time of $runs runs (one, when it takes minutes)
+  local times=() n=$runs
+  for ((i = 0; i < n; i++)); do
+    local start end
+    start=$(date +%s.%N)
+    "$@" > /dev/null 2>&1
+    end=$(date +%s.%N)
+    times+=("$(echo "$end - $start" | bc -l)")
+    if [ "$i" -eq 0 ] && [ "$(echo "${times[0]} > 60" | bc)" -eq 1 ]; then n=1; fi
+  done
+  printf '%s\n' "${times[@]}" | sort -n | sed -n "$(( (${#times[@]} + 1) / 2 ))p"
+}
+
+printf '%-10s %-8s %10s %10s  %s\n' job tool seconds peer/ombrix pixels
+for job in negative greyscale blur; do
+  base=""
+  for tool in ombrix gmic magick pillow; do
+    # shellcheck disable=SC2046
+    t=$(median_seconds $(command_for $tool $job))
+    [ -z "$base" ] && base=$t
+    same=same
+    [ "$tool" = ombrix ] || "$py" "$root/bench/same_pixels.py" "$work/out-ombrix-$job.bmp" \
+        "$work/out-$tool-$job.bmp" || same=DIFFERENT
+    printf '%-10s %-8s %10.3f %10.1f  %s\n' "$job" "$tool" "$t" "$(echo "$t / $base" | bc -l)" "$same"
+  done
+done
