@@ -1,8 +1,8 @@
 #include "app/bas_file.h"
 
 #include <QFile>
-#include <QSaveFile>
 
+#include "app/atomic_file.h"
 #include "cli/script_file.h"
 
 namespace ombrix {
@@ -53,20 +53,14 @@ bool WriteBasFile(const QString& path, const std::string& text, QString& error) 
     return false;
   }
   const auto count = static_cast<uint32_t>(text.size());
-  const char header[4] = {static_cast<char>(count), static_cast<char>(count >> 8),
-                          static_cast<char>(count >> 16), static_cast<char>(count >> 24)};
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    error = SaveFailure(path, file.errorString());
-    return false;
-  }
-  file.write(header, 4);
-  file.write(text.data(), static_cast<qint64>(text.size()));
-  if (!file.commit()) {
-    error = SaveFailure(path, file.errorString());
-    return false;
-  }
-  return true;
+  QByteArray bytes;
+  bytes.reserve(static_cast<qsizetype>(4 + text.size()));
+  for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>(count >> shift);
+  bytes.append(text.data(), static_cast<qsizetype>(text.size()));
+  QString reason;
+  if (WriteFileAtomically(path, bytes, reason)) return true;
+  error = SaveFailure(path, reason);
+  return false;
 }
 
 }  // namespace ombrix

@@ -5,8 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
+
+#include "app/atomic_file.h"
 
 namespace ombrix {
 
@@ -90,10 +91,8 @@ bool Profile::Save() const {
     for (const auto& [key, value] : section.entries) text += key + QLatin1Char('=') + value + QLatin1Char('\n');
   }
   QDir().mkpath(QFileInfo(path_).absolutePath());
-  QSaveFile file(path_);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
-  file.write(text.toUtf8());
-  return file.commit();
+  QString error;
+  return WriteFileAtomically(path_, text.toUtf8(), error);
 }
 
 }  // namespace ombrix

@@ -9,9 +9,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 
+#include "app/atomic_file.h"
 #include "app/icons.h"
 #include "app/resources.h"
 
@@ -97,12 +97,10 @@ bool WriteIfDifferent(const QString& path, const QByteArray& contents, bool& fai
   QFile existing(path);
   if (existing.open(QIODevice::ReadOnly) && existing.readAll() == contents) return false;
   QDir().mkpath(QFileInfo(path).absolutePath());
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit()) {
-    failed = true;
-    return false;
-  }
-  return true;
+  QString error;
+  if (WriteFileAtomically(path, contents, error)) return true;
+  failed = true;
+  return false;
 }
 
 // The desktop reads its caches, not the files themselves; refreshes them when

@@ -1,0 +1,71 @@
+#include "app_test_support.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+#include "engine/named_list.h"
+
+namespace ombrix::app_test {
+
+Editor::Editor()
+    : profile_(std::make_unique<Profile>(Profile::DefaultPath())),
+      frame_(std::make_unique<CMainFrame>(*profile_)) {
+  platform_ = std::make_unique<RecordingPlatform>(frame_.get());
+  platform_->SetEditor(frame_->View());
+  SetPlatform(platform_.get());
+}
+
+// The frame's message window reports the stop of a run as it goes, also when
+// no run is active; the program ends then, a test goes on to the next one.
+Editor::~Editor() {
+  frame_.reset();
+  SetPlatform(nullptr);
+  ClearList(ErrorList);
+}
+
+void Editor::Trigger(int id) { frame_->Action(id)->trigger(); }
+
+void ClearUserFolders() {
+  for (const auto location : {QStandardPaths::GenericConfigLocation, QStandardPaths::GenericDataLocation}) {
+    QDir folder(QStandardPaths::writableLocation(location));
+    folder.removeRecursively();
+    folder.mkpath(QStringLiteral("."));
+  }
+}
+
+// Looks for the box from every event loop, the box's own included.
+MessageBoxAnswer::MessageBoxAnswer(QMessageBox::StandardButton button) {
+  QObject::connect(&poll_, &QTimer::timeout, [this, button] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    poll_.stop();
+    text_ = box->text();
+    box->button(button)->click();
+  });
+  poll_.start(5);
+}
+
+QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  file.open(QIODevice::ReadOnly);
+  return file.readAll();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  file.open(QIODevice::WriteOnly);
+  file.write(bytes);
+}
+
+QByteArray BasBytes(const QByteArray& text) {
+  const auto count = static_cast<uint32_t>(text.size());
+  QByteArray bytes;
+  for (int i = 0; i < 4; ++i) bytes += static_cast<char>(count >> (8 * i));
+  return bytes + text;
+}
+
+}  // namespace ombrix::app_test

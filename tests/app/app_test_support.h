@@ -1,0 +1,73 @@
+// Helpers of the editor tests: the main frame as the program builds it, with
+// a platform that records what runs show, and answers to message boxes.
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/main_window.h"
+#include "app/ombrix_doc.h"
+#include "app/ombrix_view.h"
+#include "app/profile.h"
+#include "platform/qt/qt_platform.h"
+
+namespace ombrix::app_test {
+
+// The real desktop platform, but the messages of runs are recorded instead of
+// shown.
+class RecordingPlatform : public QtPlatform {
+ public:
+  using QtPlatform::QtPlatform;
+  void ShowMessage(const std::string& text) override { messages << QString::fromLatin1(text.c_str()); }
+
+  QStringList messages;
+};
+
+// A main frame with its own profile, installed as the program installs it;
+// the platform outlives the frame, as in the program.
+class Editor {
+ public:
+  Editor();
+  ~Editor();
+
+  CMainFrame& Frame() { return *frame_; }
+  COmbrixDoc& Doc() { return *frame_->Document(); }
+  COmbrixView& View() { return *frame_->View(); }
+  RecordingPlatform& Platform() { return *platform_; }
+  // Triggers the command as the menu, a key or the toolbar would.
+  void Trigger(int id);
+
+ private:
+  std::unique_ptr<Profile> profile_;
+  std::unique_ptr<RecordingPlatform> platform_;
+  std::unique_ptr<CMainFrame> frame_;
+};
+
+// Empties $XDG_CONFIG_HOME and $XDG_DATA_HOME, the folders of the test.
+void ClearUserFolders();
+
+// Answers the next message box with `button` while it lives.
+class MessageBoxAnswer {
+ public:
+  explicit MessageBoxAnswer(QMessageBox::StandardButton button);
+
+  // The text of the box answered; empty while none was.
+  const QString& Text() const { return text_; }
+
+ private:
+  QTimer poll_;
+  QString text_;
+};
+
+QByteArray ReadFile(const QString& path);
+void WriteFile(const QString& path, const QByteArray& bytes);
+
+// The .BAS bytes of `text`: the 4-byte count and the text.
+QByteArray BasBytes(const QByteArray& text);
+
+}  // namespace ombrix::app_test

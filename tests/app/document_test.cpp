@@ -1,0 +1,201 @@
+// The document: .BAS files read and written, the text as Run and the files
+// see it, and New.
+#include <sys/resource.h>
+
+#include <QDir>
+#include <csignal>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/resources.h"
+#include "app/script_text.h"
+#include "app/template_script.h"
+#include "app_test_support.h"
+
+namespace ombrix::app_test {
+
+class DocumentTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QString PathOf(const QString& name) const { return folder_.filePath(name); }
+
+  QTemporaryDir folder_;
+
+ private slots:
+  void SavingWritesTheCountAndTheText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("abc") << "abc" << QByteArray("\x03\0\0\0abc", 7);
+    QTest::newRow("empty") << "" << QByteArray(4, '\0');
+    QTest::newRow("lines end in CR LF") << "a\nb" << QByteArray("\x04\0\0\0a\r\nb", 8);
+    QTest::newRow("Latin-1 stays one byte") << QString::fromUtf8("\xc3\xa9") << QByteArray("\x01\0\0\0\xe9", 5);
+    QTest::newRow("beyond Latin-1 becomes ?") << QString::fromUtf8("\xe2\x82\xac\xf0\x9f\x98\x80")
+                                               << QByteArray("\x02\0\0\0??", 6);
+  }
+
+  void SavingWritesTheCountAndTheText() {
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    Editor editor;
+    editor.View().setPlainText(text);
+    QVERIFY(editor.Frame().saveFile(PathOf("saved.bas")));
+    QCOMPARE(ReadFile(PathOf("saved.bas")), bytes);
+    QVERIFY(!editor.Doc().IsModified());
+    QCOMPARE(editor.Frame().windowTitle(), QStringLiteral("saved.bas - Ombrix"));
+  }
+
+  void OpeningReadsExactlyTheCountedBytes_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("abc") << QByteArray("\x03\0\0\0abc", 7) << "abc";
+    QTest::newRow("empty") << QByteArray(4, '\0') << "";
+    QTest::newRow("bytes after the count ignored") << QByteArray("\x02\0\0\0abc", 7) << "ab";
+    QTest::newRow("CR LF") << QByteArray("\x05\0\0\0a\r\nb\xe9", 9) << QString::fromUtf8("a\nb\xc3\xa9");
+  }
+
+  void OpeningReadsExactlyTheCountedBytes() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    WriteFile(PathOf("open.bas"), bytes);
+    Editor editor;
+    QVERIFY(editor.Frame().loadFile(PathOf("open.bas")));
+    QCOMPARE(editor.View().toPlainText(), text);
+    QCOMPARE(editor.Frame().windowTitle(), QStringLiteral("open.bas - Ombrix"));
+  }
+
+  void FilesOfAnotherKindAreRefused_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("plain text") << QByteArray("float x\r\nx = 1\r\n");
+    QTest::newRow("count over 0xFFFFF") << QByteArray("\x00\x00\x10\x00", 4);
+    QTest::newRow("shorter than its count") << QByteArray("\x04\0\0\0abc", 7);
+    QTest::newRow("shorter than a count") << QByteArray("ab");
+    QTest::newRow("empty") << QByteArray();
+  }
+
+  void FilesOfAnotherKindAreRefused() {
+    QFETCH(QByteArray, bytes);
+    WriteFile(PathOf("other.bas"), bytes);
+    Editor editor;
+    editor.View().setPlainText(QStringLiteral("kept"));
+    MessageBoxAnswer message(QMessageBox::Ok);
+    QVERIFY(!editor.Frame().loadFile(PathOf("other.bas")));
+    QCOMPARE(message.Text(), QStringLiteral("Unexpected file format."));
+    QCOMPARE(editor.View().toPlainText(), QStringLiteral("kept"));
+    QCOMPARE(editor.Frame().windowTitle(), QStringLiteral("Untitled - Ombrix"));
+  }
+
+  void AMissingFileIsReportedWithItsName() {
+    Editor editor;
+    MessageBoxAnswer message(QMessageBox::Ok);
+    QVERIFY(!editor.Frame().loadFile(PathOf("missing.bas")));
+    QVERIFY(message.Text().startsWith(QStringLiteral("Failed to open document.\n") + PathOf("missing.bas")));
+  }
+
+  // The old file stays as it was when a save cannot complete: here the
+  // process may write no file larger than 100 bytes.
+  void AFailedSaveKeepsTheOldFile() {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("kept.bas"));
+    WriteFile(path, BasBytes("old"));
+    Editor editor;
+    editor.View().setPlainText(QString(1000, QLatin1Char('n')));
+    editor.View().document()->setModified(true);
+    MessageBoxAnswer message(QMessageBox::Ok);
+    rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 100;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const bool written = editor.Frame().saveFile(path);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    QVERIFY(!written);
+    QVERIFY(message.Text().startsWith(QStringLiteral("Failed to save document.\n") + path));
+    QCOMPARE(ReadFile(path), BasBytes("old"));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.bas"});
+    QVERIFY(editor.Doc().IsModified());
+  }
+
+  // A file over 0xFFFFF bytes could not be opened again: it is not written.
+  void ATextTooLongToReopenIsNotSaved() {
+    WriteFile(PathOf("long.bas"), BasBytes("old"));
+    Editor editor;
+    editor.View().setPlainText(QString(0x100000, QLatin1Char('x')));
+    MessageBoxAnswer message(QMessageBox::Ok);
+    QVERIFY(!editor.Frame().saveFile(PathOf("long.bas")));
+    QVERIFY(message.Text().endsWith(QStringLiteral("the script is longer than 1048575 characters")));
+    QCOMPARE(ReadFile(PathOf("long.bas")), BasBytes("old"));
+  }
+
+  void TheTemplateIsExact() {
+    const std::string text = ScriptBytes(TemplateScript());
+    QCOMPARE(text.size(), size_t{925});
+    QCOMPARE(QByteArray::fromStdString(text).count("\r\n"), 46);
+    QVERIFY(text.compare(0, 2, "\r\n") == 0);
+    QVERIFY(text.compare(text.size() - 4, 4, "\r\n\r\n") == 0);
+    QVERIFY(text.find("if((Ibmp.BitCount=8) |(Ibmp.BitCount=4)) ' if 4 or 8 bit copy palette\r\n") !=
+            std::string::npos);
+  }
+
+  void NewFillsInTheTemplateAndKeepsTheName() {
+    WriteFile(PathOf("named.bas"), BasBytes("x"));
+    Editor editor;
+    QVERIFY(editor.Frame().loadFile(PathOf("named.bas")));
+    editor.Trigger(ID_FILE_NEW);
+    QCOMPARE(editor.View().toPlainText(), TemplateScript());
+    QCOMPARE(editor.Frame().windowTitle(), QStringLiteral("named.bas - Ombrix"));
+    QCOMPARE(editor.Doc().PathName(), PathOf("named.bas"));
+    // A later Save writes the template to the file that was open.
+    editor.Trigger(ID_FILE_SAVE);
+    QCOMPARE(ReadFile(PathOf("named.bas")), BasBytes(QByteArray::fromStdString(ScriptBytes(TemplateScript()))));
+    // And Undo brings the text back.
+    editor.Trigger(ID_EDIT_UNDO);
+    QCOMPARE(editor.View().toPlainText(), QStringLiteral("x"));
+  }
+
+  void NewAsksBeforeReplacingAModifiedScript() {
+    Editor editor;
+    editor.View().setPlainText(QStringLiteral("mine"));
+    editor.View().document()->setModified(true);
+    MessageBoxAnswer prompt(QMessageBox::Cancel);
+    editor.Trigger(ID_FILE_NEW);
+    QCOMPARE(prompt.Text(), QStringLiteral("Save changes to Untitled?"));
+    QCOMPARE(editor.View().toPlainText(), QStringLiteral("mine"));
+    MessageBoxAnswer answer(QMessageBox::No);
+    editor.Trigger(ID_FILE_NEW);
+    QCOMPARE(editor.View().toPlainText(), TemplateScript());
+  }
+
+  void TextConversions_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QByteArray>("back");
+    QTest::newRow("CR LF") << QByteArray("a\r\nb") << "a\nb" << QByteArray("a\r\nb");
+    QTest::newRow("lone CR") << QByteArray("a\rb") << "a\nb" << QByteArray("a\r\nb");
+    QTest::newRow("lone LF") << QByteArray("a\nb") << "a\nb" << QByteArray("a\r\nb");
+    QTest::newRow("no-break space kept") << QByteArray("a\xa0") << QString::fromUtf8("a\xc2\xa0")
+                                         << QByteArray("a\xa0");
+  }
+
+  void TextConversions() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, editor);
+    QFETCH(QByteArray, back);
+    QCOMPARE(EditorText(bytes.toStdString()), editor);
+    QCOMPARE(QByteArray::fromStdString(ScriptBytes(editor)), back);
+  }
+
+  // The editor's paragraph and line separators both end a line of the script.
+  void EditorSeparatorsBecomeCrLf() {
+    QCOMPARE(ScriptBytes(QStringLiteral("a") + QChar::ParagraphSeparator + QStringLiteral("b") +
+                         QChar::LineSeparator + QStringLiteral("c")),
+             std::string("a\r\nb\r\nc"));
+  }
+};
+
+}  // namespace ombrix::app_test
+
+QTEST_MAIN(ombrix::app_test::DocumentTest)
+#include "document_test.moc"

@@ -1,0 +1,204 @@
+// Run from the editor: the text a run gets, the line it selects, the
+// template on a real image, a Run or a close during a run, and EXIT.
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+
+#include "app/resources.h"
+#include "app/template_script.h"
+#include "app_test_support.h"
+#include "engine/run_state.h"
+
+namespace ombrix::app_test {
+
+namespace {
+
+using Messages = QStringList;
+
+// A script that runs long enough to be interrupted: each pass through the
+// executor's drains lets window events in.
+const char* const kLongLoop = "float i\nFor i=0 to 50000000\nNext i\n";
+
+void AppendLittleEndian(QByteArray& bytes, uint32_t value, int size) {
+  for (int i = 0; i < size; ++i) bytes += static_cast<char>(value >> (8 * i));
+}
+
+// A BMP file of width x height pixels at 8 bits (grey colour table) or 24.
+QByteArray BmpFile(int width, int height, int bitCount) {
+  const int stride = (width * bitCount + 31) / 32 * 4;
+  const int tableBytes = bitCount == 8 ? 1024 : 0;
+  QByteArray bytes("BM");
+  AppendLittleEndian(bytes, 54 + tableBytes + stride * height, 4);
+  AppendLittleEndian(bytes, 0, 4);
+  AppendLittleEndian(bytes, 54 + tableBytes, 4);
+  for (const uint32_t field : {40u, static_cast<uint32_t>(width), static_cast<uint32_t>(height)})
+    AppendLittleEndian(bytes, field, 4);
+  AppendLittleEndian(bytes, 1, 2);
+  AppendLittleEndian(bytes, static_cast<uint32_t>(bitCount), 2);
+  for (int i = 0; i < 6; ++i) AppendLittleEndian(bytes, 0, 4);
+  for (int i = 0; i < tableBytes / 4; ++i) AppendLittleEndian(bytes, static_cast<uint32_t>(i) * 0x010101, 4);
+  for (int y = 0; y < height; ++y) {
+    QByteArray row(stride, '\0');
+    for (int x = 0; x < width * bitCount / 8; ++x) row[x] = static_cast<char>((x * 37 + y * 11) % 256);
+    bytes += row;
+  }
+  return bytes;
+}
+
+QByteArray PixelRows(const QByteArray& bmp) {
+  const auto offset = static_cast<uint8_t>(bmp[10]) | static_cast<uint8_t>(bmp[11]) << 8;
+  return bmp.mid(offset);
+}
+
+}  // namespace
+
+class RunTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    ClearUserFolders();
+    ExitFlag = false;  // EXIT's flag lasts for the process; each test starts without it
+  }
+
+  void AnErrorSelectsItsLine_data() {
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("selected");
+    const QChar end = QChar::ParagraphSeparator;
+    QTest::newRow("line 3 of 5") << "float x\nx = 1\ny = 2\nx = 3\nx = 4" << QStringLiteral("y = 2") + end;
+    QTest::newRow("the last line") << "float x\nx = 1\nx = 2\nx = 3\ny = 4" << "y = 4";
+    QTest::newRow("the last line before an empty one") << "float x\nx = 1\nx = 2\nx = 3\ny = 4\n"
+                                                      << QStringLiteral("y = 4") + end;
+  }
+
+  void AnErrorSelectsItsLine() {
+    QFETCH(QString, script);
+    QFETCH(QString, selected);
+    Editor editor;
+    editor.View().setPlainText(script);
+    editor.Trigger(ID_EXECUTE_RUN);
+    QCOMPARE(editor.Platform().messages.size(), 1);
+    QVERIFY(editor.Platform().messages[0].contains(QStringLiteral("Error: Var not found")));
+    QCOMPARE(editor.View().textCursor().selectedText(), selected);
+  }
+
+  void AMessageWithoutALineKeepsTheSelection() {
+    Editor editor;
+    editor.View().setPlainText(QStringLiteral("float a[2]\na[5] = 1"));
+    editor.Trigger(ID_EXECUTE_RUN);
+    QCOMPARE(editor.Platform().messages, Messages{"Error: Out of array space"});
+    QVERIFY(!editor.View().textCursor().hasSelection());
+  }
+
+  // 65,534 characters with CR LF line ends reach the run: the 65,535th, a
+  // second argument of the last DspMes, does not.
+  void ALongScriptRunsItsFirst65534Characters() {
+    QString script;
+    const QString comment = QStringLiteral("'") + QString(199, QLatin1Char('x')) + QLatin1Char('\n');
+    for (int i = 0; i < 324; ++i) script += comment;  // 324 x 202 characters with CR LF
+    script += QStringLiteral("'") + QString(74, QLatin1Char('x')) + QLatin1Char('\n');  // 77
+    script += QStringLiteral("DspMes(1)2");  // 65,525 + 9 = 65,534, then the "2"
+    Editor editor;
+    editor.View().setPlainText(script);
+    editor.Trigger(ID_EXECUTE_RUN);
+    QCOMPARE(editor.Platform().messages, Messages{"1"});
+  }
+
+  void TheTemplateFiltersASampleImage_data() {
+    QTest::addColumn<int>("bitCount");
+    QTest::newRow("24 bits") << 24;
+    QTest::newRow("8 bits") << 8;
+  }
+
+  void TheTemplateFiltersASampleImage() {
+    QFETCH(int, bitCount);
+    QTemporaryDir folder;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(folder.path());
+    const QByteArray input = BmpFile(23, 17, bitCount);
+    WriteFile(QStringLiteral("input.bmp"), input);
+    Editor editor;
+    editor.Trigger(ID_FILE_NEW);
+    editor.Trigger(ID_EXECUTE_RUN);
+    const QByteArray output = ReadFile(QStringLiteral("output.bmp"));
+    QDir::setCurrent(previous);
+    QCOMPARE(editor.Platform().messages, Messages{"End"});
+    QCOMPARE(output.left(2), QByteArray("BM"));
+    QCOMPARE(PixelRows(output), PixelRows(input));
+  }
+
+  void RunDuringARunStopsIt() {
+    Editor editor;
+    editor.View().setPlainText(QString::fromLatin1(kLongLoop));
+    QTimer::singleShot(0, &editor.Frame(), [&] { editor.Trigger(ID_EXECUTE_RUN); });
+    editor.Trigger(ID_EXECUTE_RUN);
+    QCOMPARE(editor.Platform().messages, Messages{"Warning: Program stopped"});
+    QVERIFY(!RunningFlag);
+    QVERIFY(!editor.View().textCursor().hasSelection());
+  }
+
+  // The run stops through the message window's error and the window closes
+  // once the run has wound up.
+  void ClosingDuringARunStopsItThenCloses() {
+    Editor editor;
+    editor.Frame().show();
+    editor.View().setPlainText(QString::fromLatin1(kLongLoop));
+    editor.View().document()->setModified(false);
+    QTimer::singleShot(0, &editor.Frame(), [&] { editor.Frame().close(); });
+    editor.Trigger(ID_EXECUTE_RUN);
+    QCOMPARE(editor.Platform().messages, Messages{"Error : Running program stopped"});
+    QVERIFY(!editor.Frame().isVisible());
+    QVERIFY(!RunningFlag);
+  }
+
+  void ClosingDuringARunCanBeCancelledAtThePrompt() {
+    Editor editor;
+    editor.Frame().show();
+    editor.View().setPlainText(QStringLiteral("float i\nFor i=0 to 300000\nNext i\n"));
+    editor.View().document()->setModified(true);
+    MessageBoxAnswer cancel(QMessageBox::Cancel);
+    QTimer::singleShot(0, &editor.Frame(), [&] { editor.Frame().close(); });
+    editor.Trigger(ID_EXECUTE_RUN);
+    QCOMPARE(editor.Platform().messages, Messages{});
+    QVERIFY(editor.Frame().isVisible());
+  }
+
+  void ExitClosesTheWindowAfterTheRun() {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("exit.bas"));
+    WriteFile(path, BasBytes("EXIT\r\nDspMes(\"after\")"));
+    Editor editor;
+    QVERIFY(editor.Frame().loadFile(path));
+    editor.Frame().show();
+    editor.Trigger(ID_EXECUTE_RUN);
+    QCOMPARE(editor.Platform().messages, Messages{"after"});
+    QTRY_VERIFY(!editor.Frame().isVisible());
+  }
+
+  void ExitAsksToSaveAModifiedScript_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("no") << static_cast<int>(QMessageBox::No) << true;
+    QTest::newRow("cancel") << static_cast<int>(QMessageBox::Cancel) << false;
+  }
+
+  void ExitAsksToSaveAModifiedScript() {
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    Editor editor;
+    editor.Frame().show();
+    editor.View().setPlainText(QStringLiteral("EXIT"));
+    editor.View().document()->setModified(true);
+    MessageBoxAnswer prompt(static_cast<QMessageBox::StandardButton>(answer));
+    editor.Trigger(ID_EXECUTE_RUN);
+    QTRY_COMPARE(prompt.Text(), QStringLiteral("Save changes to Untitled?"));
+    QTRY_COMPARE(editor.Frame().isVisible(), !closed);
+  }
+};
+
+}  // namespace ombrix::app_test
+
+QTEST_MAIN(ombrix::app_test::RunTest)
+#include "run_test.moc"
