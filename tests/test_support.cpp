@@ -12,6 +12,7 @@
 #include "engine/run_script.h"
 #include "engine/run_state.h"
 #include "engine/type_codes.h"
+#include "runtime_ui/progress.h"
 
 namespace ombrix::test {
 
@@ -26,6 +27,7 @@ int RecordingPlatform::ShowDebugDialog(unsigned line, const std::vector<std::str
 
 void RecordingPlatform::DrainEvents() {
   ++drains;
+  if (pressStopOnDrain) PressProgressStop();
   if (stopAfterDrains >= 0 && drains > stopAfterDrains) ReportError("Warning: Program stopped");
 }
 

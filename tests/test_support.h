@@ -26,7 +26,8 @@ class RecordingPlatform : public ConsolePlatform {
   void DrawProgressBar(unsigned percent, bool filling) override { bars.push_back({percent, filling}); }
   void SetProgressElapsed(const std::string& hhmmss) override { elapsed.push_back(hhmmss); }
   // Counts the drains; once `stopAfterDrains` (when not negative) have passed,
-  // every further drain stops the run as a second Run request would.
+  // every further drain stops the run as a second Run request would. With
+  // `pressStopOnDrain` every drain presses the progress dialog's "Stop!".
   void DrainEvents() override;
   void RequestClose() override { ++closeRequests; }
 
@@ -44,6 +45,7 @@ class RecordingPlatform : public ConsolePlatform {
   std::vector<std::string> elapsed;
   long drains = 0;
   long stopAfterDrains = -1;
+  bool pressStopOnDrain = false;
   int closeRequests = 0;
 };
 
