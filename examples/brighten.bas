@@ -1,0 +1,45 @@
+' Brighten: raises the brightness of every colour by 24 steps of the 0..240
+' HBS scale, keeping hue and saturation. Indexed images get their colour table
+' changed, true-colour images every pixel; 1-bit images stay as they are.
+' Usage: ombrix-run brighten.bas INPUT.bmp OUTPUT.bmp
+
+string  inpFile, outFile
+devcon  img
+rgb     pix
+hbs     shade
+float   x, y, i
+
+if(ClNum<3)
+  DspMes("Usage: ombrix-run brighten.bas INPUT.bmp OUTPUT.bmp")
+  RETURN
+endif
+inpFile = ClArg[1]
+outFile = ClArg[2]
+img = LoadImage(inpFile)
+
+if(img.BitCount=24)
+  For y = 0 to img.Height-1
+    For x = 0 to img.Width-1
+      pix = GetPixel(img, x, y)
+      pix = Lighter(pix)
+      SetPixel(img, x, y, pix)
+    Next x
+    DspWhile("Brighten", 100*y/img.Height)
+  Next y
+else
+  For i = 0 to 255
+    pix = GetPalette(img, i)
+    pix = Lighter(pix)
+    SetPalette(img, i, pix)
+  Next i
+endif
+DspWhile("", 0)
+SaveImage(img, outFile)
+RETURN
+
+' The colour in pix, 24 steps brighter (at most 240).
+FUNCTION Lighter(pix)
+shade = pix
+shade.Bri = MIN(shade.Bri+24, 240)
+pix = shade
+RETURN pix

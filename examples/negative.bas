@@ -1,0 +1,48 @@
+' Negative: every colour becomes its opposite (255 minus each component).
+' Works on 1-, 4-, 8- and 24-bit images: indexed images get their colour
+' table inverted, 1-bit images their pixels, true-colour images every pixel.
+' Usage: ombrix-run negative.bas INPUT.bmp OUTPUT.bmp
+
+string  inpFile, outFile
+devcon  img
+rgb     pix
+float   x, y, i
+
+if(ClNum<3)
+  DspMes("Usage: ombrix-run negative.bas INPUT.bmp OUTPUT.bmp")
+  RETURN
+endif
+inpFile = ClArg[1]
+outFile = ClArg[2]
+img = LoadImage(inpFile)
+
+if(img.BitCount=24)
+  For y = 0 to img.Height-1
+    For x = 0 to img.Width-1
+      pix = GetPixel(img, x, y)
+      pix.Red = 255-pix.Red
+      pix.Green = 255-pix.Green
+      pix.Blue = 255-pix.Blue
+      SetPixel(img, x, y, pix)
+    Next x
+    DspWhile("Negative", 100*y/img.Height)
+  Next y
+else
+  if(img.BitCount=1)
+    For y = 0 to img.Height-1
+      For x = 0 to img.Width-1
+        SetPixelVal(img, x, y, 1-GetPixelVal(img, x, y))
+      Next x
+    Next y
+  else
+    For i = 0 to 255
+      pix = GetPalette(img, i)
+      pix.Red = 255-pix.Red
+      pix.Green = 255-pix.Green
+      pix.Blue = 255-pix.Blue
+      SetPalette(img, i, pix)
+    Next i
+  endif
+endif
+DspWhile("", 0)
+SaveImage(img, outFile)

@@ -1,0 +1,30 @@
+' Threshold: a black-and-white 1-bit image, white where the luminance of the
+' input is above 127. Any input bit count (1, 4, 8, 24).
+' Usage: ombrix-run threshold.bas INPUT.bmp OUTPUT.bmp
+
+string  inpFile, outFile
+devcon  Ibmp, Obmp
+rgb     pix
+float   x, y
+
+if(ClNum<3)
+  DspMes("Usage: ombrix-run threshold.bas INPUT.bmp OUTPUT.bmp")
+  RETURN
+endif
+inpFile = ClArg[1]
+outFile = ClArg[2]
+Ibmp = LoadImage(inpFile)
+Obmp = CreateImage(Ibmp.Width, Ibmp.Height, 1)
+Obmp.Res = Ibmp.Res+0
+
+For y = 0 to Ibmp.Height-1
+  For x = 0 to Ibmp.Width-1
+    pix = GetPixel(Ibmp, x, y)
+    if(pix.Lum>127)
+      SetPixelVal(Obmp, x, y, 1)
+    endif
+  Next x
+  DspWhile("Threshold", 100*y/Ibmp.Height)
+Next y
+DspWhile("", 0)
+SaveImage(Obmp, outFile)
