@@ -33,6 +33,11 @@ class BmpSuiteTest : public ::testing::Test {
     return names;
   }
 
+  // Every file of the folders loads, except those in `refused`, which must be
+  // refused. A file with a twin shows the twin's picture; with `plainAreTwins`
+  // so does every other file its own.
+  void CheckFiles(const std::vector<std::string>& kinds, const std::set<std::string>& refused, bool plainAreTwins);
+
   std::string folder;
 };
 
@@ -86,50 +91,36 @@ void ExpectPicture(const ImageRecord& image, const test::Decoded& expected) {
   EXPECT_EQ(wrong, 0) << "pixels read by the built-ins";
 }
 
-TEST_F(BmpSuiteTest, GoodFilesLoadWithTheirPixels) {
-  for (const std::string& name : Names("g")) {
-    SCOPED_TRACE(name);
-    LoadedImage loaded(File(name));
-    ASSERT_TRUE(loaded.Loaded());
-    const auto twin = kTwins.find(name);
-    ExpectPicture(loaded.image, test::ReferenceDecode(File(twin == kTwins.end() ? name : twin->second)));
-    Exercise(loaded.image);
-  }
+void BmpSuiteTest::CheckFiles(const std::vector<std::string>& kinds, const std::set<std::string>& refused,
+                              bool plainAreTwins) {
+  for (const std::string& kind : kinds)
+    for (const std::string& name : Names(kind)) {
+      SCOPED_TRACE(name);
+      LoadedImage loaded(File(name));
+      if (refused.count(name)) {
+        EXPECT_EQ(loaded.status, BmpReadStatus::kInvalid);
+        continue;
+      }
+      ASSERT_TRUE(loaded.Loaded());
+      const auto twin = kTwins.find(name);
+      if (twin != kTwins.end() || plainAreTwins)
+        ExpectPicture(loaded.image, test::ReferenceDecode(File(twin == kTwins.end() ? name : twin->second)));
+      Exercise(loaded.image);
+    }
 }
 
+TEST_F(BmpSuiteTest, GoodFilesLoadWithTheirPixels) { CheckFiles({"g"}, {}, true); }
+
 TEST_F(BmpSuiteTest, QuestionableFilesLoadOrAreRefused) {
-  const std::set<std::string> refused = {"q/pal1huffmsb.bmp", "q/rgb24jpeg.bmp", "q/rgb24png.bmp",
-                                         "q/rgb24rle24.bmp", "q/rgba64.bmp"};
-  for (const std::string& name : Names("q")) {
-    SCOPED_TRACE(name);
-    LoadedImage loaded(File(name));
-    if (refused.count(name)) {
-      EXPECT_EQ(loaded.status, BmpReadStatus::kInvalid);
-      continue;
-    }
-    ASSERT_TRUE(loaded.Loaded());
-    const auto twin = kTwins.find(name);
-    if (twin != kTwins.end()) ExpectPicture(loaded.image, test::ReferenceDecode(File(twin->second)));
-    Exercise(loaded.image);
-  }
+  CheckFiles({"q"}, {"q/pal1huffmsb.bmp", "q/rgb24jpeg.bmp", "q/rgb24png.bmp", "q/rgb24rle24.bmp", "q/rgba64.bmp"},
+             false);
 }
 
 TEST_F(BmpSuiteTest, BadFilesAreRefusedOrLoadHarmlessly) {
-  const std::set<std::string> refused = {"b/badbitcount.bmp", "b/badheadersize.bmp", "b/badpalettesize.bmp",
-                                         "b/badwidth.bmp",    "b/reallybig.bmp",     "b/rletopdown.bmp",
-                                         "x/ba-bm.bmp"};
-  std::vector<std::string> names = Names("b");
-  for (const std::string& other : Names("x")) names.push_back(other);
-  for (const std::string& name : names) {
-    SCOPED_TRACE(name);
-    LoadedImage loaded(File(name));
-    if (refused.count(name)) {
-      EXPECT_EQ(loaded.status, BmpReadStatus::kInvalid);
-      continue;
-    }
-    ASSERT_TRUE(loaded.Loaded());
-    Exercise(loaded.image);
-  }
+  CheckFiles({"b", "x"},
+             {"b/badbitcount.bmp", "b/badheadersize.bmp", "b/badpalettesize.bmp", "b/badwidth.bmp",
+              "b/reallybig.bmp", "b/rletopdown.bmp", "x/ba-bm.bmp"},
+             false);
 }
 
 TEST_F(BmpSuiteTest, ScriptsSeeTheRefusalAsALoadError) {
