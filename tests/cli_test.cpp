@@ -1,0 +1,276 @@
+// ombrix-run as a process: its arguments, streams and exit status.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace ombrix {
+namespace {
+
+struct Finished {
+  std::string out, err;
+  int status;  // the exit status, or 128 + the signal that ended it
+};
+
+// ombrix-run with its three standard streams on pipes.
+class Runner {
+ public:
+  explicit Runner(const std::vector<std::string>& arguments, const std::string& input = "",
+                  bool closeInput = true) {
+    int in[2], out[2], err[2];
+    if (pipe(in) || pipe(out) || pipe(err)) std::abort();
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(in[0], 0);
+      dup2(out[1], 1);
+      dup2(err[1], 2);
+      for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+      std::vector<char*> argv = {const_cast<char*>(OMBRIX_RUN)};
+      for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+      argv.push_back(nullptr);
+      execv(OMBRIX_RUN, argv.data());
+      _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    input_ = in[1];
+    out_ = out[0];
+    err_ = err[0];
+    if (!input.empty() && write(input_, input.data(), input.size()) != static_cast<ssize_t>(input.size()))
+      std::abort();
+    if (closeInput) CloseInput();
+  }
+
+  void CloseInput() {
+    if (input_ >= 0) close(input_);
+    input_ = -1;
+  }
+
+  // Reads standard output up to and including the next line feed.
+  std::string ReadLine() {
+    std::string line;
+    char c;
+    while (read(out_, &c, 1) == 1) {
+      line += c;
+      if (c == '\n') break;
+    }
+    collectedOut_ += line;
+    return line;
+  }
+
+  void Signal(int signal) { kill(pid_, signal); }
+
+  Finished Wait() {
+    CloseInput();
+    Finished finished;
+    finished.out = collectedOut_;
+    pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
+    std::string* targets[2] = {&finished.out, &finished.err};
+    int open = 2;
+    while (open > 0 && poll(fds, 2, -1) > 0) {
+      for (int i = 0; i < 2; ++i) {
+        if (fds[i].fd < 0 || !fds[i].revents) continue;
+        char buffer[4096];
+        const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+        if (got > 0) {
+          targets[i]->append(buffer, static_cast<size_t>(got));
+        } else {
+          close(fds[i].fd);
+          fds[i].fd = -1;
+          --open;
+        }
+      }
+    }
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    finished.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return finished;
+  }
+
+ private:
+  pid_t pid_;
+  int input_, out_, err_;
+  std::string collectedOut_;
+};
+
+Finished RunCli(const std::vector<std::string>& arguments, const std::string& input = "") {
+  return Runner(arguments, input).Wait();
+}
+
+class CliTest : public ::testing::Test {
+ protected:
+  // Runs the script text (written as given) with the arguments after it.
+  Finished RunText(const std::string& text, const std::vector<std::string>& arguments = {},
+                   const std::string& input = "") {
+    std::vector<std::string> all = {Write("script.txt", text)};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    return RunCli(all, input);
+  }
+
+  std::string Write(const std::string& name, const std::string& bytes) { return dir_.Write(name, bytes); }
+
+  test::TempDir dir_;
+};
+
+std::string BasFile(const std::string& text, uint32_t count) {
+  std::string bytes;
+  for (int i = 0; i < 4; ++i) bytes += static_cast<char>(count >> (8 * i) & 0xFF);
+  return bytes + text;
+}
+
+TEST_F(CliTest, HelpAndVersion) {
+  const Finished help = RunCli({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: ombrix-run [--] SCRIPT [ARG ...]\n", 0), 0u);
+  EXPECT_EQ(help.err, "");
+  const Finished version = RunCli({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "ombrix-run 1.81\n");
+}
+
+TEST_F(CliTest, UsageErrorsAndUnreadableScriptsExitWith2) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{}, {"--"}, {dir_.path() + "/missing.bas"}, {dir_.path()}, {"--", "--help"}}) {
+    const Finished finished = RunCli(arguments);
+    EXPECT_EQ(finished.status, 2) << (arguments.empty() ? "" : arguments.back());
+    EXPECT_EQ(finished.out, "");
+    EXPECT_NE(finished.err, "");
+  }
+  EXPECT_NE(RunCli({dir_.path() + "/missing.bas"}).err.find(dir_.path() + "/missing.bas"), std::string::npos);
+}
+
+TEST_F(CliTest, MessagesGoToStandardOutputTheEndMessageToStandardError) {
+  struct Case {
+    const char* text;
+    const char* out;
+    const char* err;
+    int status;
+  };
+  const Case cases[] = {
+      {"DSPMES(\"a\")\nDSPMES(1.5)\n", "a\n1.5\n", "", 0},
+      {"DSPMES(\"a\")\r\nDSPMES(2)\r\n", "a\n2\n", "", 0},
+      {"DSPMES(1)\r\nDSPMES(2)\nDSPMES(3)", "1\n2\n3\n", "", 0},
+      {"", "", "", 0},
+      {"DSPMES(\"End\")", "End\n", "", 0},
+      {"EXIT\nDSPMES(\"still\")", "still\n", "", 0},
+      {"DSPMES(\"x\")\ny = 1", "", "[0002] Error: Var not found ' y '\n", 1},
+      {"DSPMES(\"x\")\nFLOAT a[2]\na[2] = 1\nDSPMES(\"y\")", "x\n", "Error: Out of array space\n", 1},
+      {"f(1)", "", "[] Error: Function not found 'f'\n", 1},
+      {"y%s = 1", "", "[0001] Error: Var not found 'y%s '\n", 1},
+      {"IF 1", "", "IF senza Endif\n", 1},
+      {"DSPMES(\"a%d\")", "a%d\n", "", 0},
+      {"DspWhile(\"quiet\", 50)\nDSPMES(\"done\")", "done\n", "", 0},
+  };
+  for (const Case& c : cases) {
+    const Finished finished = RunText(c.text);
+    EXPECT_EQ(finished.out, c.out) << c.text;
+    EXPECT_EQ(finished.err, c.err) << c.text;
+    EXPECT_EQ(finished.status, c.status) << c.text;
+  }
+}
+
+TEST_F(CliTest, ScriptArgumentsStartWithTheScriptPath) {
+  const std::string script = Write("args.txt", "DSPMES(ClNum)\nFLOAT i\nFor i=0 to ClNum-1\nDSPMES(ClArg[i])\nNext i");
+  EXPECT_EQ(RunCli({script, "one", "two words"}).out, "3\n" + script + "\none\ntwo words\n");
+  EXPECT_EQ(RunCli({"--", script, "--help"}).out, "2\n" + script + "\n--help\n");
+}
+
+TEST_F(CliTest, ReadsBasFilesByTheirCount) {
+  const std::string text = "DSPMES(\"bas\")\r\nDSPMES(\"second\")";
+  EXPECT_EQ(RunCli({Write("a.bas", BasFile(text, text.size()) + "\r\nDSPMES(\"ignored\")")}).out,
+            "bas\nsecond\n");
+  EXPECT_EQ(RunCli({Write("b.bas", BasFile("DSPMES(1)\nDSPMES(2)", 19))}).out, "1\n2\n");
+  EXPECT_EQ(RunCli({Write("c.bas", BasFile("", 0))}).status, 0);
+  // A count the file cannot satisfy, or one above 0xFFFFF, makes it plain text,
+  // here the letter A and the zero byte that ends the text.
+  for (const uint32_t count : {0x41u, 0x100041u}) {
+    const Finished plain = RunCli({Write("d.bas", BasFile(text, count))});
+    EXPECT_EQ(plain.status, 1);
+    EXPECT_EQ(plain.out, "");
+    EXPECT_EQ(plain.err, "Error valuating A\n");
+  }
+  EXPECT_EQ(RunCli({Write("e.txt", "DSPMES(\"plain\")")}).out, "plain\n");
+}
+
+TEST_F(CliTest, ScriptsAreCutToWhatTheRunBufferHolds) {
+  const std::string tail = "\r\nDSPMES(\"last\")";
+  std::string text = "DSPMES(\"first\")\r\n";
+  while (text.size() + 200 + tail.size() < 65534) text += "'" + std::string(197, '-') + "\r\n";
+  text += "'" + std::string(65534 - text.size() - tail.size() - 1, '-');
+  ASSERT_EQ((text + tail).size(), 65534u);
+  EXPECT_EQ(RunText(text + tail).out, "first\nlast\n");
+  const Finished cut = RunText(text + "-" + tail);
+  EXPECT_EQ(cut.out, "");
+  EXPECT_EQ(cut.err.find("Error: In formula '(\"last\"'"), 7u);
+}
+
+TEST_F(CliTest, DebugListsTheVariablesOnStandardErrorAndGoesOn) {
+  const std::string script = Write("debug.txt", "FLOAT x, b\r\nRGB pix\r\nx = 0.1\r\nDebug\r\nDSPMES(\"after\")");
+  const Finished finished = RunCli({script, "arg"});
+  EXPECT_EQ(finished.status, 0);
+  EXPECT_EQ(finished.out, "after\n");
+  EXPECT_EQ(finished.err,
+            "line: 4\n"
+            "float           b = 0\n"
+            "float           x = 0.1\n"
+            "float          PI = 3.14159\n"
+            "float       ClNum = 2\n"
+            "rgb           pix = r=  0 g=  0 b=  0\n"
+            "string      ClArg = '" + script + "'\n"
+            "string      ClArg = 'arg'\n");
+}
+
+TEST_F(CliTest, GetFileNameReadsALineFromStandardInput) {
+  const std::string script = "DSPMES(\"[\", GetFileName(\"Open\"), \"]\")\nDSPMES(\"[\", GetFileName(\"Again\"), \"]\")";
+  const Finished two = RunText(script, {}, "first.bmp\r\nsecond.bmp\n");
+  EXPECT_EQ(two.out, "[first.bmp]\n[second.bmp]\n");
+  EXPECT_EQ(two.err, "");
+  EXPECT_EQ(RunText(script, {}, "only\n").out, "[only]\n[]\n");
+  EXPECT_EQ(RunText(script).out, "[]\n[]\n");
+}
+
+const char* const kEndless = "DSPMES(\"ready\")\nFLOAT i\nFor i=0 to 0 step 0\nNext i\n";
+
+TEST_F(CliTest, InterruptStopsARunningScript) {
+  Runner runner({Write("endless.txt", kEndless)});
+  ASSERT_EQ(runner.ReadLine(), "ready\n");
+  runner.Signal(SIGINT);
+  const Finished finished = runner.Wait();
+  EXPECT_EQ(finished.status, 1);
+  EXPECT_EQ(finished.out, "ready\n");
+  EXPECT_EQ(finished.err, "Warning: Program stopped\n");
+}
+
+TEST_F(CliTest, AnInterruptWhileWaitingForAFileNameStopsTheRun) {
+  Runner runner({Write("waiting.txt", "DSPMES(\"ready\")\nDSPMES(\"[\", GetFileName(\"t\"), \"]\")")}, "", false);
+  ASSERT_EQ(runner.ReadLine(), "ready\n");
+  usleep(100000);
+  runner.Signal(SIGINT);
+  const Finished finished = runner.Wait();
+  EXPECT_EQ(finished.status, 1);
+  EXPECT_EQ(finished.out, "ready\n[]\n");
+  EXPECT_EQ(finished.err, "Warning: Program stopped\n");
+}
+
+TEST_F(CliTest, ASecondInterruptEndsTheProcess) {
+  // Nobody reads the messages: the run blocks writing them and reaches no drain
+  // that could take the first interrupt.
+  Runner runner({Write("blocked.txt", "FLOAT i\nFor i=0 to 0 step 0\nDSPMES(\"" + std::string(200, 'm') +
+                                          "\")\nNext i")});
+  usleep(300000);
+  runner.Signal(SIGINT);
+  usleep(100000);
+  runner.Signal(SIGINT);
+  EXPECT_EQ(runner.Wait().status, 128 + SIGINT);
+}
+
+}  // namespace
+}  // namespace ombrix
