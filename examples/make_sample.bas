@@ -1,5 +1,6 @@
 ' Sample picture: a 96 x 64 true-colour image with every hue from left to
 ' right and dark to light from bottom to top, to try the other filters on.
+' examples/sample.bmp is what it writes.
 ' Usage: ombrix-run make_sample.bas OUTPUT.bmp
 
 string  outFile

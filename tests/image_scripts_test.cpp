@@ -169,6 +169,10 @@ TEST_F(ExampleTest, TheSampleIsAColourfulTrueColourPicture) {
   EXPECT_NE(In(10, 0), In(10, 63));
 }
 
+TEST_F(ExampleTest, TheSampleInTheExamplesIsTheOneTheScriptMakes) {
+  EXPECT_EQ(test::ReadFileBytes(Example("sample.bmp")), test::ReadFileBytes(folder / "sample.bmp"));
+}
+
 TEST_F(ExampleTest, NegativeInvertsEveryComponent) {
   const auto out = Filter("negative.bas");
   ASSERT_TRUE(out->Loaded());
