@@ -30,12 +30,10 @@ uint32_t Word(const QByteArray& bytes, int at) {
 
 // The texts of the message boxes a run shows, each answered with Enter.
 std::string RunShowingMessages(const std::string& script, QStringList& messages) {
-  std::function<void(QWidget*)> answer = [&messages, &answer](QWidget* modal) {
+  const ombrix::qt_test::ModalAnswers answers([&messages](QWidget* modal) {
     if (auto* box = qobject_cast<QMessageBox*>(modal)) messages << box->text();
     QTest::keyClick(modal, Qt::Key_Return);
-    ombrix::qt_test::WhenModal(answer);
-  };
-  ombrix::qt_test::WhenModal(answer);
+  });
   return ombrix::qt_test::RunText(script);
 }
 
@@ -45,11 +43,6 @@ class ClipboardTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
-    ombrix::UseCNumericLocale();
-    ombrix::SetPlatform(&platform_);
-  }
-  void cleanupTestCase() { ombrix::SetPlatform(nullptr); }
   void cleanup() { Clipboard()->clear(); }
 
   void BlockTravelsAsBmpAndAsImage() {
@@ -140,7 +133,7 @@ class ClipboardTest : public QObject {
 
  private:
   QWidget mainWindow_;
-  ombrix::QtPlatform platform_{&mainWindow_};
+  ombrix::qt_test::InstalledPlatform platform_{&mainWindow_};
 };
 
 QTEST_MAIN(ClipboardTest)

@@ -36,18 +36,13 @@ class DebugDialogTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
-    ombrix::UseCNumericLocale();
-    ombrix::SetPlatform(&platform_);
-  }
-  void cleanupTestCase() { ombrix::SetPlatform(nullptr); }
 
   void TemplateTextsAndSortedList() {
     QStringList labels, buttons;
     QString line, title;
     QStringList lines;
     bool fixedPitch = false, continueIsDefault = false;
-    ombrix::qt_test::WhenModal([&](QWidget* dialog) {
+    const ombrix::qt_test::ModalAnswers answers([&](QWidget* dialog) {
       title = dialog->windowTitle();
       for (QLabel* label : dialog->findChildren<QLabel*>()) labels << label->text();
       for (QPushButton* button : dialog->findChildren<QPushButton*>()) buttons << button->text();
@@ -82,7 +77,7 @@ class DebugDialogTest : public QObject {
   void EndCodes() {
     QFETCH(Answer, answer);
     QFETCH(int, code);
-    ombrix::qt_test::WhenModal(answer);
+    const ombrix::qt_test::ModalAnswers answers(answer);
     QCOMPARE(platform_.ShowDebugDialog(1, {}), code);
   }
 
@@ -93,7 +88,7 @@ class DebugDialogTest : public QObject {
     platform_.SetEditor(&editor);
     QString selected;
     QStringList lines;
-    ombrix::qt_test::WhenModal([&](QWidget* dialog) {
+    const ombrix::qt_test::ModalAnswers answers([&](QWidget* dialog) {
       selected = editor.textCursor().selectedText();
       lines = Listed(dialog);
       QTest::keyClick(dialog, Qt::Key_Escape);
@@ -106,7 +101,7 @@ class DebugDialogTest : public QObject {
   }
 
  private:
-  ombrix::QtPlatform platform_;
+  ombrix::qt_test::InstalledPlatform platform_;
 };
 
 QTEST_MAIN(DebugDialogTest)

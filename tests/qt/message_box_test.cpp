@@ -14,7 +14,6 @@ class MessageBoxTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { ombrix::UseCNumericLocale(); }
   // An owner going away records the stop of a run, which no run takes here.
   void cleanup() { ombrix::ClearList(ombrix::ErrorList); }
 
@@ -24,7 +23,7 @@ class MessageBoxTest : public QObject {
     QString text, caption;
     int format = -1, icon = -1, buttons = -1, modality = -1;
     QWidget* parent = nullptr;
-    ombrix::qt_test::WhenModal([&](QWidget* modal) {
+    const ombrix::qt_test::ModalAnswers answers([&](QWidget* modal) {
       auto* box = qobject_cast<QMessageBox*>(modal);
       text = box->text();
       caption = box->windowTitle();
@@ -46,15 +45,13 @@ class MessageBoxTest : public QObject {
   }
 
   void DspMesReachesTheBox() {
-    ombrix::QtPlatform platform;
-    ombrix::SetPlatform(&platform);
+    ombrix::qt_test::InstalledPlatform platform;
     QString text;
-    ombrix::qt_test::WhenModal([&text](QWidget* box) {
+    const ombrix::qt_test::ModalAnswers answers([&text](QWidget* box) {
       text = qobject_cast<QMessageBox*>(box)->text();
       QTest::keyClick(box, Qt::Key_Return);
     });
     QCOMPARE(ombrix::qt_test::RunText("DspMes(\"a\", 1.5, \"b\")\n"), std::string("End"));
-    ombrix::SetPlatform(nullptr);
     QCOMPARE(text, QString("a1.5b"));
   }
 
@@ -64,7 +61,7 @@ class MessageBoxTest : public QObject {
     const QString chosen = folder.filePath("not there yet.bmp");
     QString title, name;
     QStringList filters;
-    ombrix::qt_test::WhenModal([&](QWidget* modal) {
+    const ombrix::qt_test::ModalAnswers answers([&](QWidget* modal) {
       auto* dialog = qobject_cast<QFileDialog*>(modal);
       title = dialog->windowTitle();
       filters = dialog->nameFilters();
@@ -80,7 +77,7 @@ class MessageBoxTest : public QObject {
 
   void FileDialogCancelGivesNothing() {
     ombrix::QtPlatform platform;
-    ombrix::qt_test::WhenModal([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+    const ombrix::qt_test::ModalAnswers answers([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
     QCOMPARE(platform.GetOpenFileName("Pick one"), std::string());
   }
 };

@@ -37,7 +37,7 @@ struct Seen {
 
 Seen SeenAtDebug(const std::string& script) {
   Seen seen;
-  ombrix::qt_test::WhenModal([&seen](QWidget* debug) {
+  const ombrix::qt_test::ModalAnswers answers([&seen](QWidget* debug) {
     const QList<ombrix::PreviewWindow*> windows = PreviewWindows();
     seen.windows = static_cast<int>(windows.size());
     if (!windows.isEmpty()) {
@@ -67,11 +67,6 @@ class PreviewWindowTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
-    ombrix::UseCNumericLocale();
-    ombrix::SetPlatform(&platform_);
-  }
-  void cleanupTestCase() { ombrix::SetPlatform(nullptr); }
   void cleanup() { QCOMPARE(PreviewWindows().size(), 0); }  // each image took its window along
 
   void SizesAndScrollBars_data() {
@@ -238,7 +233,7 @@ class PreviewWindowTest : public QObject {
   }
 
  private:
-  ombrix::QtPlatform platform_;
+  ombrix::qt_test::InstalledPlatform platform_;
 };
 
 QTEST_MAIN(PreviewWindowTest)

@@ -45,11 +45,6 @@ class ProgressDialogTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
-    ombrix::UseCNumericLocale();
-    ombrix::SetPlatform(&platform_);
-  }
-  void cleanupTestCase() { ombrix::SetPlatform(nullptr); }
   void cleanup() {
     ombrix::CloseProgress();
     ResetStopFlag();
@@ -107,7 +102,7 @@ class ProgressDialogTest : public QObject {
   // The Debug stop leaves time to press "Stop!" while the run is on.
   void RunEndClosesTheDialogAndTheFlagOutlivesIt() {
     bool dialogWasOpen = false;
-    ombrix::qt_test::WhenModal([&dialogWasOpen](QWidget* debug) {
+    const ombrix::qt_test::ModalAnswers answers([&dialogWasOpen](QWidget* debug) {
       dialogWasOpen = OpenDialog() != nullptr;
       OpenDialog()->findChild<QPushButton*>()->click();
       QTest::keyClick(debug, Qt::Key_Return);
@@ -158,7 +153,7 @@ class ProgressDialogTest : public QObject {
   }
 
  private:
-  ombrix::QtPlatform platform_;
+  ombrix::qt_test::InstalledPlatform platform_;
 };
 
 QTEST_MAIN(ProgressDialogTest)

@@ -2,13 +2,18 @@
 
 #include <QApplication>
 #include <QScreen>
-#include <QTimer>
-#include <cstring>
 
 #include "engine/run_script.h"
-#include "image/dib_layout.h"
+#include "image/create_image.h"
 
 namespace ombrix::qt_test {
+
+InstalledPlatform::InstalledPlatform(QWidget* owner) : QtPlatform(owner) {
+  UseCNumericLocale();
+  SetPlatform(this);
+}
+
+InstalledPlatform::~InstalledPlatform() { SetPlatform(nullptr); }
 
 std::string RunText(const std::string& text) {
   std::string buffer;
@@ -21,26 +26,18 @@ std::string RunText(const std::string& text) {
   return message;
 }
 
-void WhenModal(std::function<void(QWidget*)> answer) {
-  QTimer::singleShot(0, [answer] {
-    if (QWidget* modal = QApplication::activeModalWidget())
-      answer(modal);
-    else
-      WhenModal(answer);
+ModalAnswers::ModalAnswers(std::function<void(QWidget*)> answer) : answer_(std::move(answer)) {
+  QObject::connect(&poll_, &QTimer::timeout, [this] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == answered_) return;
+    answered_ = modal;
+    answer_(modal);
   });
+  poll_.start(1);
 }
 
 TestImage::TestImage(int width, int height, int bitCount) {
-  BitmapInfoHeader header{};
-  header.biSize = kInfoHeaderSize;
-  header.biWidth = width;
-  header.biHeight = height;
-  header.biPlanes = 1;
-  header.biBitCount = static_cast<uint16_t>(bitCount);
-  const uint64_t size = RowsOffset(header) + StrideFor(width, bitCount) * static_cast<uint64_t>(height);
-  ImageBlock* block = NewImageBlock(size);
-  std::memcpy(block->bytes, &header, sizeof header);
-  AttachBlock(record_, block);
+  MakeNewImage(width, height, bitCount, record_);
 }
 
 TestImage::~TestImage() { ReleaseImage(record_); }

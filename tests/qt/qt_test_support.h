@@ -3,23 +3,43 @@
 #pragma once
 
 #include <QImage>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <string>
 
 #include "image/image_record.h"
+#include "platform/qt/qt_platform.h"
 
 namespace ombrix::qt_test {
+
+// The desktop platform, in use for as long as it exists, with the numeric
+// locale scripts need.
+class InstalledPlatform : public QtPlatform {
+ public:
+  explicit InstalledPlatform(QWidget* owner = nullptr);
+  ~InstalledPlatform() override;
+};
 
 // Runs `text` ("\n" line ends become CR LF) and returns the message that ended
 // the run ("End" included); nothing is shown for it.
 std::string RunText(const std::string& text);
 
-// Calls `answer` with the modal dialog once it is up, from inside its loop.
-void WhenModal(std::function<void(QWidget*)> answer);
+// Calls `answer` with each modal dialog that comes up while it exists, from
+// inside the dialog's own loop.
+class ModalAnswers {
+ public:
+  explicit ModalAnswers(std::function<void(QWidget*)> answer);
 
-// A zero-filled image block of width x height pixels at `bitCount`, laid out as
-// image blocks are. Releasing it destroys its preview window.
+ private:
+  std::function<void(QWidget*)> answer_;
+  QPointer<QWidget> answered_;
+  QTimer poll_;
+};
+
+// A new image of width x height pixels at `bitCount`, as CREATEIMAGE makes it.
+// Releasing it destroys its preview window.
 class TestImage {
  public:
   TestImage(int width, int height, int bitCount);

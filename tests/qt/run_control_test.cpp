@@ -20,24 +20,19 @@ class RunControlTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { ombrix::UseCNumericLocale(); }
-  void cleanup() {
-    ombrix::SetPlatform(nullptr);
-    ombrix::ClearList(ombrix::ErrorList);
-  }
+  // A main window going away records the stop even when no run takes it.
+  void cleanup() { ombrix::ClearList(ombrix::ErrorList); }
 
   void MainWindowGoingAwayStopsTheRun() {
     auto* mainWindow = new QWidget;
-    ombrix::QtPlatform platform(mainWindow);
-    ombrix::SetPlatform(&platform);
+    ombrix::qt_test::InstalledPlatform platform(mainWindow);
     QTimer::singleShot(20, [mainWindow] { delete mainWindow; });
     QCOMPARE(ombrix::qt_test::RunText(kLongLoop), std::string("Error : Running program stopped"));
   }
 
   void MainWindowGoingAwayEndsTheClipboardWait() {
     auto* mainWindow = new QWidget;
-    ombrix::QtPlatform platform(mainWindow);
-    ombrix::SetPlatform(&platform);
+    ombrix::qt_test::InstalledPlatform platform(mainWindow);
     ombrix::ClearClipboardChanges();
     QTimer::singleShot(20, [mainWindow] { delete mainWindow; });
     QCOMPARE(ombrix::qt_test::RunText("devcon b\nb = LoadImage(\"CLIPBOARD\")\n"),
@@ -47,8 +42,7 @@ class RunControlTest : public QObject {
   // An editor stand-in whose Run button is pressed while a script runs.
   void SecondRunStopsTheFirst() {
     QWidget editor;
-    ombrix::QtPlatform platform(&editor);
-    ombrix::SetPlatform(&platform);
+    ombrix::qt_test::InstalledPlatform platform(&editor);
     auto* run = new QPushButton("Run", &editor);
     std::string secondMessage = "none";
     QObject::connect(run, &QPushButton::clicked,
@@ -61,8 +55,7 @@ class RunControlTest : public QObject {
   void ExitClosesTheMainWindowAfterTheRun() {
     QWidget mainWindow;
     mainWindow.show();
-    ombrix::QtPlatform platform(&mainWindow);
-    ombrix::SetPlatform(&platform);
+    ombrix::qt_test::InstalledPlatform platform(&mainWindow);
     QCOMPARE(ombrix::qt_test::RunText("Exit\n"), std::string("End"));
     QVERIFY(mainWindow.isVisible());  // posted, not done inside the run
     QCoreApplication::processEvents();

@@ -36,7 +36,8 @@ void FillList(QListWidget* list, std::vector<std::string> lines) {
 }  // namespace
 
 DebugDialog::DebugDialog(QWidget* owner, unsigned line, const std::vector<std::string>& variableLines)
-    : QDialog(owner) {
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
   setWindowTitle(QStringLiteral("Ombrix: Debug"));
   setFont(FixedDialogFont());
   const DialogUnits units(font());

@@ -32,7 +32,8 @@ Qt::ScrollBarPolicy BarPolicy(bool shown) { return shown ? Qt::ScrollBarAlwaysOn
 PreviewWindow::PreviewWindow(const ImageRecord& image, const QString& caption, QWidget* owner,
                              const QRect& outer)
     : outer_(outer.size()) {
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+  // X11 links a window to its owner only for dialog-type windows.
+  setWindowFlags((owner ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowMinMaxButtonsHint);
   setAttribute(Qt::WA_QuitOnClose, false);
   setWindowTitle(caption);
