@@ -83,6 +83,28 @@ class ClipboardTest : public QObject {
     QVERIFY(ClipboardEmpty());
   }
 
+  // A BMP of a kind image blocks do not hold (here a version-4 header) is
+  // taken through the image that comes with it.
+  void ForeignBmpFallsBackToTheImage() {
+    QImage picture(2, 2, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray file("BM", 2);
+    file.append(12, '\0');
+    file.append(QByteArray(108 + 16, '\0'));
+    file[14] = 108;
+    auto* data = new QMimeData;
+    data->setData("image/bmp", file);
+    data->setImageData(picture);
+    Clipboard()->setMimeData(data);
+    std::vector<uint8_t> taken;
+    QVERIFY(platform_.TakeClipboardImage(taken));
+    ombrix::BitmapInfoHeader header;
+    std::memcpy(&header, taken.data(), sizeof header);
+    QCOMPARE(header.biSize, 40u);
+    QCOMPARE(header.biBitCount, uint16_t(24));
+    QCOMPARE(taken[40 + 2], uint8_t(255));
+  }
+
   void TextIsNoImage() {
     Clipboard()->setText("just words");
     std::vector<uint8_t> taken;

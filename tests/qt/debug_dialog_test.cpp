@@ -87,17 +87,29 @@ class DebugDialogTest : public QObject {
     editor.setPlainText(QString::fromStdString(script).trimmed());
     platform_.SetEditor(&editor);
     QString selected;
-    QStringList lines;
-    const ombrix::qt_test::ModalAnswers answers([&](QWidget* dialog) {
+    ombrix::qt_test::ModalAnswers answers([&](QWidget* dialog) {
       selected = editor.textCursor().selectedText();
-      lines = Listed(dialog);
       QTest::keyClick(dialog, Qt::Key_Escape);
     });
     QCOMPARE(ombrix::qt_test::RunText(script), std::string("Debug: Program stopped"));
     platform_.SetEditor(nullptr);
     QCOMPARE(selected, QString("Debug"));
-    QCOMPARE(lines, QStringList({"float           f = 0.1", "float          PI = 3.14159", "float       ClNum = 0",
-                                 "rgb             c = r=255 g=  0 b=  0"}));
+  }
+
+  void ListsTheVariablesOfTheScript() {
+    QStringList lines;
+    const ombrix::qt_test::ModalAnswers answers([&lines](QWidget* dialog) {
+      lines = Listed(dialog);
+      QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    QCOMPARE(ombrix::qt_test::RunText("float f\nrgb c\nfloat row[5]\ndevcon d\nf = 0.1\nc.Red = 255\n"
+                                      "d = CreateImage(640, 480, 8)\nd.Res = 300\nDebug\n"),
+             std::string("End"));
+    // Sorted by their bytes: shorter names, with more blanks before them, first.
+    QCOMPARE(lines, QStringList({"devcon          d = x=480 y=640 bit=8 res=300", "float           f = 0.1",
+                                 "float          PI = 3.14159", "float         row = 0", "float         row = 0",
+                                 "float         row = 0", "float         row = 0", "float         row = 0",
+                                 "float       ClNum = 0", "rgb             c = r=255 g=  0 b=  0"}));
   }
 
  private:

@@ -6,7 +6,6 @@
 
 #include "platform/qt/debug_dialog.h"
 #include "platform/qt/latin1.h"
-#include "platform/qt/message_window.h"
 #include "platform/qt/modal_dialog.h"
 #include "platform/qt/preview_window.h"
 
