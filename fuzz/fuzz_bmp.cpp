@@ -1,0 +1,63 @@
+// Any bytes as a BMP file: loaded by a script that reads every pixel of (a
+// corner of) the image both ways, writes a few pixels and palette entries,
+// previews it and saves it.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "cli/script_file.h"
+#include "engine/run_script.h"
+#include "fuzz_platform.h"
+
+namespace {
+
+const char* const kScript =
+    "devcon i\n"
+    "rgb c\n"
+    "float x,y,v,w,h\n"
+    "i=LoadImage(ClArg[1])\n"
+    "w=MIN(i.Width,64)\n"
+    "h=MIN(i.Height,64)\n"
+    "For y=0 to h-1\n"
+    "  For x=0 to w-1\n"
+    "    c=GetPixel(i,x,y)\n"
+    "    v=GetPixelVal(i,x,y)\n"
+    "  Next x\n"
+    "Next y\n"
+    "SetPixel(i,1,1,c)\n"
+    "SetPixelVal(i,2,0,v+1)\n"
+    "SetPalette(i,3,c)\n"
+    "c=GetPalette(i,300)\n"
+    "Preview(i,\"fuzz\",0,0)\n"
+    "SaveImage(i,ClArg[2])\n";
+
+// One scratch folder per process, so that parallel fuzzers do not meet.
+const std::string& ScratchFolder() {
+  static const std::string folder = [] {
+    char pattern[] = "/tmp/ombrix-fuzz-bmp-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    return std::string(made ? made : "/tmp");
+  }();
+  return folder;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string input = ScratchFolder() + "/in.bmp";
+  const std::string output = ScratchFolder() + "/out.bmp";
+  if (FILE* file = std::fopen(input.c_str(), "wb")) {
+    std::fwrite(data, 1, size, file);
+    std::fclose(file);
+  }
+  ombrix::fuzz::FuzzPlatform platform(/*drainBudget=*/1000);
+  ombrix::SetPlatform(&platform);
+  ombrix::SetScriptArguments({"fuzz_bmp.bas", input, output});
+  std::string text = ombrix::ToRunText(kScript);
+  ombrix::RunScript(text.data(), nullptr);
+  ombrix::SetPlatform(nullptr);
+  return 0;
+}
