@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QTextBlock>
+#include <QWindow>
 #include <clocale>
 
 #include "platform/qt/debug_dialog.h"
@@ -22,12 +23,8 @@ constexpr qint64 kDrainIntervalMs = 8;
 // again.
 constexpr int kWaitIntervalMs = 10;
 
-// Shows a new window and lets the window system expose it, so that it paints
-// at once.
-void ShowExposed(QWidget* window) {
-  window->show();
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
+// How long a new window may take to be exposed, which paints it.
+constexpr qint64 kExposeWaitMs = 250;
 
 }  // namespace
 
@@ -51,11 +48,24 @@ void QtPlatform::DrainEvents() {
   sinceDrain_.start();
 }
 
-void QtPlatform::WaitForEvents() {
+void QtPlatform::WaitForEvents() { WaitAWhile(QEventLoop::AllEvents); }
+
+void QtPlatform::WaitAWhile(QEventLoop::ProcessEventsFlags flags) {
   wakeUp_.start();  // wakes the wait when nothing else does
-  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  QCoreApplication::processEvents(flags | QEventLoop::WaitForMoreEvents);
   wakeUp_.stop();
   sinceDrain_.start();
+}
+
+// Window systems expose a new window some time after it is shown; waiting for
+// that (a little, user input left queued) lets it show its contents before the
+// script goes on.
+void QtPlatform::ShowExposed(QWidget* window) {
+  window->show();
+  QElapsedTimer waited;
+  waited.start();
+  while (!window->windowHandle()->isExposed() && waited.elapsed() < kExposeWaitMs)
+    WaitAWhile(QEventLoop::ExcludeUserInputEvents);
 }
 
 bool QtPlatform::OpenProgressDialog() {

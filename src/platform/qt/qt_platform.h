@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTimer>
@@ -45,6 +46,10 @@ class QtPlatform : public Platform {
   void RequestClose() override;
 
  private:
+  // Handles events, sleeping until one comes but no longer than a moment.
+  void WaitAWhile(QEventLoop::ProcessEventsFlags flags);
+  void ShowExposed(QWidget* window);
+
   QPointer<QWidget> owner_;
   QPointer<QPlainTextEdit> editor_;
   QPointer<ProgressDialog> progress_;
