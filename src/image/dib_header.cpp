@@ -15,6 +15,7 @@ constexpr uint32_t kCoreHeaderSize = 12;  // OS/2 1.x: 16-bit sizes, 3-byte tabl
 constexpr uint32_t kOs2HeaderSize = 64;   // OS/2 2.x: compressions 3 and 4 are Huffman and RLE24
 constexpr uint32_t kLargestHeaderSize = 124;
 constexpr uint32_t kAlphaBitFields = 6;   // four masks after a 40-byte header
+constexpr uint32_t kAlphaBitFieldsBytes = 16;
 constexpr uint32_t kCoreEntryBytes = 3;
 constexpr uint32_t kLargestUncheckedTable = 256;
 
@@ -106,7 +107,7 @@ bool DescribeDib(const uint8_t* dib, size_t available, uint64_t rowsOffset, DibD
     // Masks lie at offset 40 both inside the longer headers and right after
     // the 40-byte one; the alpha mask is not kept.
     for (int i = 0; i < 3; ++i) out.masks[i] = ReadLe32(raw + kInfoHeaderSize + 4 * i);
-    if (out.headerSize == kInfoHeaderSize) out.tableOffset += compression == kBitFields ? 12 : 16;
+    if (out.headerSize == kInfoHeaderSize) out.tableOffset += compression == kBitFields ? kBitFieldsBytes : kAlphaBitFieldsBytes;
     header.biCompression = kBitFields;
   }
 
