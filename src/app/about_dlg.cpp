@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "app/dialog_layout.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/icons.h"
 #include "platform/qt/template_fonts.h"
@@ -16,7 +17,9 @@ constexpr int kIconPixels = 32;
 
 }  // namespace
 
-CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+// A caption with a close box, no other buttons: a modal frame.
+CAboutDlg::CAboutDlg(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   setWindowTitle(QStringLiteral("About Ombrix"));
   setFont(DialogFont());
   const DialogUnits du(font());
@@ -28,7 +31,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
 
   auto* name = new QLabel(QStringLiteral("Ombrix 1.81\nscript driven image filter"), this);
   name->setTextFormat(Qt::PlainText);
-  name->setGeometry(du.Rect(40, 20, 75, 18));
+  PlaceText(name, du.Rect(40, 20, 75, 18));
 
   auto* frame = new QFrame(this);
   frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
@@ -41,7 +44,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   about->setTextFormat(Qt::PlainText);
   about->setWordWrap(true);
   about->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  about->setGeometry(du.Rect(10, 60, 260, 18));
+  PlaceText(about, du.Rect(10, 60, 260, 18));
 
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   ok->setDefault(true);

@@ -335,11 +335,13 @@ void CMainFrame::OnOpenRecentFile(int index) {
   writeSettings();
 }
 
+// The hidden window's close no longer counts as the last window closing, so
+// the program is ended here.
 void CMainFrame::OnRunScript() {
   ++runDepth_;
   doc_->OnRunScript();
   --runDepth_;
-  if (closePending_ && runDepth_ == 0) close();
+  if (closePending_ && runDepth_ == 0 && close()) QCoreApplication::quit();
 }
 
 void CMainFrame::OnAppAbout() {

@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QTimerEvent>
 
+#include "app/dialog_layout.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/icons.h"
 #include "platform/qt/template_fonts.h"
@@ -34,9 +35,7 @@ CSplashDlg::CSplashDlg() : QDialog(nullptr, Qt::SplashScreen | Qt::FramelessWind
 
   auto* text = new QLabel(QStringLiteral("Ombrix     Scripr driven image filter      ver 1.81"), this);
   text->setTextFormat(Qt::PlainText);
-  const QRect textRect = du.Rect(39, 23, 173, 9);
-  text->setGeometry(textRect.x(), textRect.y(), qMax(textRect.width(), text->sizeHint().width()),
-                    textRect.height());
+  PlaceText(text, du.Rect(39, 23, 173, 9));
 
   timer_ = startTimer(kShowMilliseconds);
   show();

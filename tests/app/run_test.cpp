@@ -153,6 +153,21 @@ class RunTest : public QObject {
     QVERIFY(!RunningFlag);
   }
 
+  // The program's event loop ends once the run has wound up.
+  void ClosingDuringARunEndsTheProgram() {
+    Editor editor;
+    editor.Frame().show();
+    editor.View().setPlainText(QString::fromLatin1(kLongLoop));
+    editor.View().document()->setModified(false);
+    QTimer::singleShot(0, &editor.Frame(), [&] {
+      QTimer::singleShot(0, &editor.Frame(), [&] { editor.Frame().close(); });
+      editor.Trigger(ID_EXECUTE_RUN);
+    });
+    QTimer::singleShot(10000, [] { QCoreApplication::exit(1); });  // a watchdog, should it not end
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QCOMPARE(editor.Platform().messages, Messages{"Error : Running program stopped"});
+  }
+
   void ClosingDuringARunCanBeCancelledAtThePrompt() {
     Editor editor;
     editor.Frame().show();
