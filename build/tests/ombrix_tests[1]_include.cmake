@@ -1,5 +1,0 @@
-if(EXISTS "/work/main/build/tests/ombrix_tests[1]_tests.cmake")
-  include("/work/main/build/tests/ombrix_tests[1]_tests.cmake")
-else()
-  add_test(ombrix_tests_NOT_BUILT ombrix_tests_NOT_BUILT)
-endif()
