@@ -1,4 +1,5 @@
 // ombrix-run as a process: its arguments, streams and exit status.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -22,10 +23,13 @@ struct Finished {
 // ombrix-run with its three standard streams on pipes.
 class Runner {
  public:
+  // With `errorTerminal` standard error is a terminal (the reading end of a
+  // pseudo-terminal) instead of a pipe.
   explicit Runner(const std::vector<std::string>& arguments, const std::string& input = "",
-                  bool closeInput = true) {
+                  bool closeInput = true, bool errorTerminal = false) {
     int in[2], out[2], err[2];
-    if (pipe(in) || pipe(out) || pipe(err)) std::abort();
+    if (pipe(in) || pipe(out)) std::abort();
+    if (errorTerminal ? !OpenTerminal(err) : pipe(err) != 0) std::abort();
     pid_ = fork();
     if (pid_ == 0) {
       dup2(in[0], 0);
@@ -67,6 +71,13 @@ class Runner {
   }
 
   void Signal(int signal) { kill(pid_, signal); }
+
+  static bool OpenTerminal(int (&ends)[2]) {
+    ends[0] = posix_openpt(O_RDWR | O_NOCTTY);
+    if (ends[0] < 0 || grantpt(ends[0]) || unlockpt(ends[0])) return false;
+    ends[1] = open(ptsname(ends[0]), O_RDWR | O_NOCTTY);
+    return ends[1] >= 0;
+  }
 
   Finished Wait() {
     CloseInput();
@@ -210,6 +221,23 @@ TEST_F(CliTest, ScriptsAreCutToWhatTheRunBufferHolds) {
   const Finished cut = RunText(text + "-" + tail);
   EXPECT_EQ(cut.out, "");
   EXPECT_EQ(cut.err.find("Error: In formula '(\"last\"'"), 7u);
+}
+
+TEST_F(CliTest, TheRandomGeneratorStartsWithStateOne) {
+  EXPECT_EQ(RunText("DSPMES(RAND(32767), \" \", RAND(32767))").out, "41 18467\n");
+}
+
+TEST_F(CliTest, TheProgressBarIsDrawnOnlyOnATerminal) {
+  const std::string script =
+      Write("bar.txt", "DspWhile(\"Converting\", 42)\nDspWhile(\"Converting\", 0-5)\nDspWhile(\"\", 0)");
+  EXPECT_EQ(RunCli({script}).err, "");
+  const Finished onTerminal = Runner({script}, "", true, true).Wait();
+  EXPECT_EQ(onTerminal.status, 0);
+  EXPECT_NE(onTerminal.err.find("Converting [############..................]  42% 00:00:00"), std::string::npos)
+      << onTerminal.err;
+  EXPECT_NE(onTerminal.err.find("Converting [..............................]  -5% 00:00:00"), std::string::npos)
+      << onTerminal.err;
+  EXPECT_EQ(onTerminal.err.substr(onTerminal.err.size() - 4), "\r\033[K");
 }
 
 TEST_F(CliTest, DebugListsTheVariablesOnStandardErrorAndGoesOn) {
