@@ -162,7 +162,12 @@ class ScriptGenerator {
                                                        "MIN", "MAX", "POW", "ATAN", "BLOG", "FILEFIND",
                                                        "GETTICKCOUNT", "GETPIXEL", "GETPALETTE", "F", "G"};
     switch (Pick(0, depth > 2 ? 3 : 7)) {
-      case 0: return std::to_string(Pick(0, 300));
+      case 0: {
+        static const std::vector<std::string> extremes = {"2147483647", "2147483648", "4294967295",
+                                                          "4294967296", "9223372036854775808", "1.5", "65536",
+                                                          "99999999999999999999999999999999999999999"};
+        return Pick(0, 9) ? std::to_string(Pick(0, 300)) : OneOf(extremes);
+      }
       case 1: return "(" + std::to_string(Pick(0, 300)) + ")";
       case 2: return Name();
       case 3: return "." + std::to_string(Pick(0, 99));

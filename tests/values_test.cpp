@@ -146,10 +146,14 @@ TEST(ArrayTest, ElementsAreSelectedByTheTruncatedIndex) {
 }
 
 TEST(ArrayTest, IndicesOutsideTheArrayAreReported) {
-  const char* const lines[] = {"a[3] = 1", "a[-1] = 1", "f = a[3]", "f = a[-0.5] + a[99999]", "f = f[1]"};
+  const char* const lines[] = {"a[3] = 1",         "a[-1] = 1",         "f = a[3]", "f = a[-0.5] + a[99999]",
+                               "f = f[1]",         "f = a[2147483648]", "f = a[0-2147483648]",
+                               "f = a[4294967808]"};
   for (const char* line : lines)
     EXPECT_EQ(test::Run(Script({"FLOAT a[3], f", "FLOAT g", line})).message, "Error: Out of array space") << line;
   EXPECT_EQ(test::Run(Script({"FLOAT a[3], f", "f = a[-0.5]", "DSPMES(f)"})).messages, Names{"0"});
+  // 2^32 + 1 is 2^32 in single precision, whose low 32 bits select element 0.
+  EXPECT_EQ(test::Run(Script({"FLOAT a[3], f", "a = 7", "f = a[4294967297]", "DSPMES(f)"})).messages, Names{"7"});
 }
 
 TEST(ArrayTest, TheInstructionAfterASelectionKeepsTheLastElement) {

@@ -209,7 +209,8 @@ void OpAssign() {
 void OpSelectElement() {
   NamedNode* first = CurrentOperand().node;
   NamedNode* element = first;
-  for (int32_t i = Truncate(PopNumber()); i != 0 && element; --i) element = element->next;
+  // Counted unsigned: a negative index walks off the end of the list.
+  for (uint32_t i = static_cast<uint32_t>(Truncate(PopNumber())); i != 0 && element; --i) element = element->next;
   if (element && first && element->name && first->name && std::strcmp(element->name, first->name) == 0) {
     InstructionTable[CurrentPosition + 1].operand.node = element;
     return;
