@@ -1,13 +1,15 @@
 #include "app/lock_keys.h"
 
-#ifdef OMBRIX_HAVE_X11
 #include <QGuiApplication>
+
+#if defined(OMBRIX_HAVE_X11) && QT_CONFIG(xcb)
+#define OMBRIX_LOCK_KEYS_FROM_X11
 #include <X11/XKBlib.h>
 #endif
 
 namespace ombrix {
 
-#ifdef OMBRIX_HAVE_X11
+#ifdef OMBRIX_LOCK_KEYS_FROM_X11
 
 namespace {
 

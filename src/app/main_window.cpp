@@ -201,17 +201,20 @@ void CMainFrame::writeSettings() {
 
 bool CMainFrame::loadFile(const QString& path) {
   QString error;
-  if (!doc_->OnOpenDocument(path, error)) {
-    ShowError(error);
-    return false;
-  }
-  AddToRecentFiles(doc_->PathName());
-  return true;
+  const bool done = doc_->OnOpenDocument(path, error);
+  return FinishFileCommand(done, error);
 }
 
 bool CMainFrame::saveFile(const QString& path) {
   QString error;
-  if (!doc_->OnSaveDocument(path, error)) {
+  const bool done = doc_->OnSaveDocument(path, error);
+  return FinishFileCommand(done, error);
+}
+
+// The message when it failed, the document's place in the recent files when
+// it worked.
+bool CMainFrame::FinishFileCommand(bool done, const QString& error) {
+  if (!done) {
     ShowError(error);
     return false;
   }

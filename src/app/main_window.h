@@ -69,6 +69,7 @@ class CMainFrame : public QMainWindow {
   void OnAppAbout();
   void OnHelpFinder();
 
+  bool FinishFileCommand(bool done, const QString& error);
   void AddToRecentFiles(const QString& path);
   void UpdateRecentFileMenu();
   void UpdateTitle();

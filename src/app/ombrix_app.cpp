@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/icons.h"
 #include "app/main_window.h"
 #include "app/ombrix_doc.h"
 #include "app/ombrix_view.h"
@@ -28,6 +29,7 @@ COmbrixApp::~COmbrixApp() {
 
 bool COmbrixApp::InitInstance(const QStringList& arguments) {
   QApplication::setApplicationName(ResourceString(AFX_IDS_APP_TITLE));
+  QApplication::setWindowIcon(MainFrameIcon());
 
   // 1. The three-dimensional look is the style's own.
   // 2. The profile with its recent files.
