@@ -1,21 +1,13 @@
 #include "app/about_dlg.h"
 
 #include <QFrame>
-#include <QLabel>
 #include <QPushButton>
 
 #include "app/dialog_layout.h"
 #include "platform/qt/dialog_units.h"
-#include "platform/qt/icons.h"
 #include "platform/qt/template_fonts.h"
 
 namespace ombrix {
-
-namespace {
-
-constexpr int kIconPixels = 32;
-
-}  // namespace
 
 // A caption with a close box, no other buttons: a modal frame.
 CAboutDlg::CAboutDlg(QWidget* parent)
@@ -25,26 +17,17 @@ CAboutDlg::CAboutDlg(QWidget* parent)
   const DialogUnits du(font());
   setFixedSize(du.X(277), du.Y(156));
 
-  auto* icon = new QLabel(this);
-  icon->setPixmap(OmbrixIcon129().pixmap(kIconPixels));
-  icon->setGeometry(du.Rect(15, 15, 21, 20));
-
-  auto* name = new QLabel(QStringLiteral("Ombrix 1.81\nscript driven image filter"), this);
-  name->setTextFormat(Qt::PlainText);
-  PlaceText(name, du.Rect(40, 20, 75, 18));
+  AddEmblem(this, du.Rect(15, 15, 21, 20));
+  AddText(this, QStringLiteral("Ombrix 1.81\nscript driven image filter"), du.Rect(40, 20, 75, 18));
 
   auto* frame = new QFrame(this);
   frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
   frame->setGeometry(du.Rect(5, 55, 265, 35));
 
-  auto* about = new QLabel(
-      QStringLiteral("Use a Basic like language to manipulate BMP images in the 1/4/8/24 bits format.\n"
-                     "To obtain more information about Ombrix script language use help function .\n"),
-      this);
-  about->setTextFormat(Qt::PlainText);
-  about->setWordWrap(true);
-  about->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  PlaceText(about, du.Rect(10, 60, 260, 18));
+  AddText(this,
+          QStringLiteral("Use a Basic like language to manipulate BMP images in the 1/4/8/24 bits format.\n"
+                         "To obtain more information about Ombrix script language use help function .\n"),
+          du.Rect(10, 60, 260, 18), true);
 
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   ok->setDefault(true);

@@ -1,17 +1,19 @@
-// Placing a dialog template's texts: the template's rectangle, grown where the
-// font in use needs more room than the template's font did, so no text is cut.
+// Placing the controls of a dialog template: the program's emblem, and texts
+// in the template's rectangle, grown where the font in use needs more room
+// than the template's font did, so no text is cut.
 #pragma once
 
-#include <QLabel>
 #include <QRect>
+#include <QString>
+
+class QWidget;
 
 namespace ombrix {
 
-inline void PlaceText(QLabel* label, const QRect& rect) {
-  const bool wraps = label->wordWrap();
-  const int width = wraps ? rect.width() : qMax(rect.width(), label->sizeHint().width());
-  const int height = qMax(rect.height(), wraps ? label->heightForWidth(width) : label->sizeHint().height());
-  label->setGeometry(rect.x(), rect.y(), width, height);
-}
+// Icon 129 at 32 x 32 pixels.
+void AddEmblem(QWidget* dialog, const QRect& rect);
+
+// A plain text, shown as it stands; `wraps` breaks it at the rectangle's width.
+void AddText(QWidget* dialog, const QString& text, const QRect& rect, bool wraps = false);
 
 }  // namespace ombrix

@@ -1,23 +1,15 @@
 #include "app/splash_dlg.h"
 
 #include <QGuiApplication>
-#include <QLabel>
 #include <QPainter>
 #include <QScreen>
 #include <QTimerEvent>
 
 #include "app/dialog_layout.h"
 #include "platform/qt/dialog_units.h"
-#include "platform/qt/icons.h"
 #include "platform/qt/template_fonts.h"
 
 namespace ombrix {
-
-namespace {
-
-constexpr int kIconPixels = 32;
-
-}  // namespace
 
 // A splash-screen window has no title bar and does not keep the program
 // running once the main window has closed.
@@ -29,13 +21,8 @@ CSplashDlg::CSplashDlg() : QDialog(nullptr, Qt::SplashScreen | Qt::FramelessWind
   setGeometry(frame.translated(screen));
   setFixedSize(frame.size());
 
-  auto* icon = new QLabel(this);
-  icon->setPixmap(OmbrixIcon129().pixmap(kIconPixels));
-  icon->setGeometry(du.Rect(11, 9, 18, 20));
-
-  auto* text = new QLabel(QStringLiteral("Ombrix     Scripr driven image filter      ver 1.81"), this);
-  text->setTextFormat(Qt::PlainText);
-  PlaceText(text, du.Rect(39, 23, 173, 9));
+  AddEmblem(this, du.Rect(11, 9, 18, 20));
+  AddText(this, QStringLiteral("Ombrix     Scripr driven image filter      ver 1.81"), du.Rect(39, 23, 173, 9));
 
   timer_ = startTimer(kShowMilliseconds);
   show();
