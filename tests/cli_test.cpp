@@ -265,24 +265,26 @@ TEST_F(CliTest, GetFileNameReadsALineFromStandardInput) {
   EXPECT_EQ(RunText(script).out, "[]\n[]\n");
 }
 
-const char* const kEndless = "DSPMES(\"ready\")\nFLOAT i\nFor i=0 to 0 step 0\nNext i\n";
+// Starts `script`, waits for the message "ready" and interrupts the run once.
+Finished InterruptWhenReady(const std::string& script, bool keepInputOpen) {
+  Runner runner({script}, "", !keepInputOpen);
+  EXPECT_EQ(runner.ReadLine(), "ready\n");
+  usleep(100000);
+  runner.Signal(SIGINT);
+  return runner.Wait();
+}
 
 TEST_F(CliTest, InterruptStopsARunningScript) {
-  Runner runner({Write("endless.txt", kEndless)});
-  ASSERT_EQ(runner.ReadLine(), "ready\n");
-  runner.Signal(SIGINT);
-  const Finished finished = runner.Wait();
+  const Finished finished =
+      InterruptWhenReady(Write("endless.txt", "DSPMES(\"ready\")\nFLOAT i\nFor i=0 to 0 step 0\nNext i\n"), false);
   EXPECT_EQ(finished.status, 1);
   EXPECT_EQ(finished.out, "ready\n");
   EXPECT_EQ(finished.err, "Warning: Program stopped\n");
 }
 
 TEST_F(CliTest, AnInterruptWhileWaitingForAFileNameStopsTheRun) {
-  Runner runner({Write("waiting.txt", "DSPMES(\"ready\")\nDSPMES(\"[\", GetFileName(\"t\"), \"]\")")}, "", false);
-  ASSERT_EQ(runner.ReadLine(), "ready\n");
-  usleep(100000);
-  runner.Signal(SIGINT);
-  const Finished finished = runner.Wait();
+  const Finished finished = InterruptWhenReady(
+      Write("waiting.txt", "DSPMES(\"ready\")\nDSPMES(\"[\", GetFileName(\"t\"), \"]\")"), true);
   EXPECT_EQ(finished.status, 1);
   EXPECT_EQ(finished.out, "ready\n[]\n");
   EXPECT_EQ(finished.err, "Warning: Program stopped\n");

@@ -55,27 +55,28 @@ TEST(DspMesTest, ArgumentsMissingFromTheStackShowAsZeros) {
   EXPECT_EQ(run.message, "Error: Stack underflow");
 }
 
-TEST(RunMessageTest, APercentInAQuotedTextIsShownAsReported) {
-  const test::RunResult run = test::Run("y%d%s = 1");
-  EXPECT_EQ(run.message, "[0001] Error: Var not found 'y%d%s '");
+// What RunScript shows for `script` itself, and the line it returns.
+Names ShownByRunScript(std::string script, unsigned& line) {
   test::ClearCompiled();
   SetScriptArguments({});
   test::RecordingPlatform platform;
   SetPlatform(&platform);
-  std::string text = "y%d = 1";
-  EXPECT_EQ(RunScript(text.data()), 1u);
+  line = RunScript(script.data());
   SetPlatform(nullptr);
-  EXPECT_EQ(platform.messages, Names{"[0001] Error: Var not found 'y%d '"});
+  return platform.messages;
+}
+
+TEST(RunMessageTest, APercentInAQuotedTextIsShownAsReported) {
+  EXPECT_EQ(test::Run("y%d%s = 1").message, "[0001] Error: Var not found 'y%d%s '");
+  unsigned line;
+  EXPECT_EQ(ShownByRunScript("y%d = 1", line), Names{"[0001] Error: Var not found 'y%d '"});
+  EXPECT_EQ(line, 1u);
 }
 
 TEST(RunMessageTest, EndIsNotShown) {
-  test::ClearCompiled();
-  test::RecordingPlatform platform;
-  SetPlatform(&platform);
-  std::string text = "DSPMES(\"only\")";
-  EXPECT_EQ(RunScript(text.data()), 0u);
-  SetPlatform(nullptr);
-  EXPECT_EQ(platform.messages, Names{"only"});
+  unsigned line;
+  EXPECT_EQ(ShownByRunScript("DSPMES(\"only\")", line), Names{"only"});
+  EXPECT_EQ(line, 0u);
 }
 
 // Opens and closes the dialog once, which clears a stop flag left by other
