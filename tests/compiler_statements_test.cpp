@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -295,15 +293,8 @@ TEST(LimitsTest, ProgramTooLongIsReportedOnceAndThenTheRunStarts) {
   EXPECT_EQ(Output(Script({"FLOAT x", "x = 2", "DSPMES(x)"})), Names{"2"});
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 TEST(TemplateScriptTest, CompilesWithoutErrors) {
-  const std::string text = ReadFile(std::string(OMBRIX_SOURCE_DIR) + "/tests/scripts/template.txt");
+  const std::string text = test::TemplateScript();
   ASSERT_EQ(text.size(), 925u);
   const test::Compiled compiled = test::CompileExact(text);
   EXPECT_EQ(compiled.ok, 1);

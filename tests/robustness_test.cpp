@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -255,13 +253,6 @@ class ScriptGenerator {
   std::mt19937 random_;
 };
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 TEST_F(RobustnessTest, GeneratedScriptsNeverCrash) {
   ScriptGenerator generator(20261222);
   for (int i = 0; i < 5000; ++i) {
@@ -276,7 +267,7 @@ TEST_F(RobustnessTest, GeneratedScriptsNeverCrash) {
 }
 
 TEST_F(RobustnessTest, MutatedTemplatesAndRandomBytesNeverCrash) {
-  const std::string templateText = ReadFile(std::string(OMBRIX_SOURCE_DIR) + "/tests/scripts/template.txt");
+  const std::string templateText = test::TemplateScript();
   ASSERT_FALSE(templateText.empty());
   ScriptGenerator generator(7);
   for (int i = 0; i < 2000; ++i) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 
 #include "cli/script_file.h"
 #include "compiler/compiler.h"
@@ -131,6 +132,13 @@ Compiled CompileExact(const std::string& text) {
 }  // namespace ombrix::test
 
 namespace ombrix::test {
+
+std::string TemplateScript() {
+  std::ifstream file(std::string(OMBRIX_SOURCE_DIR) + "/tests/scripts/template.txt", std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "ombrix-test-XXXXXX").string();

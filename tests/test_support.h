@@ -88,6 +88,9 @@ void ClearCompiled();
 
 std::string HandlerName(void (*handler)());
 
+// The template script of a new document, as the editor hands it to Run.
+std::string TemplateScript();
+
 // A fresh folder under the system's temporary folder, removed with its contents.
 class TempDir {
  public:
