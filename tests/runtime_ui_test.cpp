@@ -241,6 +241,27 @@ TEST(DrainTest, TheFirstDrainComesAfter1025InstructionsThenEvery4097) {
   EXPECT_EQ(drainsAfter(1536), 3);  // 9223, past 1025 + 2 * 4097
 }
 
+// Chooses Run once more from inside the first drain of a run.
+class RunAgainPlatform : public test::RecordingPlatform {
+ public:
+  void DrainEvents() override {
+    RecordingPlatform::DrainEvents();
+    if (drains != 1) return;
+    std::string text = "DSPMES(\"second run\")";
+    secondRunLine = RunScript(text.data());
+  }
+  unsigned secondRunLine = 99;
+};
+
+TEST(DrainTest, RunningAgainDuringARunStopsIt) {
+  RunAgainPlatform platform;
+  const test::RunResult run = test::RunOn(platform, test::Script({"FLOAT i", "For i=0 to 0 step 0", "Next i"}));
+  EXPECT_EQ(run.message, "Warning: Program stopped");
+  EXPECT_EQ(run.line, 0u);
+  EXPECT_EQ(platform.secondRunLine, 0u);
+  EXPECT_TRUE(run.messages.empty());
+}
+
 TEST(DrainTest, AStopRequestDuringADrainEndsTheRunBeforeTheNextInstruction) {
   test::RecordingPlatform platform;
   platform.stopAfterDrains = 3;
