@@ -57,55 +57,6 @@ ToolRun RunTool(const std::string& folder, const std::vector<std::string>& argum
 
 std::string Example(const std::string& name) { return std::string(OMBRIX_SOURCE_DIR) + "/examples/" + name; }
 
-// The script File New puts into the editor.
-const char* const kTemplateScript = R"(
-' Effect xxxxx.
-' Filter struct base...
-' .....................
-
-' Input:   1-4-8-24 bit
-' Output:  1-4-8-24 bit
-
-' Author:  __________  date: ..-..-..     rev: 1.0
-
-
-string   inpFile,outFile
-DevCon   Ibmp,Obmp
-RGB      pix
-float    x,y
-
-inpFile="input.bmp"
-outFile="output.bmp"
-
-Ibmp=LoadImage(inpFile)
-Obmp=CreateImage(Ibmp.Width,Ibmp.Height,Ibmp.BitCount)
-
-if((Ibmp.BitCount=8) |(Ibmp.BitCount=4)) ' if 4 or 8 bit copy palette
-  For y=0 to 255
-     pix=GetPalette(Ibmp,y)
-     SetPalette(Obmp,y,pix)
-  Next y
-Endif
-
-For y=0 to Ibmp.Height-1
-   For x=0 to Ibmp.Width-1
-      pix=GetPixel(Ibmp,x,y)
-      pix.Red  =pix.Red
-      pix.Green=pix.Green
-      pix.Blue =pix.Blue
-      SetPixel(Obmp,x,y,pix)
-   Next x
-   if(y%10=0)
-      DspWhile("Converting",100/Ibmp.Height*y)
-      Preview(Obmp,"Output",5,5)
-   endif
-Next y
-DspWhile("",0)
-SaveImage(Obmp,outFile)
-DspMes("End")
-
-)";
-
 // An input as CREATEIMAGE would make it, with a table of distinct colours
 // (black and white for 1 bit, as that output's table is not copied).
 Bytes TemplateInput(uint16_t bitCount) {
@@ -126,10 +77,8 @@ TEST(TemplateScriptTest, CopiesItsInputUnchanged) {
   for (uint16_t bitCount : {1, 4, 8, 24}) {
     SCOPED_TRACE(bitCount);
     const test::ScratchFolder folder;
-    std::string text = kTemplateScript;
-    std::string crlf;
-    for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    test::WriteFileBytes(folder / "template.bas", Bytes(crlf.begin(), crlf.end()));
+    const std::string text = test::TemplateScript();
+    test::WriteFileBytes(folder / "template.bas", Bytes(text.begin(), text.end()));
     const Bytes input = TemplateInput(bitCount);
     test::WriteFileBytes(folder / "input.bmp", input);
     const ToolRun run = RunTool(folder.path(), {"template.bas"});
