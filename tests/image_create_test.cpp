@@ -167,6 +167,8 @@ TEST(ImageErrorsTest, EachRefusalReportsItsText) {
       {{"SetPixelVal(f, 1, 1, 1)"}, "Error: Argument not image"},
       {{"c = GetPalette(s, 1)"}, "Error: Argument not image"},
       {{"SaveImage(c, \"x.bmp\")"}, "Error: Argument not image"},
+      {{"c = GetPalette(s.hDC, 1)"}, "Error: Argument not image"},
+      {{"c = GetPixel(PI.hDC, 0, 0)"}, "Error: Argument not image"},
       {{"a = CreateImage(2, 2, 8)", "SaveImage(a, 5)"}, "Error: Argument not string"},
       {{"a = LoadImage(f)"}, "Error: Argument not string"},
       {{"a = CreateImage(2, 2, 8)", "Preview(a, f, 0, 0, 10, 10)"}, "Error: Argument not string"},

@@ -7,6 +7,7 @@
 
 #include "compiler/compiler.h"
 #include "compiler/keywords.h"
+#include "compiler/variable_index.h"
 #include "engine/handlers.h"
 #include "engine/run_state.h"
 #include "engine/type_codes.h"
@@ -233,7 +234,7 @@ NamedNode* ResolveVariable(const char* text) {
     char* index = const_cast<char*>(after + 1);
     CompileFormula(index);
     ValueCount = savedCount;
-    NamedNode* element0 = FindNode(VariableList, 0, "%s", name.c_str());
+    NamedNode* element0 = FindVariable(name);
     if (!element0) ReportError("[%.4u] Error: Var not found '%s'", LineNumber, name.c_str());
     EmitInstruction(OpSelectElement, element0);
     return element0;
@@ -244,10 +245,11 @@ NamedNode* ResolveVariable(const char* text) {
     const int32_t code = FindKeyword(member.c_str());
     if (!code) return nullptr;
     const std::string aliasName = name + "." + KeywordOfCode(code).name;
-    if (NamedNode* alias = FindNode(VariableList, 0, "%s", aliasName.c_str())) return alias;
-    NamedNode* variable = FindNode(VariableList, 0, "%s", name.c_str());
+    if (NamedNode* alias = FindVariable(aliasName)) return alias;
+    NamedNode* variable = FindVariable(name);
     if (!variable) return nullptr;
     NamedNode* alias = AddNode(VariableList, code, nullptr, 0, "%s", aliasName.c_str());
+    IndexVariable(alias);
     if (alias) {
       alias->payload = variable->payload;
       alias->size = variable->size;
@@ -256,7 +258,7 @@ NamedNode* ResolveVariable(const char* text) {
     return alias;
   }
 
-  return FindNode(VariableList, 0, "%s", name.c_str());
+  return FindVariable(name);
 }
 
 }  // namespace ombrix

@@ -11,13 +11,18 @@ namespace ombrix {
 
 namespace {
 
-bool IsImage(int32_t key) { return key == kDevcon || key == kNewImage || key == kMemberHdc; }
+// An image value, or the hDC member of an image variable (of any other variable
+// its payload is no image record).
+bool IsImage(const NamedNode* value) {
+  return value->key == kDevcon || value->key == kNewImage ||
+         (value->key == kMemberHdc && HoldsImageRecord(value));
+}
 
 }  // namespace
 
 ImageRecord* PopImage() {
   const NamedNode* value = PopNode();
-  if (!IsImage(value->key)) {
+  if (!IsImage(value)) {
     ReportError("Error: Argument not image");
     return nullptr;
   }
