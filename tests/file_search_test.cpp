@@ -52,6 +52,13 @@ TEST_F(FileFindTest, ListsTheMatchesSortedWithThePatternsPrefix) {
   EXPECT_EQ(Enumerate(d + "\\*.BMP"), (Names{d + "\\a.bmp", d + "\\B.BMP", d + "\\D.Bmp", "", "", ""}));
 }
 
+TEST_F(FileFindTest, TheEmptyResultIsAFalseCondition) {
+  // A loop may test the result itself: once the names run out it must read as 0.
+  EXPECT_EQ(test::Output(Script({"FLOAT i, n", "For i=1 to 6", "if(FILEFIND(\"*.txt\"))", "n = n + 1", "endif",
+                                 "Next i", "DSPMES(n)"})),
+            Names{"1"});
+}
+
 TEST_F(FileFindTest, TheFirstCallEmptiesThePattern) {
   EXPECT_EQ(test::Output(Script({"STRING p, f", "p = \"*.txt\"", "f = FILEFIND(p)", "DSPMES(\"[\", p, \"]\", f)"})),
             Names{"[]c.txt"});

@@ -187,7 +187,9 @@ void StoreString(NamedNode* node, const char* text) {
   const size_t room = std::min<size_t>(kMaxStringLength, node->size ? node->size - 1 : 0);
   const size_t length = strnlen(text, room);
   std::memmove(node->payload, text, length);
-  node->payload[length] = 0;
+  // Zero-filled as an assigned string is, so that an empty result reads as a
+  // false condition whatever the temporary held before.
+  std::memset(node->payload + length, 0, room + 1 - length);
   node->key = kString;
 }
 
