@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "cli/script_file.h"
@@ -32,23 +34,29 @@ const char* const kScript =
     "SetPalette(i,3,c)\n"
     "c=GetPalette(i,300)\n"
     "Preview(i,\"fuzz\",0,0)\n"
-    "SaveImage(i,ClArg[2])\n";
+    "if((i.Width*i.Height)<1000000)\n"  // huge ones would spend the run writing
+    "  SaveImage(i,ClArg[2])\n"
+    "endif\n";
 
-// One scratch folder per process, so that parallel fuzzers do not meet.
-const std::string& ScratchFolder() {
-  static const std::string folder = [] {
-    char pattern[] = "/tmp/ombrix-fuzz-bmp-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    return std::string(made ? made : "/tmp");
+// One scratch folder per process, so that parallel fuzzers do not meet; it
+// goes when the process ends. A plain array: it must outlive the exit handler.
+char scratch[] = "/tmp/ombrix-fuzz-bmp-XXXXXX";
+
+const char* ScratchFolder() {
+  static const bool made = [] {
+    if (!mkdtemp(scratch)) std::abort();
+    std::atexit([] { std::filesystem::remove_all(scratch); });
+    return true;
   }();
-  return folder;
+  (void)made;
+  return scratch;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string input = ScratchFolder() + "/in.bmp";
-  const std::string output = ScratchFolder() + "/out.bmp";
+  const std::string input = std::string(ScratchFolder()) + "/in.bmp";
+  const std::string output = std::string(ScratchFolder()) + "/out.bmp";
   if (FILE* file = std::fopen(input.c_str(), "wb")) {
     std::fwrite(data, 1, size, file);
     std::fclose(file);
