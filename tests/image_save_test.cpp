@@ -15,6 +15,7 @@
 #include "image/create_image.h"
 #include "image/file_io.h"
 #include "image/pixel_access.h"
+#include "fault_support.h"
 #include "image_test_support.h"
 #include "test_support.h"
 
@@ -186,12 +187,23 @@ TEST_F(SaveFileTest, UnwritablePlacesReportTheError) {
   EXPECT_EQ(Entries(), std::vector<std::string>{"dir"});
 }
 
+// Root may write read-only files: the save runs as an ordinary user.
 TEST_F(SaveFileTest, AReadOnlyFileIsNotReplaced) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write read-only files";
-  test::WriteFileBytes(folder / "ro.bmp", old);
-  chmod((folder / "ro.bmp").c_str(), 0444);
-  EXPECT_EQ(SaveNew(folder / "ro.bmp").message, "Error: Writing image '" + folder / "ro.bmp" + "'");
-  EXPECT_EQ(test::ReadFileBytes(folder / "ro.bmp"), old);
+  test::LendToNormalUser(folder.path());
+  const std::string name = folder / "ro.bmp";
+  const test::ChildReport report = test::RunInChild(
+      [&] {
+        test::WriteFileBytes(name, old);
+        chmod(name.c_str(), 0444);
+        const std::string message = SaveNew(name).message;
+        const Bytes kept = test::ReadFileBytes(name);
+        return test::Mismatch("message", message, "Error: Writing image '" + name + "'") +
+               test::Mismatch("file", std::string(kept.begin(), kept.end()), "old");
+      },
+      true);
+  if (report.skipped) GTEST_SKIP() << report.failure;
+  EXPECT_EQ(report.failure, "");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"ro.bmp"});
 }
 
 TEST_F(SaveFileTest, AWriteThatFailsHalfWayLeavesTheOldFile) {

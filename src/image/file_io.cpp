@@ -92,10 +92,24 @@ std::string TemporaryPattern(const std::string& target) {
   return folder + "." + name + ".XXXXXX";
 }
 
+// A FIFO that no program writes would block a plain open for ever; opened
+// without blocking it reads as empty, and once open its reads block again
+// while a writer has more to give.
+int OpenForReading(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return fd;
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace
 
 ReadStatus ReadWholeFile(const std::string& path, FileBytes& bytes, size_t& size) {
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  FileDescriptor file(OpenForReading(path));
   struct stat info;
   if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || S_ISDIR(info.st_mode)) return ReadStatus::kFailed;
   const uint64_t expected = S_ISREG(info.st_mode) ? static_cast<uint64_t>(info.st_size) : 0;
