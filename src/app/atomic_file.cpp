@@ -48,6 +48,11 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString& 
   const std::string folder = QFile::encodeName(QFileInfo(target).absolutePath()).toStdString();
   std::string tempName = folder + "/." + QFile::encodeName(QFileInfo(target).fileName()).toStdString() + ".XXXXXX";
 
+  // Renaming over a read-only file would succeed: such a file is kept.
+  if (::access(targetName.c_str(), F_OK) == 0 && ::access(targetName.c_str(), W_OK) != 0) {
+    error = SystemError();
+    return false;
+  }
   const int fd = ::mkstemp(tempName.data());
   if (fd < 0) {
     error = SystemError();

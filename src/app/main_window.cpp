@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
@@ -256,6 +257,9 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     closePending_ = true;
     hide();
     if (RunningFlag) ReportError("Error : Running program stopped");
+    // A dialog of the run (Debug) would keep the hidden program waiting.
+    for (QDialog* dialog : findChildren<QDialog*>())
+      if (dialog->isModal() && dialog->isVisible()) dialog->reject();
     event->ignore();
     return;
   }
