@@ -1,20 +1,3 @@
 #include <benchmark/benchmark.h>
 
-#include <string>
-
-#include "bench_support.h"
-#include "cli/script_file.h"
-#include "engine/run_script.h"
-
-namespace ombrix::bench {
-
-std::string RunOnce(const std::string& script) {
-  std::string text = ToRunText(script);
-  std::string message;
-  RunScript(text.data(), &message);
-  return message;
-}
-
-}  // namespace ombrix::bench
-
 BENCHMARK_MAIN();

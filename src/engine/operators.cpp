@@ -20,8 +20,6 @@ inline void PushResult(double value) {
   PushNode(result);
 }
 
-inline double PopRounded() { return static_cast<float>(PopNumber()); }
-
 inline uint32_t PopUnsigned() { return static_cast<uint32_t>(Truncate(PopNumber())); }
 
 template <double (*F)(double)>
@@ -29,18 +27,32 @@ void Unary() {
   PushResult(F(PopNumber()));
 }
 
+// Takes two values, the right one first: read in place when the stack holds
+// both, otherwise by the ordinary pops, which report the underflow.
+inline void PopTwoNumbers(double& left, double& right) {
+  StackWord* top = StackPointer;
+  if (HoldsTwoValues(top)) {
+    right = ReadNumber(NodeOf(top[-1]));
+    left = ReadNumber(NodeOf(top[-2]));
+    StackPointer = top - 2;
+    return;
+  }
+  right = PopNumber();
+  left = PopNumber();
+}
+
 template <typename Op>
 inline void Binary(Op op) {
-  const double right = PopRounded();
-  const double left = PopNumber();
-  PushResult(op(left, right));
+  double left, right;
+  PopTwoNumbers(left, right);
+  PushResult(op(left, static_cast<float>(right)));
 }
 
 template <typename Op>
 inline void Bitwise(Op op) {
-  const uint32_t right = PopUnsigned();
-  const uint32_t left = PopUnsigned();
-  PushResult(op(left, right));
+  double left, right;
+  PopTwoNumbers(left, right);
+  PushResult(op(static_cast<uint32_t>(Truncate(left)), static_cast<uint32_t>(Truncate(right))));
 }
 
 }  // namespace
@@ -49,14 +61,14 @@ inline void Bitwise(Op op) {
 // member of one must not have a number written over its image record.
 void OpAdd() {
   NamedNode* result = CurrentOperand().node;
-  const double right = PopRounded();
-  const double left = PopNumber();
+  double left, right;
+  PopTwoNumbers(left, right);
   if (result->key != kFloat && HoldsImageRecord(result)) {
     ReportError("Error: Unknown assignment");
     PushNode(result);
     return;
   }
-  StoreFloat(result, left + right);
+  StoreFloat(result, left + static_cast<float>(right));
   PushNode(result);
 }
 
@@ -66,11 +78,7 @@ void OpDiv() { Binary([](double a, double b) { return a / b; }); }
 void OpPow() { Binary([](double a, double b) { return std::pow(a, b); }); }
 void OpMin() { Binary([](double x, double y) { return y <= x ? y : x; }); }
 
-void OpMax() {
-  const double y = PopRounded();
-  const double x = static_cast<float>(PopNumber());
-  PushResult(x < y ? y : x);
-}
+void OpMax() { Binary([](double x, double y) { return static_cast<float>(x) < y ? y : static_cast<float>(x); }); }
 
 void OpEqual() { Binary([](double a, double b) { return a == b ? 1.0 : 0.0; }); }
 void OpNotEqual() { Binary([](double a, double b) { return a != b ? 1.0 : 0.0; }); }
@@ -80,14 +88,16 @@ void OpLess() { Binary([](double a, double b) { return a < b ? 1.0 : 0.0; }); }
 void OpLessEqual() { Binary([](double a, double b) { return a <= b ? 1.0 : 0.0; }); }
 
 void OpMod() {
-  const uint32_t divisor = PopUnsigned();
-  const uint32_t dividend = PopUnsigned();
-  if (divisor == 0) {
-    ReportError("Error: Division by zero");
-    PushResult(0);
-    return;
-  }
-  PushResult(dividend % divisor);
+  Bitwise([](uint32_t dividend, uint32_t divisor) {
+    if (divisor == 0) {
+      ReportError("Error: Division by zero");
+      return 0u;
+    }
+    // Wrapped coordinates are mostly within one divisor of the range.
+    if (dividend < divisor) return dividend;
+    if (dividend - divisor < divisor) return dividend - divisor;
+    return dividend % divisor;
+  });
 }
 
 void OpAnd() { Bitwise([](uint32_t a, uint32_t b) { return a & b; }); }

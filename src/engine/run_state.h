@@ -53,17 +53,21 @@ inline StackWord ReturnIndexWord(int32_t index) {
 }
 inline int32_t ReturnIndexOf(StackWord word) { return static_cast<int32_t>(word >> 1); }
 
+inline NamedNode* NodeOf(StackWord word) { return reinterpret_cast<NamedNode*>(word); }
+
 inline Operand& CurrentOperand() { return InstructionTable[CurrentPosition].operand; }
 
 void ReportStackOverflow();
 NamedNode* ReportStackUnderflow();
 
 inline void PushWord(StackWord word) {
-  if (StackPointer == OperandStack + kOperandStackSize) {
+  StackWord* top = StackPointer;
+  if (top == OperandStack + kOperandStackSize) {
     ReportStackOverflow();
     return;
   }
-  *StackPointer++ = word;
+  *top = word;
+  StackPointer = top + 1;
 }
 
 inline void PushNode(NamedNode* node) { PushWord(reinterpret_cast<StackWord>(node)); }
@@ -71,8 +75,17 @@ inline void PushNode(NamedNode* node) { PushWord(reinterpret_cast<StackWord>(nod
 // Pops a value; an empty stack or a return index on top reports
 // "Error: Stack underflow" and yields a zero FLOAT, leaving the stack as it is.
 inline NamedNode* PopNode() {
-  if (StackPointer == OperandStack || IsReturnIndex(StackPointer[-1])) return ReportStackUnderflow();
-  return reinterpret_cast<NamedNode*>(*--StackPointer);
+  StackWord* top = StackPointer;
+  if (top == OperandStack || IsReturnIndex(top[-1])) return ReportStackUnderflow();
+  StackPointer = top - 1;
+  return NodeOf(top[-1]);
+}
+
+// Whether the two top words are values, so that an operator may read them in
+// place and write its result over the left one; otherwise its ordinary pops
+// report the underflow.
+inline bool HoldsTwoValues(const StackWord* top) {
+  return top - OperandStack >= 2 && !IsReturnIndex(top[-1] | top[-2]);
 }
 
 // The slot above the newest return index (the base when there is none): the

@@ -203,6 +203,11 @@ void OpPushReturnIndex() { PushWord(ReturnIndexWord(CurrentOperand().index)); }
 void OpAssign() {
   NamedNode* target = CurrentOperand().node;
   const NamedNode* source = PopNode();
+  // Numbers into numbers and colours into colours are a plain copy of the word.
+  if (target->key == source->key && (target->key == kFloat || target->key == kRgb)) {
+    WriteWord(target, ReadWord(source));
+    return;
+  }
   if (!Assign(target, source)) ReportError("Error: Unknown assignment");
 }
 

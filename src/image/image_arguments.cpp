@@ -44,8 +44,6 @@ bool PopText(std::string& text) {
   return true;
 }
 
-int32_t PopInteger() { return Truncate(PopNumber()); }
-
 ImageRecord& PushNewImageResult() {
   NamedNode* result = CurrentOperand().node;
   if (result->key == kNewImage) ReleaseImage(ImageOf(result));

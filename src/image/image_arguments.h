@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/values.h"
 #include "image/bmp_reader.h"
 #include "image/image_record.h"
 
@@ -18,7 +19,7 @@ ImageRecord* PopImage();
 bool PopText(std::string& text);
 
 // A coordinate, index or screen number: truncated toward zero.
-int32_t PopInteger();
+inline int32_t PopInteger() { return Truncate(PopNumber()); }
 
 // Empties the operand's temporary, marks it as a new image and pushes it. The
 // image it held since its last run is released first: the temporary owns one

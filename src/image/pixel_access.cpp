@@ -18,12 +18,15 @@ struct PixelPlace {
   uint16_t bitCount;
 };
 
+// Divides only for coordinates outside the image.
+uint32_t Wrap(uint32_t coordinate, uint32_t size) { return coordinate < size ? coordinate : coordinate % size; }
+
 PixelPlace Locate(const ImageRecord& image, uint32_t x, uint32_t y) {
   const BitmapInfoHeader& header = *HeaderOf(image);
   const uint32_t width = static_cast<uint32_t>(header.biWidth);
   const uint32_t height = static_cast<uint32_t>(header.biHeight);
-  const uint32_t row = height - 1 - y % height;  // the block's first row is the bottom line
-  return {image.bits + static_cast<size_t>(row) * static_cast<uint32_t>(image.stride), x % width,
+  const uint32_t row = height - 1 - Wrap(y, height);  // the block's first row is the bottom line
+  return {image.bits + static_cast<size_t>(row) * static_cast<uint32_t>(image.stride), Wrap(x, width),
           header.biBitCount};
 }
 
