@@ -1,5 +1,6 @@
 #include "image/pixel_access.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,6 +12,7 @@ namespace ombrix {
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kMaxTableEntries = 256;  // of an 8-bit image
 
 struct PixelPlace {
   uint8_t* row;
@@ -49,12 +51,6 @@ bool SetBitIsLight(const ImageRecord& image) {
 }
 
 unsigned Component(uint32_t rgb, int index) { return rgb >> (8 * index) & 0xFF; }
-
-uint32_t Distance(uint32_t a, uint32_t b) {
-  uint32_t sum = 0;
-  for (int i = 0; i < 3; ++i) sum += std::abs(static_cast<int>(Component(a, i)) - static_cast<int>(Component(b, i)));
-  return sum;
-}
 
 }  // namespace
 
@@ -135,17 +131,26 @@ void WriteTableEntry(const ImageRecord& image, int32_t index, uint32_t rgb) {
   entry[2] = static_cast<uint8_t>(Component(rgb, 0));
 }
 
+// All distances first, in a loop without exits that the compiler vectorises,
+// then the first smallest: the lowest index at the smallest distance, which is
+// also the first at distance 0.
 uint32_t NearestTableEntry(const ImageRecord& image, uint32_t rgb) {
-  const uint32_t entries = UsableTableEntries(image);
-  uint32_t best = 0;
-  uint32_t bestDistance = UINT32_MAX;
-  for (uint32_t i = 0; i < entries && bestDistance != 0; ++i) {
-    const uint32_t distance = Distance(EntryColour(Entry(image, i)), rgb);
-    if (distance < bestDistance) {
-      best = i;
-      bestDistance = distance;
-    }
+  const uint32_t entries = std::min<uint32_t>(UsableTableEntries(image), kMaxTableEntries);
+  if (entries == 0) return 0;
+  const int red = static_cast<int>(Component(rgb, 0));
+  const int green = static_cast<int>(Component(rgb, 1));
+  const int blue = static_cast<int>(Component(rgb, 2));
+  uint16_t distances[kMaxTableEntries];
+  uint16_t smallest = UINT16_MAX;
+  for (uint32_t i = 0; i < entries; ++i) {
+    const uint8_t* entry = Entry(image, i);
+    const auto distance = static_cast<uint16_t>(std::abs(entry[0] - blue) + std::abs(entry[1] - green) +
+                                                std::abs(entry[2] - red));
+    distances[i] = distance;
+    smallest = std::min(smallest, distance);
   }
+  uint32_t best = 0;
+  while (distances[best] != smallest) ++best;
   return best;
 }
 
