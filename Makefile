@@ -33,5 +33,14 @@ test: build build-asan
 test-fuzz: deps
 	OMBRIX_FUZZ_BUILD=$(CURDIR)/build-fuzz fuzz/run.sh 60
 
+# Benchmarks (not part of the tests): micro-benchmarks, the desktop figure and
+# the peer comparison, which installs G'MIC, ImageMagick and Pillow if missing.
+bench: deps
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DOMBRIX_BENCH=ON
+	cmake --build build-bench -j $(JOBS)
+	build-bench/ombrix_bench
+	QT_QPA_PLATFORM=offscreen build-bench/ombrix_bench_desktop 5
+	OMBRIX_RUN=$(CURDIR)/build-bench/ombrix-run bench/peers.sh 2048 3
+
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz build-bench
