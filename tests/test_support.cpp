@@ -9,7 +9,7 @@
 
 #include "cli/script_file.h"
 #include "compiler/compiler.h"
-#include "engine/handlers.h"
+#include "engine/instructions.h"
 #include "engine/run_script.h"
 #include "engine/run_state.h"
 #include "engine/type_codes.h"
@@ -75,32 +75,7 @@ float Eval(const std::string& expression, const std::vector<std::string>& setup)
   return found == floats.end() ? std::nanf("") : found->second;
 }
 
-std::string HandlerName(void (*handler)()) {
-#define OMBRIX_NAME(op) {op, #op}
-  static const std::map<void (*)(), std::string> names = {
-      OMBRIX_NAME(OpPushOperand), OMBRIX_NAME(OpPushReturnIndex), OMBRIX_NAME(OpAssign),
-      OMBRIX_NAME(OpSelectElement), OMBRIX_NAME(OpAdd), OMBRIX_NAME(OpSub), OMBRIX_NAME(OpMul),
-      OMBRIX_NAME(OpDiv), OMBRIX_NAME(OpMod), OMBRIX_NAME(OpAnd), OMBRIX_NAME(OpOr),
-      OMBRIX_NAME(OpXor), OMBRIX_NAME(OpEqual), OMBRIX_NAME(OpNotEqual), OMBRIX_NAME(OpGreater),
-      OMBRIX_NAME(OpGreaterEqual), OMBRIX_NAME(OpLess), OMBRIX_NAME(OpLessEqual),
-      OMBRIX_NAME(OpNot), OMBRIX_NAME(OpSin), OMBRIX_NAME(OpAsin), OMBRIX_NAME(OpHsin),
-      OMBRIX_NAME(OpCos), OMBRIX_NAME(OpAcos), OMBRIX_NAME(OpHcos), OMBRIX_NAME(OpTan),
-      OMBRIX_NAME(OpAtan), OMBRIX_NAME(OpHtan), OMBRIX_NAME(OpSqr), OMBRIX_NAME(OpAbs),
-      OMBRIX_NAME(OpExp), OMBRIX_NAME(OpLog), OMBRIX_NAME(OpBlog), OMBRIX_NAME(OpPow), OMBRIX_NAME(OpMin),
-      OMBRIX_NAME(OpMax), OMBRIX_NAME(OpInt), OMBRIX_NAME(OpRand), OMBRIX_NAME(OpSrand),
-      OMBRIX_NAME(OpGetTickCount), OMBRIX_NAME(OpJumpIfTrue), OMBRIX_NAME(OpJumpIfFalse),
-      OMBRIX_NAME(OpJump), OMBRIX_NAME(OpCall), OMBRIX_NAME(OpReturn), OMBRIX_NAME(OpReturnJump),
-      OMBRIX_NAME(OpDropResults), OMBRIX_NAME(OpExit), OMBRIX_NAME(OpCreateImage),
-      OMBRIX_NAME(OpLoadImage), OMBRIX_NAME(OpSaveImage), OMBRIX_NAME(OpGetPixel),
-      OMBRIX_NAME(OpSetPixel), OMBRIX_NAME(OpGetPixelVal), OMBRIX_NAME(OpSetPixelVal),
-      OMBRIX_NAME(OpGetPalette), OMBRIX_NAME(OpSetPalette), OMBRIX_NAME(OpPreview),
-      OMBRIX_NAME(OpDspMes), OMBRIX_NAME(OpDspWhile), OMBRIX_NAME(OpDebug),
-      OMBRIX_NAME(OpFileFind), OMBRIX_NAME(OpGetFileName),
-  };
-#undef OMBRIX_NAME
-  const auto it = names.find(handler);
-  return it == names.end() ? "?" : it->second;
-}
+std::string HandlerName(void (*handler)()) { return InstructionName(handler); }
 
 void ClearCompiled() {
   while (VariableList) {
