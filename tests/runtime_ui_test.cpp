@@ -218,7 +218,7 @@ TEST(DebugStatementTest, ContinueGoesOnStopEndsTheRun) {
   const test::RunResult stopped = test::RunOn(stopping, Script({"", "Debug", "DSPMES(\"after\")"}));
   EXPECT_TRUE(stopped.messages.empty());
   EXPECT_EQ(stopped.message, "Debug: Program stopped");
-  EXPECT_EQ(stopped.line, 0u);
+  EXPECT_EQ(stopped.line, 2u);
 
   test::RecordingPlatform failing;
   failing.debugAnswer = -1;

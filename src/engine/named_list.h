@@ -49,6 +49,10 @@ void RemoveHead(NamedList& list);
 
 void ClearList(NamedList& list);
 
+// The normal end of a run, and the stop a second Run or Ctrl+C asks for.
+constexpr const char* kEndMessage = "End";
+constexpr const char* kStoppedMessage = "Warning: Program stopped";
+
 // The one way to report an error or a stop: a new head of ErrorList.
 void ReportError(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
 

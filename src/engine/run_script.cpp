@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "compiler/compiler.h"
+#include "engine/executor.h"
 #include "engine/run_state.h"
 #include "engine/type_codes.h"
 #include "engine/values.h"
@@ -31,8 +32,12 @@ void ReleaseVariables() {
   }
 }
 
-// A compile message starts with "[" and the line number.
-unsigned LineOfMessage(const char* message) {
+// A compile message starts with "[" and the line number; a run-time one has
+// the line of the instruction that reported it. The normal end and a stop
+// request belong to no line.
+unsigned LineOfMessage(const NamedNode* reported, const char* message) {
+  if (std::strcmp(message, kEndMessage) == 0 || std::strcmp(message, kStoppedMessage) == 0) return 0;
+  if (reported == ReportedMessage && ReportedPosition >= 0) return InstructionLines[ReportedPosition];
   if (!message[0] || !std::isdigit(static_cast<unsigned char>(message[1]))) return 0;
   return static_cast<unsigned>(std::strtoul(message + 1, nullptr, 10));
 }
@@ -45,7 +50,7 @@ const std::vector<std::string>& ScriptArguments() { return scriptArguments; }
 
 unsigned RunScript(char* text, std::string* finalMessage) {
   if (RunningFlag) {
-    ReportError("Warning: Program stopped");
+    ReportError("%s", kStoppedMessage);
     return 0;
   }
   RunningFlag = true;
@@ -62,10 +67,8 @@ unsigned RunScript(char* text, std::string* finalMessage) {
   if (ErrorList) {
     const char* message = ErrorList->name ? ErrorList->name : "";
     if (finalMessage) *finalMessage = message;
-    if (std::strcmp(message, "End") != 0) {
-      if (!finalMessage) platform.ShowMessage(message);
-      line = LineOfMessage(message);
-    }
+    if (std::strcmp(message, kEndMessage) != 0 && !finalMessage) platform.ShowMessage(message);
+    line = LineOfMessage(ErrorList, message);
   }
   ClearList(ErrorList);
   ClearList(ForList);

@@ -11,13 +11,12 @@ void SetScriptArguments(std::vector<std::string> arguments);
 const std::vector<std::string>& ScriptArguments();
 
 // Compiles and runs the zero-terminated, writable `text`, releases everything
-// the script made and returns the script line to select (0 for none). The
-// message that ended the run is shown, unless it is "End"; when
+// the script made and returns the script line of the message that ended the
+// run, the one to select (0 for none): the line of a compile message, or of
+// the instruction that reported a run-time one; "End" and "Warning: Program
+// stopped" have none. The message is shown, unless it is "End"; when
 // `finalMessage` is given it receives that message instead ("End" included)
 // and nothing is shown.
 unsigned RunScript(char* text, std::string* finalMessage = nullptr);
-
-// The executor loop over the compiled table, from index 0.
-void ExecuteProgram();
 
 }  // namespace ombrix

@@ -7,6 +7,7 @@
 namespace ombrix {
 
 Instruction InstructionTable[kInstructionCapacity];
+uint32_t InstructionLines[kInstructionCapacity];
 int32_t CompilePosition = 0;
 int32_t CurrentPosition = 0;
 StackWord OperandStack[kOperandStackSize];
@@ -14,6 +15,8 @@ StackWord* StackPointer = OperandStack;
 int32_t ReturnStack[kReturnStackSize];
 size_t ReturnDepth = 0;
 uint32_t LineNumber = 0;
+const NamedNode* ReportedMessage = nullptr;
+int32_t ReportedPosition = -1;
 bool RunningFlag = false;
 bool ExitFlag = false;
 
@@ -49,6 +52,7 @@ void EmitInstruction(Handler handler, Operand operand) {
     programTooLongReported = true;
     return;
   }
+  InstructionLines[CompilePosition] = LineNumber;
   InstructionTable[CompilePosition++] = {handler, operand};
 }
 
@@ -71,6 +75,8 @@ void ResetRunState() {
   StackPointer = OperandStack;
   ReturnDepth = 0;
   programTooLongReported = false;
+  ReportedMessage = nullptr;
+  ReportedPosition = -1;
 }
 
 }  // namespace ombrix

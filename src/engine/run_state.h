@@ -26,6 +26,8 @@ constexpr size_t kOperandStackSize = 1000;
 constexpr size_t kReturnStackSize = 1000;
 
 extern Instruction InstructionTable[kInstructionCapacity];
+// The script line being compiled when each instruction was emitted.
+extern uint32_t InstructionLines[kInstructionCapacity];
 extern int32_t CompilePosition;
 extern int32_t CurrentPosition;
 
@@ -43,6 +45,12 @@ extern size_t ReturnDepth;
 // Number of the script line being compiled (0 before the first); compile
 // messages that begin with "[%.4u]" take it.
 extern uint32_t LineNumber;
+
+// The message an instruction reported last and that instruction's index, so
+// that the message that ends a run can name its script line; none (null, -1)
+// at the start of a run.
+extern const NamedNode* ReportedMessage;
+extern int32_t ReportedPosition;
 
 extern bool RunningFlag;
 extern bool ExitFlag;

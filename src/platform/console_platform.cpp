@@ -38,7 +38,7 @@ void ConsolePlatform::ShowMessage(const std::string& text) {
 void ConsolePlatform::DrainEvents() {
   if (!interruptRequested) return;
   interruptRequested = 0;
-  ReportError("Warning: Program stopped");
+  ReportError("%s", kStoppedMessage);
 }
 
 void ConsolePlatform::WaitForEvents() {

@@ -84,11 +84,19 @@ class RunTest : public QObject {
     QCOMPARE(editor.View().textCursor().selectedText(), selected);
   }
 
-  void AMessageWithoutALineKeepsTheSelection() {
+  void ARunTimeErrorSelectsItsLine() {
     Editor editor;
-    editor.View().setPlainText(QStringLiteral("float a[2]\na[5] = 1"));
+    editor.View().setPlainText(QStringLiteral("float a[2]\na[5] = 1\nfloat b"));
     editor.Trigger(ID_EXECUTE_RUN);
     QCOMPARE(editor.Platform().messages, Messages{"Error: Out of array space"});
+    QCOMPARE(editor.View().textCursor().selectedText(), QStringLiteral("a[5] = 1") + QChar::ParagraphSeparator);
+  }
+
+  void AMessageWithoutALineKeepsTheSelection() {
+    Editor editor;
+    editor.View().setPlainText(QStringLiteral("float a\na = f(1)"));
+    editor.Trigger(ID_EXECUTE_RUN);
+    QCOMPARE(editor.Platform().messages, Messages{"[] Error: Function not found 'f'"});
     QVERIFY(!editor.View().textCursor().hasSelection());
   }
 
