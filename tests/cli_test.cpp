@@ -188,6 +188,33 @@ TEST_F(CliTest, MessagesGoToStandardOutputTheEndMessageToStandardError) {
   }
 }
 
+TEST_F(CliTest, DumpTableListsTheCompiledInstructionsWithoutRunning) {
+  const std::string script = Write("dump.txt", "FLOAT x\nx = 2\nIF x > 1\nDSPMES(\"big\", x)\nENDIF\nDebug");
+  const Finished listed = RunCli({"--dump-table", script});
+  EXPECT_EQ(listed.status, 0);
+  EXPECT_EQ(listed.err, "");
+  EXPECT_EQ(listed.out,
+            "    0     2  OpPushOperand     Const 2.000000\n"
+            "    1     2  OpAssign          x\n"
+            "    2     3  OpPushOperand     x\n"
+            "    3     3  OpPushOperand     Const 1.000000\n"
+            "    4     3  OpGreater         Temp Var\n"
+            "    5     3  OpJumpIfFalse     -> 10\n"
+            "    6     4  OpPushOperand     Const \"big\"\n"
+            "    7     4  OpPushOperand     x\n"
+            "    8     4  OpPushOperand     Num param\n"
+            "    9     4  OpDspMes\n"
+            "   10     6  OpDebug           line 6\n"
+            "   11     6  OpReturn\n"
+            "   12     6  OpReturnJump\n");
+
+  const Finished failed = RunCli({"--dump-table", Write("bad.txt", "FLOAT x\ny = 1")});
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(failed.out, "");
+  EXPECT_EQ(failed.err, "[0002] Error: Var not found ' y '\n");
+  EXPECT_EQ(RunCli({"--dump-table"}).status, 2);
+}
+
 TEST_F(CliTest, ScriptArgumentsStartWithTheScriptPath) {
   const std::string script = Write("args.txt", "DSPMES(ClNum)\nFLOAT i\nFor i=0 to ClNum-1\nDSPMES(ClArg[i])\nNext i");
   EXPECT_EQ(RunCli({script, "one", "two words"}).out, "3\n" + script + "\none\ntwo words\n");

@@ -15,6 +15,7 @@ constexpr const char* kVersion = "1.81";
 
 const char* const kUsage =
     "usage: ombrix-run [--] SCRIPT [ARG ...]\n"
+    "       ombrix-run --dump-table SCRIPT\n"
     "Compiles and runs an Ombrix script (.BAS or plain text).\n"
     "Scripts see SCRIPT and the ARGs as ClArg[0..] and their number as ClNum.\n"
     "\n"
@@ -22,8 +23,10 @@ const char* const kUsage =
     "unless it is \"End\", goes to standard error. Exit status: 0 after a normal end,\n"
     "1 after any other message, 2 for a usage error or an unreadable SCRIPT.\n"
     "\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n";
+    "  --dump-table  compile SCRIPT and list its instructions (index, line,\n"
+    "                instruction, operand) instead of running it\n"
+    "  --help        show this text\n"
+    "  --version     show the version\n";
 
 // False with errno set when the file cannot be read to its end.
 bool ReadFile(const std::string& path, std::string& bytes) {
@@ -42,6 +45,7 @@ bool ReadFile(const std::string& path, std::string& bytes) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   size_t first = 0;
+  bool dumpTable = false;
   if (!args.empty()) {
     if (args[0] == "--help") {
       std::fputs(kUsage, stdout);
@@ -51,7 +55,8 @@ int main(int argc, char** argv) {
       std::printf("ombrix-run %s\n", kVersion);
       return 0;
     }
-    if (args[0] == "--") first = 1;
+    if (args[0] == "--dump-table") dumpTable = true, first = 1;
+    if (first < args.size() && args[first] == "--") ++first;
   }
   if (first >= args.size()) {
     std::fputs(kUsage, stderr);
@@ -70,6 +75,14 @@ int main(int argc, char** argv) {
   ombrix::ConsolePlatform::InstallInterruptHandler();
   std::string text = ombrix::ToRunText(ombrix::ScriptTextFromBytes(bytes));
   std::string message;
+  if (dumpTable) {
+    std::string listing;
+    ombrix::ListScript(text.data(), listing, &message);
+    std::fputs(listing.c_str(), stdout);
+    if (message.empty()) return 0;
+    std::fprintf(stderr, "%s\n", message.c_str());
+    return 1;
+  }
   ombrix::RunScript(text.data(), &message);
   if (message == "End") return 0;
   std::fprintf(stderr, "%s\n", message.c_str());

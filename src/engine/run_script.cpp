@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "compiler/compiler.h"
+#include "engine/disassembler.h"
 #include "engine/executor.h"
 #include "engine/run_state.h"
 #include "engine/type_codes.h"
@@ -48,7 +49,10 @@ void SetScriptArguments(std::vector<std::string> arguments) { scriptArguments = 
 
 const std::vector<std::string>& ScriptArguments() { return scriptArguments; }
 
-unsigned RunScript(char* text, std::string* finalMessage) {
+namespace {
+
+// Compiles `text`, then runs it or, given a `listing`, lists its table.
+unsigned CompileAndRun(char* text, std::string* finalMessage, std::string* listing) {
   if (RunningFlag) {
     ReportError("%s", kStoppedMessage);
     return 0;
@@ -56,7 +60,10 @@ unsigned RunScript(char* text, std::string* finalMessage) {
   RunningFlag = true;
   ResetRunState();
 
-  if (CompileScript(text)) ExecuteProgram();
+  if (CompileScript(text)) {
+    if (listing) *listing = DisassembleTable();
+    else ExecuteProgram();
+  }
 
   CloseProgress();
   Platform& platform = CurrentPlatform();
@@ -78,6 +85,14 @@ unsigned RunScript(char* text, std::string* finalMessage) {
   RunningFlag = false;
   if (ExitFlag) platform.RequestClose();
   return line;
+}
+
+}  // namespace
+
+unsigned RunScript(char* text, std::string* finalMessage) { return CompileAndRun(text, finalMessage, nullptr); }
+
+unsigned ListScript(char* text, std::string& listing, std::string* finalMessage) {
+  return CompileAndRun(text, finalMessage, &listing);
 }
 
 }  // namespace ombrix

@@ -19,4 +19,9 @@ const std::vector<std::string>& ScriptArguments();
 // and nothing is shown.
 unsigned RunScript(char* text, std::string* finalMessage = nullptr);
 
+// Compiles `text` as RunScript does but lists the compiled table
+// (DisassembleTable) in `listing` instead of running it; a compile message is
+// shown or handed back as by RunScript (nothing when the compile succeeds).
+unsigned ListScript(char* text, std::string& listing, std::string* finalMessage = nullptr);
+
 }  // namespace ombrix
