@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "compiler/keywords.h"
@@ -29,13 +31,102 @@ TEST(KeywordTableTest, HoldsEveryWordInOrderWithItsCode) {
       {0x3400, "FUNCTION"},    {0x3300, "EXIT"},
   };
   size_t i = 0;
-  for (; KeywordTable[i].code; ++i) {
-    ASSERT_LT(i, std::size(expected));
+  for (; i < std::size(expected); ++i) {
     EXPECT_EQ(KeywordTable[i].code, expected[i].first) << i;
     EXPECT_STREQ(KeywordTable[i].name, expected[i].second) << i;
+    EXPECT_EQ(KeywordTable[i].match, Match::kPrefix) << i;
   }
-  EXPECT_EQ(i, std::size(expected));
+  // Added words follow, matched as whole words, named in capitals, never
+  // beginning with one of the design's words (it would be found first).
+  for (; KeywordTable[i].code; ++i) {
+    const Keyword& added = KeywordTable[i];
+    EXPECT_EQ(added.match, Match::kWholeWord) << added.name;
+    EXPECT_EQ(added.code & 0xFF, 0) << added.name;
+    for (const char* c = added.name; *c; ++c) EXPECT_TRUE(*c >= 'A' && *c <= 'Z') << added.name;
+    EXPECT_EQ(FindKeyword(added.name), added.code) << added.name;
+  }
   EXPECT_STREQ(KeywordTable[i].name, "");
+}
+
+TEST(KeywordTableTest, CodesAreUniqueAndBuiltInsHaveSignaturesThatParse) {
+  for (const Keyword* k = KeywordTable; k->code; ++k) {
+    EXPECT_EQ(&KeywordOfCode(k->code), k) << k->name;
+    const bool builtIn = k->kind == KeywordClass::kFunction || k->kind == KeywordClass::kStatementAndFunction;
+    if (builtIn) {
+      EXPECT_NE(k->handler, nullptr) << k->name;
+      EXPECT_TRUE(k->kind != KeywordClass::kFunction || k->result != ValueKind::kNone) << k->name;
+    }
+    for (const Parameter& p : SignatureOf(*k).parameters) EXPECT_FALSE(p.name.empty()) << k->name;
+  }
+}
+
+TEST(SignatureTest, ReadsKindsOptionalValuesAndAnyNumber) {
+  const Signature preview = ParseSignature("DEVCON image, STRING caption, FLOAT x, FLOAT y [, FLOAT w, FLOAT h]");
+  ASSERT_EQ(preview.parameters.size(), 6u);
+  EXPECT_EQ(preview.required, 4u);
+  EXPECT_FALSE(preview.variadic);
+  EXPECT_EQ(preview.parameters[0].kind, ValueKind::kImage);
+  EXPECT_EQ(preview.parameters[1].kind, ValueKind::kText);
+  EXPECT_EQ(preview.parameters[5].name, "h");
+  const std::pair<size_t, bool> previewCounts[] = {{3, false}, {4, true}, {5, false}, {6, true}, {7, false}};
+  for (const auto& [count, accepted] : previewCounts) EXPECT_EQ(preview.Accepts(count), accepted) << count;
+
+  const Signature any = ParseSignature("value, ...");
+  ASSERT_EQ(any.parameters.size(), 1u);
+  EXPECT_EQ(any.parameters[0].kind, ValueKind::kAny);
+  EXPECT_TRUE(any.variadic);
+  EXPECT_FALSE(any.Accepts(0));
+  EXPECT_TRUE(any.Accepts(1));
+  EXPECT_TRUE(any.Accepts(40));
+
+  const Signature none = ParseSignature("");
+  EXPECT_TRUE(none.parameters.empty());
+  EXPECT_TRUE(none.Accepts(0));
+  EXPECT_FALSE(none.Accepts(1));
+}
+
+TEST(SignatureTest, CallFormsAndTipsForTheEditor) {
+  const std::pair<int32_t, const char*> forms[] = {
+      {kWordGetPixel, "GETPIXEL(image, x, y)"},
+      {kWordPreview, "PREVIEW(image, caption, x, y [, width, height])"},
+      {kWordDspMes, "DSPMES(value, ...)"},
+      {kWordGetTickCount, "GETTICKCOUNT()"},
+      {kWordDebug, "Debug"},
+  };
+  for (const auto& [code, form] : forms) EXPECT_EQ(CallForm(KeywordOfCode(code)), form);
+  EXPECT_EQ(CallTip(KeywordOfCode(kWordGetPixel)), "GETPIXEL(DEVCON image, FLOAT x, FLOAT y) -> RGB");
+  EXPECT_EQ(CallTip(KeywordOfCode(kWordSaveImage)), "SAVEIMAGE(DEVCON image, STRING file)");
+  EXPECT_EQ(CallTip(KeywordOfCode(kWordFileFind)), "FILEFIND(STRING pattern) -> STRING");
+}
+
+std::string SourceFile(const std::string& path) {
+  std::ifstream file(std::string(OMBRIX_SOURCE_DIR) + "/" + path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// The reference shows every built-in with the value names of its table entry.
+TEST(KeywordTableTest, TheLanguageReferenceShowsEveryBuiltIn) {
+  const std::string reference = SourceFile("docs/language.md");
+  ASSERT_FALSE(reference.empty());
+  for (const Keyword* k = KeywordTable; k->code; ++k)
+    if (k->handler) {
+      EXPECT_NE(reference.find("`" + CallForm(*k) + "`"), std::string::npos) << CallForm(*k);
+    }
+}
+
+// The fuzz dictionary starts with every word of the table, in its order.
+TEST(KeywordTableTest, TheFuzzDictionaryHoldsEveryWord) {
+  std::istringstream dictionary(SourceFile("fuzz/script.dict"));
+  std::vector<std::string> entries;
+  for (std::string line; std::getline(dictionary, line);)
+    if (!line.empty() && line[0] == '"') entries.push_back(line);
+  size_t i = 0;
+  for (const Keyword* k = KeywordTable; k->code; ++k, ++i) {
+    ASSERT_LT(i, entries.size());
+    EXPECT_EQ(entries[i], "\"" + std::string(k->name) + "\"");
+  }
 }
 
 TEST(FindKeywordTest, MatchesTheFirstNameTheTextBeginsWith) {

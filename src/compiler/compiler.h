@@ -57,6 +57,10 @@ void CompileCallStatement(char* line);
 void CompileCall(const char* name, const char* nameEnd, char*& cursor, bool hasArguments);
 void LinkCalls();
 
+// Appends the push of a "Num param" constant: the number of values before it,
+// for the built-ins that take any number.
+void PushValueCount(int32_t count);
+
 // A new "Temp Var" node for one instruction's result.
 NamedNode* AddTemporary();
 

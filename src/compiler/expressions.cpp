@@ -87,7 +87,16 @@ void CompileBuiltinCall(char*& cursor, char* stop, int32_t code) {
   if (*stop == '(') {
     cursor = stop + 1;
     CompileFormula(cursor);
-    if (callable) EmitInstruction(keyword.handler, AddTemporary());
+    if (callable) {
+      const Signature& signature = SignatureOf(keyword);
+      const int32_t given = ValueCount - valuesBefore;
+      if (keyword.counted == Counted::kAlways && !(given >= 0 && signature.Accepts(given))) {
+        const std::string arguments(stop, *cursor ? cursor + 1 : cursor);
+        ReportError("[%.4u] Error: Parameter number error '%s'", LineNumber, arguments.c_str());
+      }
+      if (signature.variadic) PushValueCount(given);
+      EmitInstruction(keyword.handler, AddTemporary());
+    }
   } else {
     cursor = stop > cursor ? stop - 1 : cursor;
   }
@@ -122,6 +131,11 @@ void CompileName(char*& cursor) {
 }
 
 }  // namespace
+
+void PushValueCount(int32_t count) {
+  const float value = static_cast<float>(count);
+  PushConstant(AddNode(VariableList, kFloat, &value, sizeof value, "Num param"));
+}
 
 NamedNode* AddTemporary() { return AddNode(VariableList, kFloat, nullptr, GetDefVarSize(0), "Temp Var"); }
 

@@ -1,5 +1,7 @@
 #include "compiler/keywords.h"
 
+#include <unordered_set>
+
 #include "engine/handlers.h"
 #include "engine/type_codes.h"
 #include "image/image_record.h"
@@ -8,92 +10,150 @@
 namespace ombrix {
 
 using K = KeywordClass;
+using V = ValueKind;
+using C = Counted;
 
-//   code     name            class                     instruction
 const Keyword KeywordTable[] = {
-    {0x2102, "STRING",       K::kType,                 nullptr},
-    {0x2103, "FLOAT",        K::kType,                 nullptr},
-    {0x2104, "DEVCON",       K::kType,                 nullptr},
-    {0x210E, "RGB",          K::kType,                 nullptr},
-    {0x2113, "HBS",          K::kType,                 nullptr},
-    {0x05,   "hDC",          K::kMember,               nullptr},
-    {0x06,   "Height",       K::kMember,               nullptr},
-    {0x07,   "Width",        K::kMember,               nullptr},
-    {0x09,   "BitCount",     K::kMember,               nullptr},
-    {0x08,   "Res",          K::kMember,               nullptr},
-    {0x0A,   "ClrImp",       K::kMember,               nullptr},
-    {0x0F,   "Lum",          K::kMember,               nullptr},
-    {0x10,   "Red",          K::kMember,               nullptr},
-    {0x11,   "Green",        K::kMember,               nullptr},
-    {0x12,   "Blue",         K::kMember,               nullptr},
-    {0x14,   "Hue",          K::kMember,               nullptr},
-    {0x15,   "Bri",          K::kMember,               nullptr},
-    {0x16,   "Sat",          K::kMember,               nullptr},
-    {0x2000, "Debug",        K::kStatement,            OpDebug},
-    {0x0200, "LOADIMAGE",    K::kFunction,             OpLoadImage},
-    {0x0300, "CREATEIMAGE",  K::kFunction,             OpCreateImage},
-    {0x0400, "SAVEIMAGE",    K::kStatement,            OpSaveImage},
-    {0x2400, "SETPIXELVAL",  K::kStatement,            OpSetPixelVal},
-    {0x2500, "GETPIXELVAL",  K::kFunction,             OpGetPixelVal},
-    {0x0500, "SETPIXEL",     K::kStatement,            OpSetPixel},
-    {0x0600, "GETPIXEL",     K::kFunction,             OpGetPixel},
-    {0x0700, "PREVIEW",      K::kStatement,            OpPreview},
-    {0x0800, "DSPMES",       K::kStatement,            OpDspMes},
-    {0x0B00, "DSPWHILE",     K::kStatementAndFunction, OpDspWhile},
-    {0x0900, "FOR",          K::kStatement,            nullptr},
-    {0x0A00, "NEXT",         K::kStatement,            nullptr},
-    {0x0C00, "GETPALETTE",   K::kFunction,             OpGetPalette},
-    {0x0D00, "SETPALETTE",   K::kStatement,            OpSetPalette},
-    {0x0E00, "SIN",          K::kFunction,             OpSin},
-    {0x2700, "ASIN",         K::kFunction,             OpAsin},
-    {0x2800, "HSIN",         K::kFunction,             OpHsin},
-    {0x0F00, "COS",          K::kFunction,             OpCos},
-    {0x2900, "ACOS",         K::kFunction,             OpAcos},
-    {0x2A00, "HCOS",         K::kFunction,             OpHcos},
-    {0x2600, "SQR",          K::kFunction,             OpSqr},
-    {0x2B00, "TAN",          K::kFunction,             OpTan},
-    {0x2C00, "ATAN",         K::kFunction,             OpAtan},
-    {0x2D00, "HTAN",         K::kFunction,             OpHtan},
-    {0x2E00, "ABS",          K::kFunction,             OpAbs},
-    {0x2F00, "EXP",          K::kFunction,             OpExp},
-    {0x3000, "LOG",          K::kFunction,             OpLog},
-    {0x3100, "BLOG",         K::kFunction,             OpBlog},
-    {0x3200, "POW",          K::kFunction,             OpPow},
-    {0x1300, "RAND",         K::kFunction,             OpRand},
-    {0x3500, "SRAND",        K::kStatement,            OpSrand},
-    {0x1000, "IF",           K::kStatement,            nullptr},
-    {0x1100, "ELSE",         K::kStatement,            nullptr},
-    {0x1200, "ENDIF",        K::kStatement,            nullptr},
-    {0x1600, "RETURN",       K::kStatement,            nullptr},
-    {0x1400, "MIN",          K::kFunction,             OpMin},
-    {0x1500, "MAX",          K::kFunction,             OpMax},
-    {0x2200, "INT",          K::kFunction,             OpInt},
-    {0x2300, "FILEFIND",     K::kFunction,             OpFileFind},
-    {0x1700, "GETFILENAME",  K::kFunction,             OpGetFileName},
-    {0x3600, "GETTICKCOUNT", K::kFunction,             OpGetTickCount},
-    {0x3400, "FUNCTION",     K::kStatement,            nullptr},
-    {0x3300, "EXIT",         K::kStatement,            nullptr},
-    {0,      "",             K::kEnd,                  nullptr},
+    {kWordString,       "STRING",       K::kType},
+    {kWordFloat,        "FLOAT",        K::kType},
+    {kWordDevcon,       "DEVCON",       K::kType},
+    {kWordRgb,          "RGB",          K::kType},
+    {kWordHbs,          "HBS",          K::kType},
+    {kMemberHdc,        "hDC",          K::kMember},
+    {kMemberHeight,     "Height",       K::kMember},
+    {kMemberWidth,      "Width",        K::kMember},
+    {kMemberBitCount,   "BitCount",     K::kMember},
+    {kMemberRes,        "Res",          K::kMember},
+    {kMemberClrImp,     "ClrImp",       K::kMember},
+    {kMemberLum,        "Lum",          K::kMember},
+    {kMemberRed,        "Red",          K::kMember},
+    {kMemberGreen,      "Green",        K::kMember},
+    {kMemberBlue,       "Blue",         K::kMember},
+    {kMemberHue,        "Hue",          K::kMember},
+    {kMemberBri,        "Bri",          K::kMember},
+    {kMemberSat,        "Sat",          K::kMember},
+    {kWordDebug,        "Debug",        K::kStatement,          OpDebug},
+    {kWordLoadImage,    "LOADIMAGE",    K::kFunction,           OpLoadImage,
+     "STRING file", V::kImage},
+    {kWordCreateImage,  "CREATEIMAGE",  K::kFunction,           OpCreateImage,
+     "FLOAT width, FLOAT height, FLOAT bits", V::kImage},
+    {kWordSaveImage,    "SAVEIMAGE",    K::kStatement,          OpSaveImage,
+     "DEVCON image, STRING file", V::kNone, C::kAsStatement},
+    {kWordSetPixelVal,  "SETPIXELVAL",  K::kStatement,          OpSetPixelVal,
+     "DEVCON image, FLOAT x, FLOAT y, FLOAT value", V::kNone, C::kAsStatement},
+    {kWordGetPixelVal,  "GETPIXELVAL",  K::kFunction,           OpGetPixelVal,
+     "DEVCON image, FLOAT x, FLOAT y", V::kNumber},
+    {kWordSetPixel,     "SETPIXEL",     K::kStatement,          OpSetPixel,
+     "DEVCON image, FLOAT x, FLOAT y, RGB colour", V::kNone, C::kAsStatement},
+    {kWordGetPixel,     "GETPIXEL",     K::kFunction,           OpGetPixel,
+     "DEVCON image, FLOAT x, FLOAT y", V::kColour},
+    {kWordPreview,      "PREVIEW",      K::kStatement,          OpPreview,
+     "DEVCON image, STRING caption, FLOAT x, FLOAT y [, FLOAT width, FLOAT height]", V::kNone, C::kAsStatement},
+    {kWordDspMes,       "DSPMES",       K::kStatement,          OpDspMes,
+     "value, ..."},
+    {kWordDspWhile,     "DSPWHILE",     K::kStatementAndFunction, OpDspWhile,
+     "STRING text, FLOAT percent", V::kNumber, C::kAsStatement},
+    {kWordFor,          "FOR",          K::kStatement},
+    {kWordNext,         "NEXT",         K::kStatement},
+    {kWordGetPalette,   "GETPALETTE",   K::kFunction,           OpGetPalette,
+     "DEVCON image, FLOAT index", V::kColour},
+    {kWordSetPalette,   "SETPALETTE",   K::kStatement,          OpSetPalette,
+     "DEVCON image, FLOAT index, RGB colour", V::kNone, C::kAsStatement},
+    {kWordSin,          "SIN",          K::kFunction,           OpSin,
+     "FLOAT x", V::kNumber},
+    {kWordAsin,         "ASIN",         K::kFunction,           OpAsin,
+     "FLOAT x", V::kNumber},
+    {kWordHsin,         "HSIN",         K::kFunction,           OpHsin,
+     "FLOAT x", V::kNumber},
+    {kWordCos,          "COS",          K::kFunction,           OpCos,
+     "FLOAT x", V::kNumber},
+    {kWordAcos,         "ACOS",         K::kFunction,           OpAcos,
+     "FLOAT x", V::kNumber},
+    {kWordHcos,         "HCOS",         K::kFunction,           OpHcos,
+     "FLOAT x", V::kNumber},
+    {kWordSqr,          "SQR",          K::kFunction,           OpSqr,
+     "FLOAT x", V::kNumber},
+    {kWordTan,          "TAN",          K::kFunction,           OpTan,
+     "FLOAT x", V::kNumber},
+    {kWordAtan,         "ATAN",         K::kFunction,           OpAtan,
+     "FLOAT x", V::kNumber},
+    {kWordHtan,         "HTAN",         K::kFunction,           OpHtan,
+     "FLOAT x", V::kNumber},
+    {kWordAbs,          "ABS",          K::kFunction,           OpAbs,
+     "FLOAT x", V::kNumber},
+    {kWordExp,          "EXP",          K::kFunction,           OpExp,
+     "FLOAT x", V::kNumber},
+    {kWordLog,          "LOG",          K::kFunction,           OpLog,
+     "FLOAT x", V::kNumber},
+    {kWordBlog,         "BLOG",         K::kFunction,           OpBlog,
+     "FLOAT x", V::kNumber},
+    {kWordPow,          "POW",          K::kFunction,           OpPow,
+     "FLOAT x, FLOAT y", V::kNumber},
+    {kWordRand,         "RAND",         K::kFunction,           OpRand,
+     "FLOAT x", V::kNumber},
+    {kWordSrand,        "SRAND",        K::kStatement,          OpSrand,
+     "FLOAT seed"},
+    {kWordIf,           "IF",           K::kStatement},
+    {kWordElse,         "ELSE",         K::kStatement},
+    {kWordEndif,        "ENDIF",        K::kStatement},
+    {kWordReturn,       "RETURN",       K::kStatement},
+    {kWordMin,          "MIN",          K::kFunction,           OpMin,
+     "FLOAT x, FLOAT y", V::kNumber},
+    {kWordMax,          "MAX",          K::kFunction,           OpMax,
+     "FLOAT x, FLOAT y", V::kNumber},
+    {kWordInt,          "INT",          K::kFunction,           OpInt,
+     "FLOAT x", V::kNumber},
+    {kWordFileFind,     "FILEFIND",     K::kFunction,           OpFileFind,
+     "STRING pattern", V::kText},
+    {kWordGetFileName,  "GETFILENAME",  K::kFunction,           OpGetFileName,
+     "STRING title", V::kText},
+    {kWordGetTickCount, "GETTICKCOUNT", K::kFunction,           OpGetTickCount,
+     "", V::kNumber},
+    {kWordFunction,     "FUNCTION",     K::kStatement},
+    {kWordExit,         "EXIT",         K::kStatement},
+    {kNoKeyword,        "",             K::kEnd},
 };
 
 namespace {
 
+std::unordered_set<std::string> scriptNames;
+
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool BeginsWith(const char* text, const char* name) {
-  for (; *name; ++name, ++text)
-    if (!*text || Upper(*text) != Upper(*name)) return false;
-  return true;
+// Digits end a name in expressions, but they do continue a FUNCTION's name.
+bool ContinuesWord(char c) { return IsIdentifierChar(c) || (c >= '0' && c <= '9'); }
+
+// The number of characters of `text` the name matches, or 0.
+size_t MatchedLength(const char* text, const char* name) {
+  size_t n = 0;
+  for (; name[n]; ++n)
+    if (!text[n] || Upper(text[n]) != Upper(name[n])) return 0;
+  return n;
+}
+
+bool Matches(const Keyword& k, const char* text) {
+  const size_t n = MatchedLength(text, k.name);
+  if (n == 0) return false;
+  if (k.match == Match::kPrefix) return true;
+  return !ContinuesWord(text[n]) && !scriptNames.count(k.name);
 }
 
 bool IsBlank(char c) { return c == ' '; }
 
 }  // namespace
 
+void SetScriptNames(std::vector<std::string> names) {
+  scriptNames.clear();
+  for (std::string& name : names) {
+    for (char& c : name) c = Upper(c);
+    scriptNames.insert(std::move(name));
+  }
+}
+
 int32_t FindKeyword(const char* text) {
   for (const Keyword* k = KeywordTable; k->code; ++k)
-    if (BeginsWith(text, k->name)) return k->code;
-  return 0;
+    if (Matches(*k, text)) return k->code;
+  return kNoKeyword;
 }
 
 const Keyword& KeywordOfCode(int32_t code) {
