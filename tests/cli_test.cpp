@@ -279,8 +279,8 @@ TEST_F(CliTest, DebugListsTheVariablesOnStandardErrorAndGoesOn) {
             "float          PI = 3.14159\n"
             "float       ClNum = 2\n"
             "rgb           pix = r=  0 g=  0 b=  0\n"
-            "string      ClArg = '" + script + "'\n"
-            "string      ClArg = 'arg'\n");
+            "string   ClArg[0] = '" + script + "'\n"
+            "string   ClArg[1] = 'arg'\n");
 }
 
 TEST_F(CliTest, GetFileNameReadsALineFromStandardInput) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -181,18 +182,29 @@ Names ListingOf(const std::vector<std::string>& lines, int answer = 1) {
   return platform.debugListings.empty() ? Names{} : platform.debugListings.back();
 }
 
-TEST(DebugListingTest, FormatsEachTypeNewestFirst) {
+TEST(DebugListingTest, SortsTheLinesByTheirBytes) {
   EXPECT_EQ(ListingOf({"STRING s", "FLOAT f", "RGB red", "HBS h", "DEVCON img", "s = \"it%s\"", "f = 0.1",
                        "red.Red = 255", "h.Hue = 1", "h.Bri = 22", "h.Sat = 240", "For f = 0.1 to 0", "Debug"}),
-            (Names{"devcon        img = empty", "hbs             h = h=  1 b= 22 s=240",
-                   "rgb           red = r=255 g=  0 b=  0", "float           f = 0.1", "string          s = 'it%s'",
-                   "float          PI = 3.14159", "float       ClNum = 0"}));
+            (Names{"devcon        img = empty", "float           f = 0.1", "float          PI = 3.14159",
+                   "float       ClNum = 0", "hbs             h = h=  1 b= 22 s=240",
+                   "rgb           red = r=255 g=  0 b=  0", "string          s = 'it%s'"}));
 }
 
-TEST(DebugListingTest, ListsEveryElementOfAnArray) {
-  const Names listing = ListingOf({"FLOAT five[5]", "five[3] = 3", "Debug"});
-  EXPECT_EQ(std::count(listing.begin(), listing.end(), "float        five = 0"), 4);
-  EXPECT_EQ(std::count(listing.begin(), listing.end(), "float        five = 3"), 1);
+// Elements stay together under their array's place, in index order, which
+// sorting the lines as text would not give (0, 1, 10, 11, 2, ...).
+TEST(DebugListingTest, NumbersTheElementsOfAnArray) {
+  std::vector<std::string> script = {"FLOAT t[12], u", "STRING s[2]", "t[3] = 3", "t[11] = 11", "s[1] = \"one\""};
+  script.push_back("Debug");
+  Names expected;
+  for (int i = 0; i < 12; ++i) {
+    char line[64];
+    std::snprintf(line, sizeof line, "float  %10s = %d", ("t[" + std::to_string(i) + "]").c_str(),
+                  i == 3 || i == 11 ? i : 0);
+    expected.push_back(line);
+  }
+  expected.insert(expected.end(), {"float           u = 0", "float          PI = 3.14159", "float       ClNum = 0",
+                                   "string       s[0] = ''", "string       s[1] = 'one'"});
+  EXPECT_EQ(ListingOf(script), expected);
 }
 
 TEST(DebugListingTest, ShowsAnImage) {
@@ -203,7 +215,8 @@ TEST(DebugListingTest, ShowsAnImage) {
 TEST(DebugListingTest, CutsLongLines) {
   test::RecordingPlatform platform;
   test::RunOn(platform, Script({"STRING s", "s = ClArg[0]", "Debug"}), {std::string(300, 'v')});
-  EXPECT_EQ(platform.debugListings.at(0).at(0), "string          s = '" + std::string(234, 'v'));
+  const Names& listing = platform.debugListings.at(0);
+  EXPECT_NE(std::find(listing.begin(), listing.end(), "string          s = '" + std::string(234, 'v')), listing.end());
 }
 
 TEST(DebugStatementTest, ContinueGoesOnStopEndsTheRun) {

@@ -86,10 +86,8 @@ void ConsolePlatform::RedrawBar() {
 }
 
 int ConsolePlatform::ShowDebugDialog(unsigned line, const std::vector<std::string>& variableLines) {
-  std::vector<std::string> sorted = variableLines;
-  std::sort(sorted.begin(), sorted.end());
   std::fprintf(stderr, "line: %u\n", line);
-  for (const std::string& text : sorted) std::fprintf(stderr, "%s\n", text.c_str());
+  for (const std::string& text : variableLines) std::fprintf(stderr, "%s\n", text.c_str());
   std::fflush(stderr);
   return 1;
 }

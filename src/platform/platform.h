@@ -38,7 +38,7 @@ class Platform {
   // outlined empty bar.
   virtual void DrawProgressBar(unsigned percent, bool filling) = 0;
 
-  // Debug dialog: selects the script line, lists the variable lines and returns
+  // Debug dialog: lists the variable lines, in the order given, and returns
   // 1 for Continue, 2 for Stop.
   virtual int ShowDebugDialog(unsigned line, const std::vector<std::string>& variableLines) = 0;
 

@@ -1,4 +1,5 @@
-// The lines of the debug listing: one per user variable.
+// The lines of the debug listing: one per user variable, an array's elements
+// with their index.
 #pragma once
 
 #include <string>
@@ -12,10 +13,24 @@ namespace ombrix {
 // DSPMES counts, temporaries, member aliases) are left out.
 bool IsHiddenName(const char* name);
 
-// The line of one variable, or empty when it is not listed.
-std::string FormatVariableLine(const NamedNode* node);
+// A listed variable; `index` is its place in its array (the consecutive
+// nodes that share its name, element 0 newest), -1 when it stands alone.
+struct ListedVariable {
+  const NamedNode* node;
+  int index;
+};
 
-// Every listed line, in the order of VariableList (newest first).
+// Every listed variable, in the order of VariableList (newest first).
+std::vector<ListedVariable> ListedVariables();
+
+// The name a listing shows: `t[3]` for an element, the name otherwise.
+std::string ShownName(const ListedVariable& variable);
+
+// The line of one variable, or empty when it is not listed.
+std::string FormatVariableLine(const ListedVariable& variable);
+
+// Every listed line, sorted by its bytes but with the elements of an array
+// kept together in index order.
 std::vector<std::string> VariableLines();
 
 }  // namespace ombrix

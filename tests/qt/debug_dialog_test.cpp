@@ -37,7 +37,7 @@ class DebugDialogTest : public QObject {
 
  private slots:
 
-  void TemplateTextsAndSortedList() {
+  void TemplateTextsAndListInTheOrderGiven() {
     QStringList labels, buttons;
     QString line, title;
     QStringList lines;
@@ -62,7 +62,7 @@ class DebugDialogTest : public QObject {
     QCOMPARE(line, QString("12"));
     QVERIFY(fixedPitch);
     QVERIFY(continueIsDefault);
-    QCOMPARE(lines, QStringList({"Zed", "float           a = 1", "string          b = 'x'"}));
+    QCOMPARE(lines, QStringList({"string          b = 'x'", "float           a = 1", "Zed"}));
   }
 
   void EndCodes_data() {
@@ -105,10 +105,11 @@ class DebugDialogTest : public QObject {
     QCOMPARE(ombrix::qt_test::RunText("float f\nrgb c\nfloat row[5]\ndevcon d\nf = 0.1\nc.Red = 255\n"
                                       "d = CreateImage(640, 480, 8)\nd.Res = 300\nDebug\n"),
              std::string("End"));
-    // Sorted by their bytes: shorter names, with more blanks before them, first.
+    // Sorted by their bytes (shorter names, with more blanks before them, first),
+    // elements in index order.
     QCOMPARE(lines, QStringList({"devcon          d = x=480 y=640 bit=8 res=300", "float           f = 0.1",
-                                 "float          PI = 3.14159", "float         row = 0", "float         row = 0",
-                                 "float         row = 0", "float         row = 0", "float         row = 0",
+                                 "float          PI = 3.14159", "float      row[0] = 0", "float      row[1] = 0",
+                                 "float      row[2] = 0", "float      row[3] = 0", "float      row[4] = 0",
                                  "float       ClNum = 0", "rgb             c = r=255 g=  0 b=  0"}));
   }
 

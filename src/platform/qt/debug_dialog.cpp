@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <algorithm>
 
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/latin1.h"
@@ -27,9 +26,7 @@ void AddLabel(QWidget* dialog, const char* text, const QRect& place, Qt::Alignme
   label->setAlignment(alignment | Qt::AlignTop);
 }
 
-// Sorted by their bytes, as the console lists them too.
-void FillList(QListWidget* list, std::vector<std::string> lines) {
-  std::sort(lines.begin(), lines.end());
+void FillList(QListWidget* list, const std::vector<std::string>& lines) {
   for (const std::string& line : lines) list->addItem(FromLatin1(line));
 }
 
