@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "engine/run_script.h"
 #include "platform/platform.h"
 #include "platform/qt/qt_platform.h"
+#include "run/run_script.h"
 
 namespace {
 

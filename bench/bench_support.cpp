@@ -2,7 +2,7 @@
 
 #include <string>
 #include "cli/script_file.h"
-#include "engine/run_script.h"
+#include "run/run_script.h"
 
 namespace ombrix::bench {
 

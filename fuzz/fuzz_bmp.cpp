@@ -11,8 +11,8 @@
 #include <string>
 
 #include "cli/script_file.h"
-#include "engine/run_script.h"
 #include "fuzz_platform.h"
+#include "run/run_script.h"
 
 namespace {
 

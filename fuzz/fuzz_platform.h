@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/named_list.h"
-#include "platform/console_platform.h"
+#include "platform/console/console_platform.h"
 
 namespace ombrix::fuzz {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "cli/script_file.h"
-#include "engine/run_script.h"
 #include "fuzz_platform.h"
+#include "run/run_script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ombrix::fuzz::FuzzPlatform platform(/*drainBudget=*/20);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "image/colour_models.h"
+#include "engine/colour_models.h"
 #include "test_support.h"
 
 namespace ombrix {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/colour_models.h"
 #include "engine/named_list.h"
 #include "image/clipboard_counter.h"
-#include "image/colour_models.h"
 #include "image/create_image.h"
 #include "image/pixel_access.h"
 #include "image_test_support.h"

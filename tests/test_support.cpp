@@ -10,9 +10,9 @@
 #include "cli/script_file.h"
 #include "compiler/compiler.h"
 #include "engine/instructions.h"
-#include "engine/run_script.h"
 #include "engine/run_state.h"
 #include "engine/type_codes.h"
+#include "run/run_script.h"
 #include "runtime_ui/progress.h"
 
 namespace ombrix::test {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console_platform.h"
+#include "platform/console/console_platform.h"
 
 namespace ombrix::test {
 

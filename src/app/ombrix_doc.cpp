@@ -8,7 +8,7 @@
 #include "app/ombrix_view.h"
 #include "app/script_text.h"
 #include "app/template_script.h"
-#include "engine/run_script.h"
+#include "run/run_script.h"
 
 namespace ombrix {
 

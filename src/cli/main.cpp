@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "cli/script_file.h"
-#include "engine/run_script.h"
-#include "platform/console_platform.h"
+#include "platform/console/console_platform.h"
+#include "run/run_script.h"
 
 namespace {
 

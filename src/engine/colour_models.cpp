@@ -1,4 +1,4 @@
-#include "image/colour_models.h"
+#include "engine/colour_models.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+#include "engine/colour_models.h"
 #include "engine/handlers.h"
-#include "image/colour_models.h"
 
 namespace ombrix {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "image/colour_models.h"
+#include "engine/colour_models.h"
 #include "image/dib_layout.h"
 
 namespace ombrix {

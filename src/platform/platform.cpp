@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "platform/console_platform.h"
+#include "platform/console/console_platform.h"
 
 namespace ombrix {
 

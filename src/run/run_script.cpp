@@ -1,4 +1,4 @@
-#include "engine/run_script.h"
+#include "run/run_script.h"
 
 #include <cctype>
 #include <cstdlib>

@@ -8,7 +8,7 @@
 #include "app/ombrix_app.h"
 #include "app/shell_registration.h"
 #include "app_test_support.h"
-#include "engine/run_script.h"
+#include "run/run_script.h"
 
 namespace ombrix::app_test {
 

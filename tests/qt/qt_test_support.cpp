@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QScreen>
 
-#include "engine/run_script.h"
 #include "image/create_image.h"
+#include "run/run_script.h"
 
 namespace ombrix::qt_test {
 

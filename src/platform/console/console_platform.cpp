@@ -1,4 +1,4 @@
-#include "platform/console_platform.h"
+#include "platform/console/console_platform.h"
 
 #include <unistd.h>
 
