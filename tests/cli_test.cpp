@@ -140,11 +140,55 @@ std::string BasFile(const std::string& text, uint32_t count) {
 TEST_F(CliTest, HelpAndVersion) {
   const Finished help = RunCli({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("usage: ombrix-run [--] SCRIPT [ARG ...]\n", 0), 0u);
+  EXPECT_EQ(help.out.rfind("usage: ombrix-run [OPTION ...] [--] SCRIPT [ARG ...]\n", 0), 0u);
+  for (const char* option : {"-e, --eval=TEXT ", "--dump-table ", "--help ", "--version "})
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
   EXPECT_EQ(help.err, "");
   const Finished version = RunCli({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "ombrix-run 1.81\n");
+  EXPECT_EQ(version.out, "ombrix-run " OMBRIX_VERSION "\n");
+}
+
+TEST_F(CliTest, OptionsStandBeforeTheScriptAndMistakesAreUsageErrors) {
+  const std::string args = Write("args.txt", "FLOAT i\nFor i=1 to ClNum-1\nDSPMES(ClArg[i])\nNext i");
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* out;
+    const char* errorStart;  // the start of standard error
+    int status;
+  };
+  const Case cases[] = {
+      {{"--frobnicate", args}, "", "ombrix-run: unknown option '--frobnicate'\n", 2},
+      {{"--frobnicate=3", args}, "", "ombrix-run: unknown option '--frobnicate'\n", 2},
+      {{"-x", args}, "", "ombrix-run: unknown option '-x'\n", 2},
+      {{"--help=yes"}, "", "ombrix-run: option '--help' takes no value\n", 2},
+      {{"-e"}, "", "ombrix-run: option '-e' needs a value\n", 2},
+      {{"--eval"}, "", "ombrix-run: option '--eval' needs a value\n", 2},
+      {{"--dump-table"}, "", "ombrix-run: no SCRIPT given\n", 2},
+      // After SCRIPT every argument is the script's, options or not.
+      {{args, "--frobnicate", "-e", "--"}, "--frobnicate\n-e\n--\n", "", 0},
+      {{"--", "-e"}, "", "ombrix-run: cannot read '-e'", 2},
+      {{"-e", "DSPMES(ClNum, ClArg[0], ClArg[1])", "one"}, "2-eone\n", "", 0},
+      {{"--eval=DSPMES(ClArg[0])", "--", "-x"}, "-e\n", "", 0},
+      {{"--eval", "DSPMES(1)", "-e", "DSPMES(2)"}, "1\n2\n", "", 0},
+      {{"-eDSPMES(\"joined\")"}, "joined\n", "", 0},
+      {{"-e", "y = 1"}, "", "[0001] Error: Var not found 'y '\n", 1},
+  };
+  for (const Case& c : cases) {
+    const Finished finished = RunCli(c.arguments);
+    const std::string& last = c.arguments.empty() ? "" : c.arguments.front();
+    EXPECT_EQ(finished.out, c.out) << last;
+    EXPECT_EQ(finished.err.rfind(c.errorStart, 0), 0u) << last << ": " << finished.err;
+    EXPECT_EQ(finished.status, c.status) << last;
+  }
+}
+
+TEST_F(CliTest, ADashReadsTheScriptFromStandardInput) {
+  const Finished finished = RunCli({"-", "x"}, "DSPMES(ClNum, ClArg[0], ClArg[1])\nDSPMES(\"two\")");
+  EXPECT_EQ(finished.out, "2-x\ntwo\n");
+  EXPECT_EQ(finished.status, 0);
+  // Read to its end before the run, so GetFileName finds nothing left.
+  EXPECT_EQ(RunCli({"-"}, "DSPMES(\"[\", GetFileName(\"t\"), \"]\")").out, "[]\n");
 }
 
 TEST_F(CliTest, UsageErrorsAndUnreadableScriptsExitWith2) {

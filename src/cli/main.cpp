@@ -3,79 +3,64 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
+#include "cli/options.h"
 #include "cli/script_file.h"
 #include "platform/console/console_platform.h"
 #include "run/run_script.h"
 
 namespace {
 
-constexpr const char* kVersion = "1.81";
+// False with errno set when the stream cannot be read to its end.
+bool ReadStream(FILE* stream, std::string& bytes) {
+  char buffer[65536];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0) bytes.append(buffer, got);
+  return std::ferror(stream) == 0;
+}
 
-const char* const kUsage =
-    "usage: ombrix-run [--] SCRIPT [ARG ...]\n"
-    "       ombrix-run --dump-table SCRIPT\n"
-    "Compiles and runs an Ombrix script (.BAS or plain text).\n"
-    "Scripts see SCRIPT and the ARGs as ClArg[0..] and their number as ClNum.\n"
-    "\n"
-    "Messages of the script go to standard output; the message that ends the run,\n"
-    "unless it is \"End\", goes to standard error. Exit status: 0 after a normal end,\n"
-    "1 after any other message, 2 for a usage error or an unreadable SCRIPT.\n"
-    "\n"
-    "  --dump-table  compile SCRIPT and list its instructions (index, line,\n"
-    "                instruction, operand) instead of running it\n"
-    "  --help        show this text\n"
-    "  --version     show the version\n";
-
-// False with errno set when the file cannot be read to its end.
 bool ReadFile(const std::string& path, std::string& bytes) {
   FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return false;
-  char buffer[65536];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
-  const bool failed = std::ferror(file) != 0;
+  const bool read = ReadStream(file, bytes);
   std::fclose(file);
-  return !failed;
+  return read;
+}
+
+int UsageError(const std::string& reason) {
+  std::fprintf(stderr, "ombrix-run: %s\nTry 'ombrix-run --help' for more information.\n", reason.c_str());
+  return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  size_t first = 0;
-  bool dumpTable = false;
-  if (!args.empty()) {
-    if (args[0] == "--help") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (args[0] == "--version") {
-      std::printf("ombrix-run %s\n", kVersion);
-      return 0;
-    }
-    if (args[0] == "--dump-table") dumpTable = true, first = 1;
-    if (first < args.size() && args[first] == "--") ++first;
+  ombrix::RunOptions options;
+  std::string error;
+  if (!ombrix::ParseRunOptions(argc, argv, options, error)) return UsageError(error);
+  if (options.help) {
+    std::fputs(ombrix::UsageText().c_str(), stdout);
+    return 0;
   }
-  if (first >= args.size()) {
-    std::fputs(kUsage, stderr);
-    return 2;
+  if (options.version) {
+    std::printf("ombrix-run %s\n", OMBRIX_VERSION);
+    return 0;
   }
-  const std::string& path = args[first];
-  std::string bytes;
+
+  const std::string& path = options.scriptArguments[0];
+  std::string bytes = options.text;
   errno = 0;
-  if (!ReadFile(path, bytes)) {
+  if (!options.hasText && !(path == "-" ? ReadStream(stdin, bytes) : ReadFile(path, bytes))) {
     std::fprintf(stderr, "ombrix-run: cannot read '%s': %s\n", path.c_str(),
                  errno ? std::strerror(errno) : "not a readable file");
     return 2;
   }
 
-  ombrix::SetScriptArguments(std::vector<std::string>(args.begin() + first, args.end()));
+  ombrix::SetScriptArguments(options.scriptArguments);
   ombrix::ConsolePlatform::InstallInterruptHandler();
-  std::string text = ombrix::ToRunText(ombrix::ScriptTextFromBytes(bytes));
+  std::string text = ombrix::ToRunText(options.hasText ? bytes : ombrix::ScriptTextFromBytes(bytes));
   std::string message;
-  if (dumpTable) {
+  if (options.dumpTable) {
     std::string listing;
     ombrix::ListScript(text.data(), listing, &message);
     std::fputs(listing.c_str(), stdout);
