@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/named_list.h"
 
@@ -38,6 +40,14 @@ const char* FindFormulaEnd(const char* text, bool& balanced);
 // cursor is left on the last digit or full stop.
 float ParseNumber(char*& cursor);
 
+// Declarations
+bool IsDeclaration(int32_t code);
+void ResetDeclarations();
+// Declares the items (text after the type keyword, changed in place).
+void CompileDeclaration(char* items, int32_t type);
+// The names the items declare: "a[3], b" gives a and b.
+std::vector<std::string> DeclaredNames(const char* items);
+
 // Blocks
 void CompileIf(char* condition);
 void CompileElse();
@@ -52,6 +62,9 @@ void CompileFunction(char* text);
 void CompileReturn(char* text);
 void CompileExit();
 void CompileCallStatement(char* line);
+// The name a call or FUNCTION line gives: the text up to the first "(", and of
+// that the part before the first blank.
+std::string CallName(const char* text);
 // A call inside an expression: `name` up to `nameEnd`, `arguments` on its "("
 // or null. The cursor is left on the call's last character.
 void CompileCall(const char* name, const char* nameEnd, char*& cursor, bool hasArguments);

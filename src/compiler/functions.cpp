@@ -11,14 +11,6 @@ namespace ombrix {
 
 namespace {
 
-// The text up to the first "(" (or the end), and of that the part before the
-// first blank.
-std::string CallName(const char* text) {
-  const size_t length = std::strcspn(text, "(");
-  const std::string upToBracket(text, length);
-  return upToBracket.substr(0, upToBracket.find(' '));
-}
-
 // Appends the code around a call's arguments (`compileArguments` appends
 // theirs). A call used as a statement drops what the FUNCTION returned.
 template <typename CompileArguments>
@@ -33,6 +25,12 @@ void EmitCall(const std::string& name, CompileArguments compileArguments, bool d
 }
 
 }  // namespace
+
+std::string CallName(const char* text) {
+  const size_t length = std::strcspn(text, "(");
+  const std::string upToBracket(text, length);
+  return upToBracket.substr(0, upToBracket.find(' '));
+}
 
 void CompileFunction(char* text) {
   AddNode(FunctionList, CompilePosition, nullptr, 0, "%s", CallName(text).c_str());
