@@ -16,8 +16,6 @@ namespace ombrix {
 
 namespace {
 
-constexpr size_t kStringConstantSize = 255;
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 NamedNode* AddNumber(float value) {
@@ -62,9 +60,9 @@ void CompileString(char*& cursor) {
     ReportError("[%.4u] Error: String end not found '%s'", LineNumber, cursor);
     return;
   }
-  NamedNode* constant = AddNode(VariableList, kString, nullptr, kStringConstantSize, "Const ");
+  NamedNode* constant = AddNode(VariableList, kString, nullptr, kStringSize, "Const ");
   if (constant) {
-    const size_t length = std::min<size_t>(close - cursor - 1, kStringConstantSize - 1);
+    const size_t length = std::min<size_t>(close - cursor - 1, kMaxStringLength);
     std::memcpy(constant->payload, cursor + 1, length);
   }
   PushConstant(constant);

@@ -189,7 +189,7 @@ int32_t ClassifyWord(char*& cursor) {
 
 size_t GetDefVarSize(int32_t typeCode) {
   switch (typeCode) {
-    case 0: case kString: return 255;
+    case 0: case kString: return kStringSize;
     case kFloat: case kRgb: case kHbs: return 4;
     case kDevcon: return sizeof(ImageRecord);
     default:

@@ -16,7 +16,7 @@ std::string NodeText(const NamedNode* node) {
   const std::string name = node->name ? node->name : "";
   // String constants are all named "Const ": their text tells them apart.
   if (node->key == kString && name == "Const ")
-    return name + "\"" + std::string(TextOf(node), strnlen(TextOf(node), node->size)) + "\"";
+    return name + "\"" + StringText(node) + "\"";
   return name;
 }
 

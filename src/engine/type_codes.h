@@ -2,9 +2,14 @@
 // codes tag the alias nodes that select part of a variable's payload.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace ombrix {
+
+// A STRING's block: 254 characters and the terminator.
+constexpr size_t kStringSize = 255;
+constexpr size_t kMaxStringLength = kStringSize - 1;
 
 enum TypeCode : int32_t {
   kString = 2,

@@ -10,8 +10,6 @@ namespace ombrix {
 
 namespace {
 
-constexpr size_t kMaxStringLength = 254;
-
 unsigned Byte(uint32_t word, int index) { return word >> (8 * index) & 0xFF; }
 
 unsigned LumOf(uint32_t word) { return (Byte(word, 0) + Byte(word, 1) + Byte(word, 2)) / 3; }
@@ -47,7 +45,7 @@ bool IsColourByteMember(int32_t key) {
 
 void AssignString(NamedNode* target, const NamedNode* source) {
   const size_t room = std::min<size_t>(kMaxStringLength, target->size ? target->size - 1 : 0);
-  const size_t length = strnlen(TextOf(source), std::min<size_t>(source->size, room));
+  const size_t length = strnlen(reinterpret_cast<const char*>(source->payload), std::min<size_t>(source->size, room));
   std::memmove(target->payload, source->payload, length);
   std::memset(target->payload + length, 0, std::min<size_t>(kMaxStringLength, target->size) - length);
 }

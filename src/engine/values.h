@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "engine/named_list.h"
 #include "engine/run_state.h"
@@ -61,10 +62,13 @@ inline ImageRecord& ImageOf(const NamedNode* node) {
   return *reinterpret_cast<ImageRecord*>(node->payload);
 }
 
-// The text of a STRING node, never longer than its block.
-inline const char* TextOf(const NamedNode* node) { return reinterpret_cast<const char*>(node->payload); }
+// The text of a STRING node, never read past its block.
+inline std::string StringText(const NamedNode* node) {
+  const char* text = reinterpret_cast<const char*>(node->payload);
+  return std::string(text, strnlen(text, node->size));
+}
 
-// Stores `text` (cut to 254 characters and to the block) as a STRING result.
+// Stores `text` (cut to a STRING's size and to the block) as a STRING result.
 void StoreString(NamedNode* node, const char* text);
 
 }  // namespace ombrix

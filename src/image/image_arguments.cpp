@@ -34,23 +34,11 @@ ImageRecord* PopImage() {
   return &image;
 }
 
-bool PopText(std::string& text) {
-  const NamedNode* value = PopNode();
-  if (value->key != kString) {
-    ReportError("Error: Argument not string");
-    return false;
-  }
-  text.assign(TextOf(value), strnlen(TextOf(value), value->size));
-  return true;
-}
-
 ImageRecord& PushNewImageResult() {
   NamedNode* result = CurrentOperand().node;
   if (result->key == kNewImage) ReleaseImage(ImageOf(result));
   std::memset(result->payload, 0, sizeof(ImageRecord));
-  result->key = kNewImage;
-  PushNode(result);
-  return ImageOf(result);
+  return ImageOf(PushResult(kNewImage));
 }
 
 void AttachLoadedImage(const BmpReadResult& read, const std::string& name, ImageRecord& image) {

@@ -1,10 +1,11 @@
-// Taking the arguments of the image built-ins off the operand stack, and
-// handing out their image results.
+// Taking the image arguments of the image built-ins off the operand stack, and
+// handing out their image results; other arguments as every built-in takes
+// them (engine/arguments.h).
 #pragma once
 
 #include <string>
 
-#include "engine/values.h"
+#include "engine/arguments.h"
 #include "image/bmp_reader.h"
 #include "image/image_record.h"
 
@@ -13,13 +14,6 @@ namespace ombrix {
 // The popped image argument; null after reporting "Error: Argument not image"
 // or, for a variable that holds no image, "Error: Empty image".
 ImageRecord* PopImage();
-
-// The popped STRING argument as text; false after reporting
-// "Error: Argument not string".
-bool PopText(std::string& text);
-
-// A coordinate, index or screen number: truncated toward zero.
-inline int32_t PopInteger() { return Truncate(PopNumber()); }
 
 // Empties the operand's temporary, marks it as a new image and pushes it. The
 // image it held since its last run is released first: the temporary owns one

@@ -28,13 +28,6 @@ PixelArguments PopPixelArguments() {
 // green and blue, whatever its type.
 uint32_t PopColour() { return ReadWord(PopNode()) & 0xFFFFFF; }
 
-NamedNode* PushResult(int32_t key) {
-  NamedNode* result = CurrentOperand().node;
-  result->key = key;
-  PushNode(result);
-  return result;
-}
-
 }  // namespace
 
 void OpGetPixel() {

@@ -77,7 +77,7 @@ std::string FormatVariableLine(const ListedVariable& variable) {
   const uint8_t* p = node->payload;
   switch (node->key) {
     case kString: {
-      const std::string text(TextOf(node), strnlen(TextOf(node), node->size));
+      const std::string text = StringText(node);
       std::snprintf(line, sizeof line, "%s = '%s'", start, text.c_str());
       break;
     }

@@ -1,8 +1,8 @@
 // FILEFIND and GETFILENAME.
 #include <string>
 
+#include "engine/arguments.h"
 #include "engine/handlers.h"
-#include "engine/values.h"
 #include "platform/platform.h"
 #include "runtime_ui/file_search.h"
 
@@ -12,25 +12,6 @@ namespace {
 
 FileSearch search;  // survives between runs, as the script's loop expects
 
-// The text of a popped STRING value; reports "Error: Argument not string" and
-// yields null for anything else.
-NamedNode* PopString() {
-  NamedNode* value = PopNode();
-  if (value->key == kString) return value;
-  ReportError("Error: Argument not string");
-  return nullptr;
-}
-
-std::string TextOfValue(const NamedNode* value) {
-  return std::string(TextOf(value), strnlen(TextOf(value), value->size));
-}
-
-void PushStringResult(const std::string& text) {
-  NamedNode* result = CurrentOperand().node;
-  StoreString(result, text.c_str());
-  PushNode(result);
-}
-
 }  // namespace
 
 // A non-empty pattern starts a search and is emptied in place, so the same call
@@ -39,7 +20,7 @@ void OpFileFind() {
   NamedNode* pattern = PopString();
   std::string found;
   if (pattern) {
-    const std::string text = TextOfValue(pattern);
+    const std::string text = StringText(pattern);
     if (text.empty()) {
       found = search.Next();
     } else {
@@ -47,13 +28,13 @@ void OpFileFind() {
       pattern->payload[0] = '\0';
     }
   }
-  PushStringResult(found);
+  PushText(found);
 }
 
 // Asks for a file with the open-file dialog; empty on cancel.
 void OpGetFileName() {
-  const NamedNode* title = PopString();
-  PushStringResult(title ? CurrentPlatform().GetOpenFileName(TextOfValue(title)) : std::string());
+  std::string title;
+  PushText(PopText(title) ? CurrentPlatform().GetOpenFileName(title) : std::string());
 }
 
 }  // namespace ombrix

@@ -5,12 +5,13 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/type_codes.h"
+
 namespace ombrix {
 
 namespace {
 
 constexpr size_t kMaxPrefix = 251;
-constexpr size_t kMaxResult = 254;
 
 char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
@@ -85,7 +86,7 @@ std::string FileSearch::Next() {
     next_ = 0;
     return {};
   }
-  return (prefix_ + entries_[next_++]).substr(0, kMaxResult);
+  return (prefix_ + entries_[next_++]).substr(0, kMaxStringLength);
 }
 
 }  // namespace ombrix
