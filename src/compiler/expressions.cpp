@@ -255,7 +255,8 @@ NamedNode* ResolveVariable(const char* text) {
   if (*after == '.') {
     const std::string member(after + 1, IdentifierLength(after + 1));
     const int32_t code = FindKeyword(member.c_str());
-    if (!code) return nullptr;
+    // Added words are no members: x.Str means what it meant before them.
+    if (!code || KeywordOfCode(code).match == Match::kWholeWord) return nullptr;
     const std::string aliasName = name + "." + KeywordOfCode(code).name;
     if (NamedNode* alias = FindVariable(aliasName)) return alias;
     NamedNode* variable = FindVariable(name);

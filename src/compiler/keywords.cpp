@@ -12,6 +12,7 @@ namespace ombrix {
 using K = KeywordClass;
 using V = ValueKind;
 using C = Counted;
+using M = Match;
 
 const Keyword KeywordTable[] = {
     {kWordString,       "STRING",       K::kType},
@@ -111,6 +112,19 @@ const Keyword KeywordTable[] = {
      "", V::kNumber},
     {kWordFunction,     "FUNCTION",     K::kStatement},
     {kWordExit,         "EXIT",         K::kStatement},
+    // Added words: whole words only, giving way to the script's own names.
+    {kWordStr,          "STR",          K::kFunction,           OpStr,
+     "value, ...", V::kText, C::kAlways, M::kWholeWord},
+    {kWordVal,          "VAL",          K::kFunction,           OpVal,
+     "STRING text", V::kNumber, C::kAlways, M::kWholeWord},
+    {kWordLen,          "LEN",          K::kFunction,           OpLen,
+     "STRING text", V::kNumber, C::kAlways, M::kWholeWord},
+    {kWordMid,          "MID",          K::kFunction,           OpMid,
+     "STRING text, FLOAT start, FLOAT count", V::kText, C::kAlways, M::kWholeWord},
+    {kWordFind,         "FIND",         K::kFunction,           OpFind,
+     "STRING text, STRING part", V::kNumber, C::kAlways, M::kWholeWord},
+    {kWordFail,         "FAIL",         K::kStatement,          OpFail,
+     "value, ...", V::kNone, C::kAlways, M::kWholeWord},
     {kNoKeyword,        "",             K::kEnd},
 };
 

@@ -68,6 +68,13 @@ enum KeywordCode : int32_t {
   kWordGetTickCount = 0x3600,
   kWordFunction = 0x3400,
   kWordExit = 0x3300,
+  // Added to the design's words
+  kWordStr = 0x3700,
+  kWordVal = 0x3800,
+  kWordLen = 0x3900,
+  kWordMid = 0x3A00,
+  kWordFind = 0x3B00,
+  kWordFail = 0x3C00,
 };
 
 enum class KeywordClass { kType, kMember, kStatement, kFunction, kStatementAndFunction, kEnd };

@@ -62,6 +62,13 @@
   X(ReturnJump,      kNone,        "-",                          "continues at the R taken by Return") \
   X(DropResults,     kNone,        "values ->",                  "drops what a call as a statement returned") \
   X(Exit,            kNone,        "-",                          "closes the main window after the run") \
+  /* Text built-ins (text_builtins.cpp) */                                                        \
+  X(Str,             kNode,        "v1 .. vN N -> t",            "the values as DSPMES joins them") \
+  X(Val,             kNode,        "text -> t",                  "the number the text begins with") \
+  X(Len,             kNode,        "text -> t",                  "the number of characters")       \
+  X(Mid,             kNode,        "text start count -> t",      "count characters from start, from 1") \
+  X(Find,            kNode,        "text part -> t",             "where part first occurs, from 1; 0 if not") \
+  X(Fail,            kNone,        "v1 .. vN N ->",              "stops the run with the values as its message") \
   /* Images (src/image) */                                                                        \
   X(CreateImage,     kNode,        "width height bits -> t",     "a new image")                    \
   X(LoadImage,       kNode,        "name -> t",                  "an image from a file")           \
