@@ -107,6 +107,37 @@ TEST_F(HookTest, TheHookMayRemoveItselfWhileItRuns) {
   EXPECT_GE(calls, 1);
 }
 
+// A Debug statement reached without a hook hands the rest of the run to one
+// installed there, from the instruction after it; a message reported during
+// the stop still ends the run.
+TEST_F(HookTest, AStopWithoutAHookMayAttachOne) {
+  struct AttachingPlatform : test::RecordingPlatform {
+    int ShowDebugDialog(unsigned line, const std::vector<std::string>& lines) override {
+      if (reportFirst) ReportError("Warning: Program stopped");
+      SetInstructionHook([this](int32_t position) { seen.push_back(position); });
+      AttachHookToRun();
+      return RecordingPlatform::ShowDebugDialog(line, lines);
+    }
+    bool reportFirst = false;
+    std::vector<int32_t> seen;
+  };
+  const std::string script = Script({"float x", "x = 1", "Debug", "x = x + 1", "DSPMES(x)"});
+  AttachingPlatform going;
+  const test::RunResult run = test::RunOn(going, script);
+  EXPECT_EQ(run.message, "End");
+  EXPECT_EQ(run.line, 0u);
+  EXPECT_EQ(run.messages, std::vector<std::string>{"2"});
+  ASSERT_FALSE(going.seen.empty());
+  EXPECT_EQ(going.seen.front(), 3);  // x = 1 is 0 and 1, Debug 2
+
+  AttachingPlatform stopped;
+  stopped.reportFirst = true;
+  const test::RunResult stop = test::RunOn(stopped, script);
+  EXPECT_EQ(stop.message, "Warning: Program stopped");
+  EXPECT_TRUE(stop.messages.empty());
+  EXPECT_TRUE(stopped.seen.empty());
+}
+
 TEST(InstructionListTest, EveryHandlerBelongsToOneInstruction) {
   for (size_t i = 0; i < kOpcodeCount; ++i) {
     Opcode found;
