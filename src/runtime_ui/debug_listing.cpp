@@ -123,12 +123,12 @@ std::vector<std::string> VariableLines() {
   return lines;
 }
 
-// Shows the variables at the Debug statement's line; Stop ends the run.
-void OpDebug() {
-  const unsigned line = static_cast<unsigned>(CurrentOperand().index);
+void StopAtLine(unsigned line) {
   Platform& platform = CurrentPlatform();
   platform.SelectScriptLine(line);
   if (platform.ShowDebugDialog(line, VariableLines()) == 2) ReportError("Debug: Program stopped");
 }
+
+void OpDebug() { StopAtLine(static_cast<unsigned>(CurrentOperand().index)); }
 
 }  // namespace ombrix

@@ -33,4 +33,9 @@ std::string FormatVariableLine(const ListedVariable& variable);
 // kept together in index order.
 std::vector<std::string> VariableLines();
 
+// Stops the run at script line `line` as the Debug statement does: selects the
+// line and shows the variables; Stop ends the run with "Debug: Program
+// stopped".
+void StopAtLine(unsigned line);
+
 }  // namespace ombrix
