@@ -193,10 +193,10 @@ TEST(ExpressionErrorTest, AnUnknownNameIsACallThatFailsAtLinking) {
     const char* message;
   };
   const Case cases[] = {
-      {"r = z+1", "[] Error: Function not found 'z+1'"},
-      {"r = 1e3", "[] Error: Function not found 'e3'"},
-      {"r = v[v[1]]", "[] Error: Function not found ']'"},
-      {"r = (q)", "[] Error: Function not found 'q)'"},
+      {"r = z+1", "[0002] Error: Function not found 'z+1'"},
+      {"r = 1e3", "[0002] Error: Function not found 'e3'"},
+      {"r = v[v[1]]", "[0002] Error: Function not found ']'"},
+      {"r = (q)", "[0002] Error: Function not found 'q)'"},
   };
   for (const Case& c : cases) {
     const test::Compiled compiled = Compile(Script({"FLOAT r, v[3]", c.line}));

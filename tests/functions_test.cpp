@@ -142,9 +142,9 @@ TEST(LinkTest, CallsAreLinkedByTheirExactName) {
     const char* message;
   };
   const Case cases[] = {
-      {{"FLOAT a", "blur(1)", "RETURN", "FUNCTION Blur(a)", "RETURN"}, "[] Error: Function not found 'blur'"},
-      {{"f(1)", "g(2)"}, "[] Error: Function not found 'g'"},
-      {{"FLOAT x", "x = h(1) + k(2)", "FUNCTION h"}, "[] Error: Function not found 'k'"},
+      {{"FLOAT a", "blur(1)", "RETURN", "FUNCTION Blur(a)", "RETURN"}, "[0002] Error: Function not found 'blur'"},
+      {{"f(1)", "g(2)"}, "[0002] Error: Function not found 'g'"},
+      {{"FLOAT x", "x = h(1) + k(2)", "FUNCTION h"}, "[0002] Error: Function not found 'k'"},
       {{"Init"}, "Error valuating Init"},
       {{"FUNCTION Init()"}, "[0001] Error: Var not found '()'"},
       {{"FLOAT r", "FUNCTION Blur(r,q)"}, "[0002] Error: Var not found ',q)'"},

@@ -184,11 +184,11 @@ TEST(AddedWordsTest, AScriptsOwnNamesWin) {
       {{"RGB c", "c.Red = 9", "DSPMES(c.Red, LEN(\"abc\"))"}, {"93"}},
   };
   for (const NameCase& c : cases) EXPECT_EQ(Output(Script(c.lines)), c.output) << c.lines[1];
-  EXPECT_EQ(test::Run(Script({"FLOAT Len", "DSPMES(LEN(\"ab\"))"})).message, "[] Error: Function not found 'LEN'");
+  EXPECT_EQ(test::Run(Script({"FLOAT Len", "DSPMES(LEN(\"ab\"))"})).message, "[0002] Error: Function not found 'LEN'");
 }
 
 TEST(AddedWordsTest, AreNeverMembers) {
-  EXPECT_EQ(test::Run(Script({"RGB c", "DSPMES(c.Str)"})).message, "[] Error: Function not found 'c.Str)'");
+  EXPECT_EQ(test::Run(Script({"RGB c", "DSPMES(c.Str)"})).message, "[0002] Error: Function not found 'c.Str)'");
 }
 
 }  // namespace

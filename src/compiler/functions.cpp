@@ -87,7 +87,11 @@ void LinkCalls() {
     }
     RemoveHead(FunctionList);
   }
-  if (CallList) ReportError("[] Error: Function not found '%s'", CallList->name);
+  if (!CallList) return;
+  // The line of the call; a call the full table could not take has none stored.
+  const int32_t at = CallList->key;
+  ReportError("[%.4u] Error: Function not found '%s'", at < CompilePosition ? InstructionLines[at] : LineNumber,
+              CallList->name);
 }
 
 }  // namespace ombrix
