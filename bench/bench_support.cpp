@@ -1,7 +1,7 @@
 #include "bench_support.h"
 
 #include <string>
-#include "cli/script_file.h"
+#include "script/run_text.h"
 #include "run/run_script.h"
 
 namespace ombrix::bench {

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "cli/script_file.h"
+#include "script/run_text.h"
 #include "fuzz_platform.h"
 #include "run/run_script.h"
 

@@ -218,7 +218,7 @@ TEST_F(CliTest, MessagesGoToStandardOutputTheEndMessageToStandardError) {
       {"EXIT\nDSPMES(\"still\")", "still\n", "", 0},
       {"DSPMES(\"x\")\ny = 1", "", "[0002] Error: Var not found ' y '\n", 1},
       {"DSPMES(\"x\")\nFLOAT a[2]\na[2] = 1\nDSPMES(\"y\")", "x\n", "Error: Out of array space\n", 1},
-      {"f(1)", "", "[] Error: Function not found 'f'\n", 1},
+      {"f(1)", "", "[0001] Error: Function not found 'f'\n", 1},
       {"y%s = 1", "", "[0001] Error: Var not found 'y%s '\n", 1},
       {"IF 1", "", "IF senza Endif\n", 1},
       {"DSPMES(\"a%d\")", "a%d\n", "", 0},
@@ -272,26 +272,62 @@ TEST_F(CliTest, ReadsBasFilesByTheirCount) {
   EXPECT_EQ(RunCli({Write("b.bas", BasFile("DSPMES(1)\nDSPMES(2)", 19))}).out, "1\n2\n");
   EXPECT_EQ(RunCli({Write("c.bas", BasFile("", 0))}).status, 0);
   // A count the file cannot satisfy, or one above 0xFFFFF, makes it plain text,
-  // here the letter A and the zero byte that ends the text.
+  // here the letter A and a NUL byte.
   for (const uint32_t count : {0x41u, 0x100041u}) {
     const Finished plain = RunCli({Write("d.bas", BasFile(text, count))});
     EXPECT_EQ(plain.status, 1);
     EXPECT_EQ(plain.out, "");
-    EXPECT_EQ(plain.err, "Error valuating A\n");
+    EXPECT_EQ(plain.err, "[0001] Error: NUL byte in the script\n");
   }
   EXPECT_EQ(RunCli({Write("e.txt", "DSPMES(\"plain\")")}).out, "plain\n");
 }
 
-TEST_F(CliTest, ScriptsAreCutToWhatTheRunBufferHolds) {
+// A script that does not fit the Run buffer, or that a NUL byte would cut
+// short, is refused before anything runs.
+TEST_F(CliTest, ScriptsTheRunCannotHoldWhollyAreRefused) {
   const std::string tail = "\r\nDSPMES(\"last\")";
   std::string text = "DSPMES(\"first\")\r\n";
   while (text.size() + 200 + tail.size() < 65534) text += "'" + std::string(197, '-') + "\r\n";
   text += "'" + std::string(65534 - text.size() - tail.size() - 1, '-');
   ASSERT_EQ((text + tail).size(), 65534u);
   EXPECT_EQ(RunText(text + tail).out, "first\nlast\n");
-  const Finished cut = RunText(text + "-" + tail);
-  EXPECT_EQ(cut.out, "");
-  EXPECT_EQ(cut.err.find("Error: In formula '(\"last\"'"), 7u);
+
+  // 65,453 bytes with LF line ends, 65,799 once they are CR LF.
+  std::string lines = "DSPMES(\"first\")\n";
+  while (lines.size() < 65453 - 190) lines += "'" + std::string(188, '-') + "\n";
+  lines += std::string(65453 - lines.size() - 15, '\'') + "\nDSPMES(\"last\")";
+  ASSERT_EQ(lines.size(), 65453u);
+  struct Case {
+    std::string text;
+    const char* err;
+  };
+  const Case cases[] = {
+      {text + "-" + tail, "Error: Script too long (65535 characters, at most 65534)\n"},
+      {lines, "Error: Script too long (65799 characters, at most 65534)\n"},
+      {std::string("DSPMES(1)\nDSPMES(2)\n' a \0 comment\ny = 1", 38), "[0003] Error: NUL byte in the script\n"},
+      {std::string("\0", 1), "[0001] Error: NUL byte in the script\n"},
+  };
+  for (const Case& c : cases) {
+    const Finished refused = RunText(c.text);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, c.err);
+    EXPECT_EQ(refused.status, 1);
+  }
+}
+
+TEST_F(CliTest, AByteOrderMarkBeforePlainTextIsSkipped) {
+  const Finished marked = RunText("\xEF\xBB\xBF" "DspMes(\"marked\")\r\n");
+  EXPECT_EQ(marked.out, "marked\n");
+  EXPECT_EQ(marked.status, 0);
+}
+
+TEST_F(CliTest, AStreamLongerThanAnyScriptIsNotReadToItsEnd) {
+  const Finished tooLarge = RunCli({Write("large.txt", std::string(1100000, '\''))});
+  EXPECT_EQ(tooLarge.status, 2);
+  EXPECT_EQ(tooLarge.err, "ombrix-run: cannot read '" + dir_.path() +
+                              "/large.txt': longer than any script (1048579 bytes)\n");
+  // Its first four bytes are the count 0 of an empty .BAS text.
+  EXPECT_EQ(RunCli({"/dev/zero"}).status, 0);
 }
 
 TEST_F(CliTest, TheRandomGeneratorStartsWithStateOne) {

@@ -7,7 +7,7 @@
 #include <map>
 #include <sstream>
 
-#include "cli/script_file.h"
+#include "script/run_text.h"
 #include "compiler/compiler.h"
 #include "engine/instructions.h"
 #include "engine/run_state.h"

@@ -3,7 +3,7 @@
 #include <QFile>
 
 #include "app/atomic_file.h"
-#include "cli/script_file.h"
+#include "script/script_file.h"
 
 namespace ombrix {
 
@@ -27,38 +27,28 @@ bool ReadBasFile(const QString& path, std::string& text, QString& error) {
     error = OpenFailure(path, file.errorString());
     return false;
   }
-  unsigned char header[4];
-  if (file.read(reinterpret_cast<char*>(header), 4) != 4) {
-    error = file.error() == QFile::NoError ? kUnexpectedFormat : OpenFailure(path, file.errorString());
+  const QByteArray bytes = file.read(static_cast<qint64>(kMaxBasFileBytes));
+  if (file.error() != QFile::NoError) {
+    error = OpenFailure(path, file.errorString());
     return false;
   }
-  const unsigned long count = header[0] | header[1] << 8 | header[2] << 16 |
-                              static_cast<unsigned long>(header[3]) << 24;
-  if (count > kMaxBasCount) {
+  ScriptFile script = DecodeScript(bytes.toStdString());
+  if (script.format != ScriptFormat::kBas) {
     error = kUnexpectedFormat;
     return false;
   }
-  const QByteArray body = file.read(static_cast<qint64>(count));
-  if (static_cast<unsigned long>(body.size()) != count) {
-    error = file.error() == QFile::NoError ? kUnexpectedFormat : OpenFailure(path, file.errorString());
-    return false;
-  }
-  text.assign(body.constData(), static_cast<size_t>(body.size()));
+  text = std::move(script.text);
   return true;
 }
 
 bool WriteBasFile(const QString& path, const std::string& text, QString& error) {
-  if (text.size() > kMaxBasCount) {
+  std::string bytes;
+  if (!EncodeScript({text, ScriptFormat::kBas}, bytes)) {
     error = SaveFailure(path, QStringLiteral("the script is longer than %1 characters").arg(kMaxBasCount));
     return false;
   }
-  const auto count = static_cast<uint32_t>(text.size());
-  QByteArray bytes;
-  bytes.reserve(static_cast<qsizetype>(4 + text.size()));
-  for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>(count >> shift);
-  bytes.append(text.data(), static_cast<qsizetype>(text.size()));
   QString reason;
-  if (WriteFileAtomically(path, bytes, reason)) return true;
+  if (WriteFileAtomically(path, QByteArray::fromStdString(bytes), reason)) return true;
   error = SaveFailure(path, reason);
   return false;
 }

@@ -8,20 +8,27 @@
 #include "app/ombrix_view.h"
 #include "app/script_text.h"
 #include "app/template_script.h"
+#include "platform/platform.h"
 #include "run/run_script.h"
+#include "script/run_text.h"
 
 namespace ombrix {
 
 namespace {
 
-constexpr size_t kRunBufferSize = 65535;
-
 // Every Run gets its own zero-filled buffer: the compiler rewrites it in
 // place, and a Run chosen during a run (which only stops that run) must not
-// touch the text the running script was compiled from.
+// touch the text the running script was compiled from. A text the buffer
+// cannot hold whole is refused, not cut.
 unsigned RunText(const std::string& text) {
-  std::vector<char> buffer(kRunBufferSize, '\0');
-  text.copy(buffer.data(), kRunBufferSize - 1);
+  unsigned line = 0;
+  const std::string refusal = RunTextRefusal(text, line);
+  if (!refusal.empty()) {
+    CurrentPlatform().ShowMessage(refusal);
+    return line;
+  }
+  std::vector<char> buffer(kMaxRunText + 1, '\0');
+  text.copy(buffer.data(), kMaxRunText);
   return RunScript(buffer.data());
 }
 

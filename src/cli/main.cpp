@@ -1,35 +1,24 @@
 // ombrix-run: compiles and runs one script from the command line.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "cli/options.h"
-#include "cli/script_file.h"
+#include "cli/script_input.h"
 #include "platform/console/console_platform.h"
 #include "run/run_script.h"
+#include "script/run_text.h"
 
 namespace {
-
-// False with errno set when the stream cannot be read to its end.
-bool ReadStream(FILE* stream, std::string& bytes) {
-  char buffer[65536];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0) bytes.append(buffer, got);
-  return std::ferror(stream) == 0;
-}
-
-bool ReadFile(const std::string& path, std::string& bytes) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
-  const bool read = ReadStream(file, bytes);
-  std::fclose(file);
-  return read;
-}
 
 int UsageError(const std::string& reason) {
   std::fprintf(stderr, "ombrix-run: %s\nTry 'ombrix-run --help' for more information.\n", reason.c_str());
   return 2;
+}
+
+// The message that ended the run, unless it is "End": status 1.
+int Failed(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  return 1;
 }
 
 }  // namespace
@@ -47,29 +36,25 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  const std::string& path = options.scriptArguments[0];
-  std::string bytes = options.text;
-  errno = 0;
-  if (!options.hasText && !(path == "-" ? ReadStream(stdin, bytes) : ReadFile(path, bytes))) {
-    std::fprintf(stderr, "ombrix-run: cannot read '%s': %s\n", path.c_str(),
-                 errno ? std::strerror(errno) : "not a readable file");
+  ombrix::ScriptFile script;
+  if (!ombrix::ReadScriptInput(options, script, error)) {
+    std::fprintf(stderr, "ombrix-run: %s\n", error.c_str());
     return 2;
   }
+  std::string text = ombrix::ToRunText(script.text);
+  unsigned line = 0;
+  const std::string refusal = ombrix::RunTextRefusal(text, line);
+  if (!refusal.empty()) return Failed(refusal);
 
   ombrix::SetScriptArguments(options.scriptArguments);
   ombrix::ConsolePlatform::InstallInterruptHandler();
-  std::string text = ombrix::ToRunText(options.hasText ? bytes : ombrix::ScriptTextFromBytes(bytes));
   std::string message;
   if (options.dumpTable) {
     std::string listing;
     ombrix::ListScript(text.data(), listing, &message);
     std::fputs(listing.c_str(), stdout);
-    if (message.empty()) return 0;
-    std::fprintf(stderr, "%s\n", message.c_str());
-    return 1;
+    return message.empty() ? 0 : Failed(message);
   }
   ombrix::RunScript(text.data(), &message);
-  if (message == "End") return 0;
-  std::fprintf(stderr, "%s\n", message.c_str());
-  return 1;
+  return message == "End" ? 0 : Failed(message);
 }

@@ -94,24 +94,35 @@ class RunTest : public QObject {
 
   void AMessageWithoutALineKeepsTheSelection() {
     Editor editor;
-    editor.View().setPlainText(QStringLiteral("float a\na = f(1)"));
+    editor.View().setPlainText(QStringLiteral("float a\nIF a"));
     editor.Trigger(ID_EXECUTE_RUN);
-    QCOMPARE(editor.Platform().messages, Messages{"[] Error: Function not found 'f'"});
+    QCOMPARE(editor.Platform().messages, Messages{"IF senza Endif"});
     QVERIFY(!editor.View().textCursor().hasSelection());
   }
 
-  // 65,534 characters with CR LF line ends reach the run: the 65,535th, a
-  // second argument of the last DspMes, does not.
-  void ALongScriptRunsItsFirst65534Characters() {
+  void ACallOfNoFunctionSelectsTheCallsLine() {
+    Editor editor;
+    editor.View().setPlainText(QStringLiteral("float a\na = f(1)\nDspMes(a)"));
+    editor.Trigger(ID_EXECUTE_RUN);
+    QCOMPARE(editor.Platform().messages, Messages{"[0002] Error: Function not found 'f'"});
+    QCOMPARE(editor.View().textCursor().selectedText(), QStringLiteral("a = f(1)") + QChar::ParagraphSeparator);
+  }
+
+  // 65,534 characters with CR LF line ends run; one more and nothing runs.
+  void AScriptLongerThanTheRunBufferIsRefused() {
     QString script;
     const QString comment = QStringLiteral("'") + QString(199, QLatin1Char('x')) + QLatin1Char('\n');
     for (int i = 0; i < 324; ++i) script += comment;  // 324 x 202 characters with CR LF
     script += QStringLiteral("'") + QString(74, QLatin1Char('x')) + QLatin1Char('\n');  // 77
-    script += QStringLiteral("DspMes(1)2");  // 65,525 + 9 = 65,534, then the "2"
+    script += QStringLiteral("DspMes(1)");  // 65,525 + 9 = 65,534
     Editor editor;
     editor.View().setPlainText(script);
     editor.Trigger(ID_EXECUTE_RUN);
     QCOMPARE(editor.Platform().messages, Messages{"1"});
+    editor.View().setPlainText(script + QLatin1Char(' '));
+    editor.Platform().messages.clear();
+    editor.Trigger(ID_EXECUTE_RUN);
+    QCOMPARE(editor.Platform().messages, Messages{"Error: Script too long (65535 characters, at most 65534)"});
   }
 
   void TheTemplateFiltersASampleImage_data() {
