@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/run_state.h"
 #include "script/run_text.h"
 #include "fuzz_platform.h"
 #include "run/run_script.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/named_list.h"
+#include "engine/run_state.h"
 #include "run/run_script.h"
 #include "runtime_ui/debug_listing.h"
 #include "runtime_ui/progress.h"

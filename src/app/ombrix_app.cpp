@@ -14,8 +14,8 @@
 #include "app/resources.h"
 #include "app/shell_registration.h"
 #include "app/splash_dlg.h"
+#include "engine/run_state.h"
 #include "platform/qt/qt_platform.h"
-#include "run/run_script.h"
 
 namespace ombrix {
 

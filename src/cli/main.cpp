@@ -4,6 +4,7 @@
 
 #include "cli/options.h"
 #include "cli/script_input.h"
+#include "engine/run_state.h"
 #include "platform/console/console_platform.h"
 #include "run/run_script.h"
 #include "script/run_text.h"

@@ -79,4 +79,12 @@ void ResetRunState() {
   ReportedPosition = -1;
 }
 
+namespace {
+std::vector<std::string> scriptArguments;
+}  // namespace
+
+void SetScriptArguments(std::vector<std::string> arguments) { scriptArguments = std::move(arguments); }
+
+const std::vector<std::string>& ScriptArguments() { return scriptArguments; }
+
 }  // namespace ombrix

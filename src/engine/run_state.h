@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/named_list.h"
 
@@ -109,6 +111,10 @@ void EmitInstruction(Handler handler, int32_t index);
 
 // Appends the implicit end, which always fits.
 void EmitProgramEnd();
+
+// The command-line arguments scripts see as ClArg (first = element 0) and ClNum.
+void SetScriptArguments(std::vector<std::string> arguments);
+const std::vector<std::string>& ScriptArguments();
 
 // Resets positions, stacks and the "Program too long" mark for a new run.
 void ResetRunState();

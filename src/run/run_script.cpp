@@ -17,8 +17,6 @@ namespace ombrix {
 
 namespace {
 
-std::vector<std::string> scriptArguments;
-
 void ReleasePayload(NamedNode* node) {
   if (!node->ownsPayload) return;
   // Image results hold a reference of their own until the run ends.
@@ -42,14 +40,6 @@ unsigned LineOfMessage(const NamedNode* reported, const char* message) {
   if (!message[0] || !std::isdigit(static_cast<unsigned char>(message[1]))) return 0;
   return static_cast<unsigned>(std::strtoul(message + 1, nullptr, 10));
 }
-
-}  // namespace
-
-void SetScriptArguments(std::vector<std::string> arguments) { scriptArguments = std::move(arguments); }
-
-const std::vector<std::string>& ScriptArguments() { return scriptArguments; }
-
-namespace {
 
 // Compiles `text`, then runs it or, given a `listing`, lists its table.
 unsigned CompileAndRun(char* text, std::string* finalMessage, std::string* listing) {

@@ -2,13 +2,8 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 namespace ombrix {
-
-// The command-line arguments scripts see as ClArg (first = element 0) and ClNum.
-void SetScriptArguments(std::vector<std::string> arguments);
-const std::vector<std::string>& ScriptArguments();
 
 // Compiles and runs the zero-terminated, writable `text`, releases everything
 // the script made and returns the script line of the message that ended the

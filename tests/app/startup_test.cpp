@@ -8,7 +8,7 @@
 #include "app/ombrix_app.h"
 #include "app/shell_registration.h"
 #include "app_test_support.h"
-#include "run/run_script.h"
+#include "engine/run_state.h"
 
 namespace ombrix::app_test {
 
