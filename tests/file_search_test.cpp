@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "image/script_path.h"
 #include "runtime_ui/file_search.h"
 #include "test_support.h"
 

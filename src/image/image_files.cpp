@@ -11,7 +11,7 @@
 #include "image/file_io.h"
 #include "image/image_arguments.h"
 #include "image/image_clipboard.h"
-#include "runtime_ui/file_search.h"
+#include "image/script_path.h"
 
 namespace ombrix {
 

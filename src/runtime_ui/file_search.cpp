@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "engine/type_codes.h"
+#include "image/script_path.h"
 
 namespace ombrix {
 
@@ -51,12 +52,6 @@ bool EntryOrder(const std::string& a, const std::string& b) {
 }
 
 }  // namespace
-
-std::string ToNativePath(const std::string& scriptPath) {
-  std::string path = scriptPath;
-  std::replace(path.begin(), path.end(), '\\', '/');
-  return path;
-}
 
 bool MatchesPattern(const std::string& pattern, const std::string& name) {
   return pattern == "*.*" || WildcardMatch(pattern.c_str(), name.c_str());

@@ -6,9 +6,6 @@
 
 namespace ombrix {
 
-// Script paths may use "\" as well as "/" between folders.
-std::string ToNativePath(const std::string& scriptPath);
-
 // Wildcard match of a name: "*" any run, "?" one character, letters compared
 // without case; "*.*" matches every name.
 bool MatchesPattern(const std::string& pattern, const std::string& name);
