@@ -4,6 +4,7 @@
 
 #include "cli/options.h"
 #include "cli/script_input.h"
+#include "engine/named_list.h"
 #include "engine/run_state.h"
 #include "platform/console/console_platform.h"
 #include "run/run_script.h"
@@ -48,7 +49,8 @@ int main(int argc, char** argv) {
   if (!refusal.empty()) return Failed(refusal);
 
   ombrix::SetScriptArguments(options.scriptArguments);
-  ombrix::ConsolePlatform::InstallInterruptHandler();
+  ombrix::ConsolePlatform::InstallInterruptHandler(
+      [] { ombrix::ReportError("%s", ombrix::kStoppedMessage); });
   std::string message;
   if (options.dumpTable) {
     std::string listing;

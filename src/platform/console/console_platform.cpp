@@ -7,13 +7,12 @@
 #include <cstdio>
 #include <iostream>
 
-#include "engine/named_list.h"
-
 namespace ombrix {
 
 namespace {
 
 volatile std::sig_atomic_t interruptRequested = 0;
+void (*interruptReport)() = nullptr;
 
 void OnInterrupt(int) { interruptRequested = 1; }
 
@@ -21,7 +20,8 @@ bool StderrIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
 }  // namespace
 
-void ConsolePlatform::InstallInterruptHandler() {
+void ConsolePlatform::InstallInterruptHandler(void (*onInterrupt)()) {
+  interruptReport = onInterrupt;
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
   action.sa_flags = SA_RESETHAND;  // the second Ctrl+C gets the default: the end
@@ -38,7 +38,7 @@ void ConsolePlatform::ShowMessage(const std::string& text) {
 void ConsolePlatform::DrainEvents() {
   if (!interruptRequested) return;
   interruptRequested = 0;
-  ReportError("%s", kStoppedMessage);
+  if (interruptReport) interruptReport();
 }
 
 void ConsolePlatform::WaitForEvents() {

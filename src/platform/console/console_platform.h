@@ -32,8 +32,9 @@ class ConsolePlatform : public Platform {
   std::string GetOpenFileName(const std::string& title) override;
   void RequestClose() override {}
 
-  // SIGINT asks the run to stop at the next drain; a second one ends the process.
-  static void InstallInterruptHandler();
+  // SIGINT asks the run to stop: the next drain calls `onInterrupt`, which
+  // reports the stop; a second SIGINT ends the process.
+  static void InstallInterruptHandler(void (*onInterrupt)());
 
  private:
   void RedrawBar();
