@@ -5,6 +5,7 @@
 
 #include "engine/colour_models.h"
 #include "engine/handlers.h"
+#include "engine/image_values.h"
 
 namespace ombrix {
 
@@ -13,22 +14,6 @@ namespace {
 unsigned Byte(uint32_t word, int index) { return word >> (8 * index) & 0xFF; }
 
 unsigned LumOf(uint32_t word) { return (Byte(word, 0) + Byte(word, 1) + Byte(word, 2)) / 3; }
-
-// The header of an image member's variable; reports "Error: Argument not image"
-// when the variable is no DEVCON and "Error: Empty image" when it holds no image.
-BitmapInfoHeader* HeaderOrReport(const NamedNode* member) {
-  if (!HoldsImageRecord(member)) {
-    ReportError("Error: Argument not image");
-    return nullptr;
-  }
-  BitmapInfoHeader* header = HeaderOf(ImageOf(member));
-  if (!header) ReportError("Error: Empty image");
-  return header;
-}
-
-int32_t ResolutionDpi(const BitmapInfoHeader& header) {
-  return Truncate(header.biXPelsPerMeter * 0.025400000000000002 + 0.5);
-}
 
 // Byte index a colour member selects in its RGB or HBS word.
 int MemberByte(int32_t member) {
@@ -55,11 +40,9 @@ bool AssignFloat(NamedNode* target, const NamedNode* source) {
   switch (source->key) {
     case kFloat: std::memcpy(&value, source->payload, sizeof value); break;
     case kMemberHeight: case kMemberWidth: case kMemberBitCount: {
-      const BitmapInfoHeader* header = HeaderOrReport(source);
-      if (!header) return true;
-      value = static_cast<float>(source->key == kMemberHeight  ? header->biHeight
-                                 : source->key == kMemberWidth ? header->biWidth
-                                                               : header->biBitCount);
+      double member;
+      if (!ImageValues().readMember(source, member)) return true;
+      value = static_cast<float>(member);
       break;
     }
     case kMemberLum: {
@@ -72,17 +55,6 @@ bool AssignFloat(NamedNode* target, const NamedNode* source) {
       value = static_cast<float>(Byte(ReadWord(source), MemberByte(source->key)));
   }
   std::memcpy(target->payload, &value, sizeof value);
-  return true;
-}
-
-bool AssignImage(NamedNode* target, const NamedNode* source) {
-  if (source == target) return true;
-  const bool isImage = source->key == kDevcon || source->key == kNewImage;
-  // Retain before releasing: both may already name the same block.
-  if (isImage) RetainImage(ImageOf(source));
-  ReleaseImage(ImageOf(target));
-  if (!isImage) return false;
-  ImageOf(target) = ImageOf(source);
   return true;
 }
 
@@ -117,14 +89,7 @@ bool AssignHbsMember(NamedNode* target, const NamedNode* source) {
 
 bool AssignImageField(NamedNode* target, const NamedNode* source) {
   if (source->key != kFloat) return false;
-  BitmapInfoHeader* header = HeaderOrReport(target);
-  if (!header) return true;
-  const double value = ReadNumber(source);
-  if (target->key == kMemberRes) {
-    header->biXPelsPerMeter = header->biYPelsPerMeter = Truncate(value * 100 * 0.39370078740157477);
-  } else {
-    header->biClrImportant = static_cast<uint32_t>(Truncate(value));
-  }
+  ImageValues().writeMember(target, ReadNumber(source));
   return true;
 }
 
@@ -136,7 +101,7 @@ bool Assign(NamedNode* target, const NamedNode* source) {
       AssignString(target, source);
       return true;
     case kFloat: return AssignFloat(target, source);
-    case kDevcon: return AssignImage(target, source);
+    case kDevcon: return ImageValues().assign(target, source);
     case kMemberRes: case kMemberClrImp: return AssignImageField(target, source);
     case kRgb:
       if (source->key == kRgb) WriteWord(target, ReadWord(source));
@@ -162,15 +127,8 @@ double ReadNumberSlow(const NamedNode* node) {
   switch (node->key) {
     case kFloat: return *reinterpret_cast<const float*>(node->payload);
     case kMemberHeight: case kMemberWidth: case kMemberRes: case kMemberBitCount: case kMemberClrImp: {
-      const BitmapInfoHeader* header = HeaderOrReport(node);
-      if (!header) return 0;
-      switch (node->key) {
-        case kMemberHeight: return header->biHeight;
-        case kMemberWidth: return header->biWidth;
-        case kMemberRes: return ResolutionDpi(*header);
-        case kMemberBitCount: return header->biBitCount;
-        default: return header->biClrImportant;
-      }
+      double value;
+      return ImageValues().readMember(node, value) ? value : 0;
     }
     case kRgb: return ReadWord(node);
     case kMemberLum: return LumOf(ReadWord(node));

@@ -9,7 +9,6 @@
 #include "engine/named_list.h"
 #include "engine/run_state.h"
 #include "engine/type_codes.h"
-#include "image/image_record.h"
 
 namespace ombrix {
 
@@ -56,10 +55,6 @@ inline void WriteWord(NamedNode* node, uint32_t word) { std::memcpy(node->payloa
 // a DEVCON variable.
 inline bool HoldsImageRecord(const NamedNode* node) {
   return node->key == kDevcon || node->key == kNewImage || (node->aux && node->aux->key == kDevcon);
-}
-
-inline ImageRecord& ImageOf(const NamedNode* node) {
-  return *reinterpret_cast<ImageRecord*>(node->payload);
 }
 
 // The text of a STRING node, never read past its block.

@@ -10,6 +10,7 @@
 #include "engine/run_state.h"
 #include "engine/type_codes.h"
 #include "engine/values.h"
+#include "image/image_values.h"
 #include "platform/platform.h"
 #include "runtime_ui/progress.h"
 
@@ -48,6 +49,7 @@ unsigned CompileAndRun(char* text, std::string* finalMessage, std::string* listi
     return 0;
   }
   RunningFlag = true;
+  InstallImageValues();
   ResetRunState();
 
   if (CompileScript(text)) {

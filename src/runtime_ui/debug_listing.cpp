@@ -8,6 +8,7 @@
 
 #include "engine/handlers.h"
 #include "engine/values.h"
+#include "image/image_values.h"
 #include "platform/platform.h"
 
 namespace ombrix {

@@ -6,6 +6,7 @@
 #include "engine/run_state.h"
 #include "engine/type_codes.h"
 #include "engine/values.h"
+#include "image/image_values.h"
 
 namespace ombrix {
 

@@ -1,0 +1,25 @@
+// Values that hold images: DEVCON variables, image results and the members of
+// a DEVCON variable. Their payload is the image library's; the engine reaches
+// it only through these operations, which the image library installs.
+#pragma once
+
+#include "engine/named_list.h"
+
+namespace ombrix {
+
+struct ImageValueOperations {
+  // Makes the DEVCON `target` name the image of `source`; false, with the
+  // target emptied, when `source` holds no image.
+  bool (*assign)(NamedNode* target, const NamedNode* source);
+  // The number an image member (Width, Height, Res, BitCount, ClrImp) reads;
+  // false after reporting why there is none.
+  bool (*readMember)(const NamedNode* member, double& value);
+  // Stores `value` in the member Res or ClrImp, or reports why it cannot.
+  void (*writeMember)(NamedNode* member, double value);
+};
+
+// Until the image library installs its operations, no value holds an image.
+void InstallImageValueOperations(const ImageValueOperations& operations);
+const ImageValueOperations& ImageValues();
+
+}  // namespace ombrix

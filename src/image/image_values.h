@@ -1,0 +1,17 @@
+// The image record inside a value's payload, and the image operations the
+// engine's values use.
+#pragma once
+
+#include "engine/named_list.h"
+#include "image/image_record.h"
+
+namespace ombrix {
+
+inline ImageRecord& ImageOf(const NamedNode* node) {
+  return *reinterpret_cast<ImageRecord*>(node->payload);
+}
+
+// Installs assignment and member access of image values in the engine.
+void InstallImageValues();
+
+}  // namespace ombrix
