@@ -23,8 +23,10 @@ CCommandLineInfo ParseCommandLine(const QStringList& arguments) {
   CCommandLineInfo info;
   for (const QString& argument : arguments) {
     if (!info.fileName.isEmpty()) {
-      if (info.shellCommand != CCommandLineInfo::FilePrintTo || !info.printerName.isEmpty()) break;
-      info.printerName = argument;
+      if (info.shellCommand == CCommandLineInfo::FilePrintTo && info.printerName.isEmpty())
+        info.printerName = argument;
+      else
+        info.scriptArguments << argument;
       continue;
     }
     switch (SwitchOf(argument)) {

@@ -13,6 +13,7 @@ struct CCommandLineInfo {
   ShellCommand shellCommand = FileNew;
   QString fileName;
   QString printerName;
+  QStringList scriptArguments;  // the ones after the script (and the printer)
 };
 
 // Reads the arguments after the program name. Switches stand before the

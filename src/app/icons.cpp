@@ -80,6 +80,12 @@ void DrawRun(QPainter& p) {
   p.drawPolygon(QPolygonF({{3.5, 1.5}, {14.5, 7.5}, {3.5, 13.5}}));
 }
 
+void DrawStop(QPainter& p) {
+  p.setPen(QPen(QColor(0x80, 0x10, 0x10), 1));
+  p.setBrush(QColor(0xd0, 0x30, 0x30));
+  p.drawRect(QRectF(2.5, 2, 11, 11));
+}
+
 void DrawPrint(QPainter& p) {
   DrawPage(p, QRectF(4.5, 0.5, 7, 6), 0);
   p.setBrush(QColor(0xa0, 0xa0, 0xa0));
@@ -172,6 +178,8 @@ void DrawMainFrameIcon(QPainter& p) {
 }  // namespace
 
 QIcon MainFrameIcon() { return Render(DrawMainFrameIcon, 32, 32, {0.5, 1, 1.5, 2, 4}); }
+
+QIcon StopIcon() { return Render(DrawStop, kImageWidth, kImageHeight, {1, 2, 3}); }
 
 QIcon ToolbarIcon(int index) {
   if (index < 0 || index >= kToolbarImageCount) return QIcon();

@@ -15,4 +15,7 @@ QIcon MainFrameIcon();
 // Paste, Run, Print, About, Context help; 16 x 15 pixels at scale 1.
 QIcon ToolbarIcon(int index);
 
+// The Run button's image while a run is going, in the toolbar's size.
+QIcon StopIcon();
+
 }  // namespace ombrix

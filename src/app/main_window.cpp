@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -27,10 +28,13 @@
 #include "app/lock_keys.h"
 #include "app/ombrix_doc.h"
 #include "app/ombrix_view.h"
+#include "app/output_pane.h"
 #include "app/profile.h"
 #include "app/resources.h"
+#include "app/run_controller.h"
 #include "engine/named_list.h"
 #include "engine/run_state.h"
+#include "platform/qt/qt_platform.h"
 
 namespace ombrix {
 
@@ -38,6 +42,9 @@ namespace {
 
 const QString kSettingsSection = QStringLiteral("Settings");
 const QString kPreviewPagesKey = QStringLiteral("PreviewPages");
+const QString kMessageBoxesKey = QStringLiteral("MessagesInBoxes");
+const QString kGeometryKey = QStringLiteral("WindowGeometry");
+const QString kWindowStateKey = QStringLiteral("WindowState");
 constexpr int kIndicatorMilliseconds = 250;
 const int kIndicatorIds[3] = {ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
 
@@ -56,20 +63,41 @@ CMainFrame::CMainFrame(Profile& profile, QWidget* parent)
       recentFiles_(kRecentFileCount),
       view_(new COmbrixView(this)),
       doc_(new COmbrixDoc(view_, this)),
+      output_(new OutputPane(this)),
+      arguments_(profile),
       printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
   setCentralWidget(view_);
   setWindowIcon(MainFrameIcon());
   view_->setWhatsThis(
       QStringLiteral("The script editor. Run the script with Ctrl+R; press F1 for the language reference."));
+  addDockWidget(Qt::BottomDockWidgetArea, output_);
   createActions();
   createMenus();
   createToolBars();
   createStatusBar();
+  runner_ = new RunController(doc_, Action(ID_EXECUTE_RUN), messagePane_, output_, arguments_, this);
+  connect(output_, &OutputPane::LineActivated, view_, [this](unsigned line) {
+    view_->SelectScriptLine(line);
+    view_->setFocus();
+  });
+  const QSize screen = QGuiApplication::primaryScreen()->availableSize();
+  resize(screen.width() * 2 / 3, screen.height() * 3 / 4);
   readSettings();
   connect(doc_, &COmbrixDoc::TitleChanged, this, &CMainFrame::UpdateTitle);
   UpdateTitle();
-  const QSize screen = QGuiApplication::primaryScreen()->availableSize();
-  resize(screen.width() * 2 / 3, screen.height() * 3 / 4);
+}
+
+void CMainFrame::AttachPlatform(QtPlatform* platform) {
+  platform_ = platform;
+  platform->SetEditor(view_);
+  platform->SetMessageLog([this](const QString& text, bool warning) { LogRunMessage(text, warning); });
+  platform->SetMessagesInBoxes(Action(ID_EXECUTE_MESSAGE_BOXES)->isChecked());
+}
+
+// Texts that no box shows must not go unseen.
+void CMainFrame::LogRunMessage(const QString& text, bool warning) {
+  output_->AddMessage(text, warning);
+  if (!Action(ID_EXECUTE_MESSAGE_BOXES)->isChecked() && !output_->isVisible()) output_->show();
 }
 
 CMainFrame::~CMainFrame() = default;
@@ -111,6 +139,7 @@ void CMainFrame::createActions() {
   on(ID_FILE_PRINT_SETUP, &CMainFrame::OnFilePrintSetup);
   on(ID_APP_EXIT, &CMainFrame::close);
   on(ID_EXECUTE_RUN, &CMainFrame::OnRunScript);
+  on(ID_EXECUTE_ARGUMENTS, &CMainFrame::OnExecuteArguments);
   on(ID_APP_ABOUT, &CMainFrame::OnAppAbout);
   on(ID_HELP_FINDER, &CMainFrame::OnHelpFinder);
   on(ID_HELP, &CMainFrame::OnHelpFinder);
@@ -129,6 +158,20 @@ void CMainFrame::createActions() {
   const auto updatePaste = [this] { Action(ID_EDIT_PASTE)->setEnabled(view_->canPaste()); };
   connect(QApplication::clipboard(), &QClipboard::dataChanged, this, updatePaste);
   updatePaste();
+
+  QAction* boxes = Action(ID_EXECUTE_MESSAGE_BOXES);
+  boxes->setCheckable(true);
+  boxes->setChecked(true);
+  connect(boxes, &QAction::toggled, this, [this](bool on) {
+    if (platform_) platform_->SetMessagesInBoxes(on);
+  });
+  QAction* output = Action(ID_VIEW_OUTPUT);
+  output->setCheckable(true);
+  output->setChecked(true);
+  connect(output, &QAction::toggled, output_, &QDockWidget::setVisible);
+  connect(output_, &QDockWidget::visibilityChanged, output, [this, output] {
+    if (!isMinimized() && isVisible()) output->setChecked(output_->isVisible());
+  });
 
   // The frame has no panes to split or to move between.
   for (const int id : {ID_WINDOW_SPLIT, ID_NEXT_PANE, ID_PREV_PANE}) Action(id)->setEnabled(false);
@@ -192,11 +235,22 @@ void CMainFrame::readSettings() {
   recentFiles_.Read(profile_);
   previewPages_ = profile_.Value(kSettingsSection, kPreviewPagesKey).toInt();
   UpdateRecentFileMenu();
+  Action(ID_EXECUTE_MESSAGE_BOXES)->setChecked(profile_.Value(kSettingsSection, kMessageBoxesKey) != QStringLiteral("0"));
+  restoreGeometry(QByteArray::fromBase64(profile_.Value(kSettingsSection, kGeometryKey).toLatin1()));
+  restoreState(QByteArray::fromBase64(profile_.Value(kSettingsSection, kWindowStateKey).toLatin1()));
 }
 
+// Window geometry and layout are stored once the window has been shown, so a
+// window that never was (printing from the command line) keeps the last ones.
 void CMainFrame::writeSettings() {
   recentFiles_.Write(profile_);
   if (previewPages_) profile_.SetValue(kSettingsSection, kPreviewPagesKey, QString::number(previewPages_));
+  profile_.SetValue(kSettingsSection, kMessageBoxesKey,
+                    Action(ID_EXECUTE_MESSAGE_BOXES)->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+  if (isVisible()) {
+    profile_.SetValue(kSettingsSection, kGeometryKey, QString::fromLatin1(saveGeometry().toBase64()));
+    profile_.SetValue(kSettingsSection, kWindowStateKey, QString::fromLatin1(saveState().toBase64()));
+  }
   profile_.Save();
 }
 
@@ -248,11 +302,11 @@ bool CMainFrame::PrintDirect(const QString& printerName) {
 // A close during a run hides the window and stops the run; the window closes
 // once the run has wound up, since the run still uses it until then.
 void CMainFrame::closeEvent(QCloseEvent* event) {
-  if (!closeConfirmed_ && !maybeSave()) {
+  if (!closeConfirmed_ && ((RunningFlag && !AskToStopRun()) || !maybeSave())) {
     event->ignore();
     return;
   }
-  if (runDepth_ > 0) {
+  if (runner_->IsActive()) {
     closeConfirmed_ = true;
     closePending_ = true;
     hide();
@@ -265,6 +319,12 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   }
   writeSettings();
   event->accept();
+}
+
+bool CMainFrame::AskToStopRun() {
+  return QMessageBox::warning(this, ResourceString(AFX_IDS_APP_TITLE),
+                              QStringLiteral("A script is running. Stop it and close?"),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
@@ -345,10 +405,20 @@ void CMainFrame::OnOpenRecentFile(int index) {
 // The hidden window's close no longer counts as the last window closing, so
 // the program is ended here.
 void CMainFrame::OnRunScript() {
-  ++runDepth_;
-  doc_->OnRunScript();
-  --runDepth_;
-  if (closePending_ && runDepth_ == 0 && close()) QCoreApplication::quit();
+  const bool starts = !runner_->IsActive();
+  runner_->RunOrStop();
+  if (starts && closePending_ && close()) QCoreApplication::quit();
+}
+
+// ClArg[0] is the script's own path; the values set here follow it.
+void CMainFrame::OnExecuteArguments() {
+  QInputDialog dialog(this, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  dialog.setWindowTitle(QStringLiteral("Arguments"));
+  dialog.setLabelText(QStringLiteral("Arguments of %1 (ClArg[1], ClArg[2], ...; quote those with blanks):")
+                          .arg(doc_->Title()));
+  dialog.setTextValue(JoinArguments(arguments_.Of(doc_->PathName())));
+  dialog.resize(qMax(dialog.sizeHint().width(), 480), dialog.sizeHint().height());
+  if (dialog.exec() == QDialog::Accepted) arguments_.Set(doc_->PathName(), SplitArguments(dialog.textValue()));
 }
 
 void CMainFrame::OnAppAbout() {

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/recent_file_list.h"
+#include "app/run_arguments.h"
 
 class QLabel;
 
@@ -17,7 +18,10 @@ namespace ombrix {
 class COmbrixDoc;
 class COmbrixView;
 class HelpWindow;
+class OutputPane;
 class Profile;
+class QtPlatform;
+class RunController;
 
 class CMainFrame : public QMainWindow {
   Q_OBJECT
@@ -32,6 +36,14 @@ class CMainFrame : public QMainWindow {
   COmbrixView* View() const { return view_; }
   QAction* Action(int id) const;
   const RecentFileList& RecentFiles() const { return recentFiles_; }
+  OutputPane* Output() const { return output_; }
+  RunController* Runner() const { return runner_; }
+  RunArguments& Arguments() { return arguments_; }
+
+  // The platform the runs use: script lines are selected in the view, what a
+  // run shows reaches the Output pane, and Execute > "Messages in boxes"
+  // decides where DSPMES texts go.
+  void AttachPlatform(QtPlatform* platform);
 
   // Opens or saves `path`, reporting a failure in a message box.
   bool loadFile(const QString& path);
@@ -66,6 +78,8 @@ class CMainFrame : public QMainWindow {
   void OnFilePrintSetup();
   void OnOpenRecentFile(int index);
   void OnRunScript();
+  void OnExecuteArguments();
+  void LogRunMessage(const QString& text, bool warning);
   void OnAppAbout();
   void OnHelpFinder();
 
@@ -75,12 +89,17 @@ class CMainFrame : public QMainWindow {
   void UpdateTitle();
   void UpdateIndicators();
   void ShowError(const QString& text);
+  bool AskToStopRun();
 
   Profile& profile_;
   RecentFileList recentFiles_;
   int previewPages_ = 0;
   COmbrixView* view_;
   COmbrixDoc* doc_;
+  OutputPane* output_;
+  RunArguments arguments_;
+  RunController* runner_ = nullptr;
+  QtPlatform* platform_ = nullptr;
   std::map<int, QAction*> actions_;
   QList<QAction*> recentFileActions_;
   QToolBar* toolBar_ = nullptr;
@@ -89,7 +108,6 @@ class CMainFrame : public QMainWindow {
   std::unique_ptr<QPrinter> printer_;
   QPointer<HelpWindow> helpWindow_;
   // A close asked for during a run waits until the run has wound up.
-  int runDepth_ = 0;
   bool closeConfirmed_ = false;
   bool closePending_ = false;
 };

@@ -2,8 +2,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <string>
-#include <vector>
 
 #include "app/command_line.h"
 #include "app/icons.h"
@@ -39,18 +37,14 @@ bool COmbrixApp::InitInstance(const QStringList& arguments) {
   //    runs use, owned by the frame.
   frame_ = std::make_unique<CMainFrame>(*profile_);
   platform_ = std::make_unique<QtPlatform>(frame_.get());
-  platform_->SetEditor(frame_->View());
+  frame_->AttachPlatform(platform_.get());
   SetPlatform(platform_.get());
 
   // 4. Open requests from the desktop arrive as command lines (step 6).
   // 5. The file type, at every start.
   RegisterShellFileTypes(QApplication::applicationFilePath());
 
-  // 6. The command line; every argument also reaches scripts as ClArg, as the
-  //    bytes it was given in.
-  std::vector<std::string> scriptArguments;
-  for (const QString& argument : arguments) scriptArguments.push_back(argument.toLocal8Bit().toStdString());
-  SetScriptArguments(std::move(scriptArguments));
+  // 6. The command line.
   if (!ProcessShellCommand(arguments)) return false;
 
   // 7. Scripts dropped on the window are opened.
@@ -72,6 +66,9 @@ bool COmbrixApp::ProcessShellCommand(const QStringList& arguments) {
         exitCode_ = 1;
         return false;
       }
+      // The script's first arguments; Execute > Arguments changes them.
+      if (!info.scriptArguments.isEmpty())
+        frame_->Arguments().SetForSession(frame_->Document()->PathName(), info.scriptArguments);
       break;
     case CCommandLineInfo::FilePrint:
     case CCommandLineInfo::FilePrintTo:

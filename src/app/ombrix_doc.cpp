@@ -20,24 +20,25 @@ namespace {
 // place, and a Run chosen during a run (which only stops that run) must not
 // touch the text the running script was compiled from. A text the buffer
 // cannot hold whole is refused, not cut.
-unsigned RunText(const std::string& text) {
+unsigned RunText(const std::string& text, std::string* finalMessage) {
   unsigned line = 0;
   const std::string refusal = RunTextRefusal(text, line);
   if (!refusal.empty()) {
-    CurrentPlatform().ShowMessage(refusal);
+    if (finalMessage) *finalMessage = refusal;
+    else CurrentPlatform().ShowMessage(refusal);
     return line;
   }
   std::vector<char> buffer(kMaxRunText + 1, '\0');
   text.copy(buffer.data(), kMaxRunText);
-  return RunScript(buffer.data());
+  return RunScript(buffer.data(), finalMessage);
 }
 
 }  // namespace
 
 COmbrixDoc::COmbrixDoc(COmbrixView* view, QObject* parent) : QObject(parent), view_(view) {}
 
-unsigned COmbrixDoc::OnRunScript() {
-  const unsigned line = RunText(ScriptBytes(view_->document()->toRawText()));
+unsigned COmbrixDoc::OnRunScript(std::string* finalMessage) {
+  const unsigned line = RunText(ScriptBytes(view_->document()->toRawText()), finalMessage);
   if (line) view_->SelectScriptLine(line);
   return line;
 }

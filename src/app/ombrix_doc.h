@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <string>
 
 namespace ombrix {
 
@@ -19,8 +20,10 @@ class COmbrixDoc : public QObject {
   COmbrixView* View() const { return view_; }
 
   // Runs the editor's text (at most 65,534 characters of it, CR LF line ends)
-  // and selects the line the run reports, if any; returns that line.
-  unsigned OnRunScript();
+  // and selects the line the run reports, if any; returns that line. With
+  // `finalMessage` the message that ends the run is handed back there
+  // instead of being shown.
+  unsigned OnRunScript(std::string* finalMessage = nullptr);
   // Replaces the editor's text with the template; name and title stay.
   void OnNewScript();
 

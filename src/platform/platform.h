@@ -21,6 +21,10 @@ class Platform {
   // The text is shown exactly as given.
   virtual void ShowMessage(const std::string& text) = 0;
 
+  // A text of the script's own (DSPMES); the message box unless the platform
+  // shows such texts another way.
+  virtual void ShowScriptMessage(const std::string& text) { ShowMessage(text); }
+
   // Lets the window system handle every waiting event (the executor's drain).
   virtual void DrainEvents() = 0;
 

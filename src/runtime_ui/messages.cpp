@@ -12,7 +12,7 @@ namespace {
 constexpr size_t kMaxMessage = 255;
 }  // namespace
 
-void OpDspMes() { CurrentPlatform().ShowMessage(PopJoinedValues(kMaxMessage)); }
+void OpDspMes() { CurrentPlatform().ShowScriptMessage(PopJoinedValues(kMaxMessage)); }
 
 // Pops the percent and the text; as a function it pushes the stop flag.
 void OpDspWhile() {

@@ -15,7 +15,7 @@ Editor::Editor()
     : profile_(std::make_unique<Profile>(Profile::DefaultPath())),
       frame_(std::make_unique<CMainFrame>(*profile_)) {
   platform_ = std::make_unique<RecordingPlatform>(frame_.get());
-  platform_->SetEditor(frame_->View());
+  frame_->AttachPlatform(platform_.get());
   SetPlatform(platform_.get());
 }
 
@@ -38,12 +38,13 @@ void ClearUserFolders() {
 }
 
 // Looks for the box from every event loop, the box's own included.
-MessageBoxAnswer::MessageBoxAnswer(QMessageBox::StandardButton button) {
-  QObject::connect(&poll_, &QTimer::timeout, [this, button] {
+MessageBoxAnswer::MessageBoxAnswer(QList<QMessageBox::StandardButton> buttons) {
+  QObject::connect(&poll_, &QTimer::timeout, [this, buttons] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box) return;
-    poll_.stop();
-    text_ = box->text();
+    if (!box || !box->isVisible() || texts_.size() >= buttons.size()) return;
+    const QMessageBox::StandardButton button = buttons[texts_.size()];
+    texts_ << box->text();
+    if (texts_.size() == buttons.size()) poll_.stop();
     box->button(button)->click();
   });
   poll_.start(5);

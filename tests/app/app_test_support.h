@@ -18,14 +18,20 @@
 
 namespace ombrix::app_test {
 
-// The real desktop platform, but the messages of runs are recorded instead of
-// shown.
+// The real desktop platform, but the message boxes of runs are recorded
+// instead of shown.
 class RecordingPlatform : public QtPlatform {
  public:
   using QtPlatform::QtPlatform;
-  void ShowMessage(const std::string& text) override { messages << QString::fromLatin1(text.c_str()); }
 
   QStringList messages;
+  QList<QMessageBox::Icon> icons;
+
+ protected:
+  void ShowBox(const QString& text, QMessageBox::Icon icon) override {
+    messages << text;
+    icons << icon;
+  }
 };
 
 // A main frame with its own profile, installed as the program installs it;
@@ -51,17 +57,19 @@ class Editor {
 // Empties $XDG_CONFIG_HOME and $XDG_DATA_HOME, the folders of the test.
 void ClearUserFolders();
 
-// Answers the next message box with `button` while it lives.
+// Answers the next message boxes, one button each, while it lives.
 class MessageBoxAnswer {
  public:
-  explicit MessageBoxAnswer(QMessageBox::StandardButton button);
+  explicit MessageBoxAnswer(QMessageBox::StandardButton button) : MessageBoxAnswer(QList{button}) {}
+  explicit MessageBoxAnswer(QList<QMessageBox::StandardButton> buttons);
 
-  // The text of the box answered; empty while none was.
-  const QString& Text() const { return text_; }
+  // The text of the last box answered; empty while none was.
+  QString Text() const { return texts_.value(texts_.size() - 1); }
+  const QStringList& Texts() const { return texts_; }
 
  private:
   QTimer poll_;
-  QString text_;
+  QStringList texts_;
 };
 
 QByteArray ReadFile(const QString& path);

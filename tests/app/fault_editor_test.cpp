@@ -97,6 +97,7 @@ class FaultEditorTest : public QObject {
     editor.Frame().show();
     editor.View().setPlainText(QStringLiteral("Debug\nDspMes(\"after\")"));
     editor.View().document()->setModified(false);
+    MessageBoxAnswer stop(QMessageBox::Yes);
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
       if (!qobject_cast<QDialog*>(QApplication::activeModalWidget())) return;
@@ -116,6 +117,7 @@ class FaultEditorTest : public QObject {
     editor.Frame().show();
     editor.View().setPlainText(QStringLiteral("devcon a\na = LoadImage(\"CLIPBOARD\")\nDspMes(\"after\")"));
     editor.View().document()->setModified(false);
+    MessageBoxAnswer stop(QMessageBox::Yes);
     QTimer::singleShot(50, &editor.Frame(), [&] { editor.Frame().close(); });
     editor.Trigger(ID_EXECUTE_RUN);
     QVERIFY(!editor.Platform().messages.contains(QStringLiteral("after")));

@@ -165,8 +165,10 @@ class RunTest : public QObject {
     editor.Frame().show();
     editor.View().setPlainText(QString::fromLatin1(kLongLoop));
     editor.View().document()->setModified(false);
+    MessageBoxAnswer stop(QMessageBox::Yes);
     QTimer::singleShot(0, &editor.Frame(), [&] { editor.Frame().close(); });
     editor.Trigger(ID_EXECUTE_RUN);
+    QCOMPARE(stop.Text(), QStringLiteral("A script is running. Stop it and close?"));
     QCOMPARE(editor.Platform().messages, Messages{"Error : Running program stopped"});
     QVERIFY(!editor.Frame().isVisible());
     QVERIFY(!RunningFlag);
@@ -178,6 +180,7 @@ class RunTest : public QObject {
     editor.Frame().show();
     editor.View().setPlainText(QString::fromLatin1(kLongLoop));
     editor.View().document()->setModified(false);
+    MessageBoxAnswer stop(QMessageBox::Yes);
     QTimer::singleShot(0, &editor.Frame(), [&] {
       QTimer::singleShot(0, &editor.Frame(), [&] { editor.Frame().close(); });
       editor.Trigger(ID_EXECUTE_RUN);
@@ -187,14 +190,23 @@ class RunTest : public QObject {
     QCOMPARE(editor.Platform().messages, Messages{"Error : Running program stopped"});
   }
 
-  void ClosingDuringARunCanBeCancelledAtThePrompt() {
+  // Either prompt keeps the window and lets the run go on to its end.
+  void ClosingDuringARunCanBeCancelled_data() {
+    QTest::addColumn<QList<QMessageBox::StandardButton>>("answers");
+    QTest::newRow("not stopped") << QList{QMessageBox::No};
+    QTest::newRow("stopped, then not saved") << QList{QMessageBox::Yes, QMessageBox::Cancel};
+  }
+
+  void ClosingDuringARunCanBeCancelled() {
+    QFETCH(QList<QMessageBox::StandardButton>, answers);
     Editor editor;
     editor.Frame().show();
     editor.View().setPlainText(QStringLiteral("float i\nFor i=0 to 300000\nNext i\n"));
     editor.View().document()->setModified(true);
-    MessageBoxAnswer cancel(QMessageBox::Cancel);
+    MessageBoxAnswer prompts(answers);
     QTimer::singleShot(0, &editor.Frame(), [&] { editor.Frame().close(); });
     editor.Trigger(ID_EXECUTE_RUN);
+    QCOMPARE(prompts.Texts().size(), answers.size());
     QCOMPARE(editor.Platform().messages, Messages{});
     QVERIFY(editor.Frame().isVisible());
   }

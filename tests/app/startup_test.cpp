@@ -8,7 +8,6 @@
 #include "app/ombrix_app.h"
 #include "app/shell_registration.h"
 #include "app_test_support.h"
-#include "engine/run_state.h"
 
 namespace ombrix::app_test {
 
@@ -80,8 +79,9 @@ class StartupTest : public QObject {
     COmbrixApp app;
     QVERIFY(app.InitInstance({path, QStringLiteral("one")}));
     QCOMPARE(app.MainFrame()->windowTitle(), QStringLiteral("start.bas - Ombrix"));
-    QCOMPARE(ScriptArguments(), (std::vector<std::string>{path.toStdString(), "one"}));
     QCOMPARE(app.MainFrame()->View()->toPlainText(), QStringLiteral("DspMes(ClNum, ClArg[1])"));
+    QCOMPARE(app.MainFrame()->Arguments().ClArg(app.MainFrame()->Document()->PathName()),
+             (std::vector<std::string>{path.toStdString(), "one"}));
   }
 
   void AScriptOfAnotherKindEndsTheStart() {

@@ -5,9 +5,11 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
 
 #include "platform/platform.h"
 #include "platform/qt/message_window.h"
@@ -25,7 +27,18 @@ class QtPlatform : public Platform {
   // an owner is given).
   void AttachMessageWindow(QWidget* mainWindow);
 
+  // Where the texts a run shows are written as well (the editor's Output
+  // pane); `warning` is false for the script's own texts.
+  using MessageLog = std::function<void(const QString& text, bool warning)>;
+  void SetMessageLog(MessageLog log) { log_ = std::move(log); }
+  // Whether the script's own texts open a box and wait (the default) or only
+  // reach the log.
+  void SetMessagesInBoxes(bool on) { messagesInBoxes_ = on; }
+
+  // Warnings and errors: logged during a run, shown with the warning icon.
   void ShowMessage(const std::string& text) override;
+  // DSPMES: logged, and shown with the information icon when boxes are on.
+  void ShowScriptMessage(const std::string& text) override;
   void DrainEvents() override;
   void WaitForEvents() override;
   bool OpenProgressDialog() override;
@@ -45,6 +58,10 @@ class QtPlatform : public Platform {
   std::string GetOpenFileName(const std::string& title) override;
   void RequestClose() override;
 
+ protected:
+  // The one message box, modal to the application; the text is plain.
+  virtual void ShowBox(const QString& text, QMessageBox::Icon icon);
+
  private:
   // Handles events, sleeping until one comes but no longer than a moment.
   void WaitAWhile(QEventLoop::ProcessEventsFlags flags);
@@ -56,6 +73,8 @@ class QtPlatform : public Platform {
   QPointer<MessageWindow> messageWindow_;
   QElapsedTimer sinceDrain_;
   QTimer wakeUp_;
+  MessageLog log_;
+  bool messagesInBoxes_ = true;
 };
 
 // QApplication takes the numeric locale from the environment; scripts format

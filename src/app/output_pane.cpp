@@ -1,0 +1,56 @@
+#include "app/output_pane.h"
+
+#include <QFontDatabase>
+#include <QScrollBar>
+#include <QTextBrowser>
+#include <QUrl>
+
+namespace ombrix {
+
+namespace {
+
+const QString kLineScheme = QStringLiteral("line");
+
+QString Escaped(const QString& text) { return text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")); }
+
+}  // namespace
+
+QString MessageWithLine(const QString& message, unsigned line) {
+  return line ? QStringLiteral("Line %1: %2").arg(line).arg(message) : message;
+}
+
+OutputPane::OutputPane(QWidget* parent) : QDockWidget(QStringLiteral("Output"), parent), log_(new QTextBrowser(this)) {
+  setObjectName(QStringLiteral("outputPane"));
+  log_->setObjectName(QStringLiteral("outputLog"));
+  log_->setOpenLinks(false);
+  log_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  log_->setWhatsThis(QStringLiteral("What each run showed; click an error to select its line."));
+  setWidget(log_);
+  connect(log_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+    if (url.scheme() == kLineScheme) emit LineActivated(url.path().toUInt());
+  });
+}
+
+void OutputPane::BeginRun(const QString& scriptName) {
+  Append(QStringLiteral("<b>Running %1</b>").arg(Escaped(scriptName)));
+}
+
+void OutputPane::AddMessage(const QString& text, bool warning) {
+  Append(warning ? QStringLiteral("<span style=\"color:#b00000\">%1</span>").arg(Escaped(text)) : Escaped(text));
+}
+
+void OutputPane::EndRun(const QString& message, unsigned line, double seconds) {
+  const QString shown = Escaped(MessageWithLine(message, line));
+  if (line) Append(QStringLiteral("<a href=\"%1:%2\">%3</a>").arg(kLineScheme).arg(line).arg(shown));
+  else Append(shown);
+  Append(QStringLiteral("<i>Done in %1 s</i>").arg(seconds, 0, 'f', 2));
+}
+
+QString OutputPane::Text() const { return log_->toPlainText(); }
+
+void OutputPane::Append(const QString& html) {
+  log_->append(html);
+  log_->verticalScrollBar()->setValue(log_->verticalScrollBar()->maximum());
+}
+
+}  // namespace ombrix

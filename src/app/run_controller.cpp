@@ -1,0 +1,94 @@
+#include "app/run_controller.h"
+
+#include <QAction>
+#include <QLabel>
+
+#include "app/icons.h"
+#include "app/ombrix_doc.h"
+#include "app/output_pane.h"
+#include "app/resources.h"
+#include "app/run_arguments.h"
+#include "engine/named_list.h"
+#include "engine/run_state.h"
+#include "platform/platform.h"
+
+namespace ombrix {
+
+namespace {
+
+constexpr int kElapsedTickMs = 100;
+
+QString Seconds(qint64 milliseconds) { return QString::number(milliseconds / 1000.0, 'f', 2); }
+
+}  // namespace
+
+RunController::RunController(COmbrixDoc* doc, QAction* runAction, QLabel* statusPane, OutputPane* output,
+                             const RunArguments& arguments, QObject* parent)
+    : QObject(parent),
+      doc_(doc),
+      runAction_(runAction),
+      statusPane_(statusPane),
+      output_(output),
+      arguments_(arguments) {
+  elapsedTicker_.setInterval(kElapsedTickMs);
+  connect(&elapsedTicker_, &QTimer::timeout, this, &RunController::ShowElapsed);
+}
+
+// A Run chosen during a run stops it, as the design has RunScript do.
+void RunController::RunOrStop() {
+  if (RunningFlag) Stop();
+  else if (!active_) Run();
+}
+
+void RunController::Stop() {
+  if (RunningFlag) ReportError("%s", kStoppedMessage);
+}
+
+void RunController::Run() {
+  active_ = true;
+  SetScriptArguments(arguments_.ClArg(doc_->PathName()));
+  output_->BeginRun(doc_->Title());
+  elapsed_.start();
+  SetRunning(true);
+  std::string finalMessage;
+  const unsigned line = doc_->OnRunScript(&finalMessage);
+  SetRunning(false);
+
+  const QString message = QString::fromLatin1(finalMessage.c_str());
+  const qint64 took = elapsed_.elapsed();
+  output_->EndRun(message, line, took / 1000.0);
+  statusPane_->setText(finalMessage == kEndMessage ? QStringLiteral("Done in %1 s").arg(Seconds(took))
+                                                    : MessageWithLine(message, line));
+  if (finalMessage != kEndMessage) CurrentPlatform().ShowMessage(finalMessage);
+  active_ = false;
+}
+
+void RunController::SetRunning(bool running) {
+  if (running) {
+    runText_ = runAction_->text();
+    runTip_ = runAction_->toolTip();
+    runPrompt_ = runAction_->statusTip();
+    runIcon_ = runAction_->icon();
+    runKeys_ = runAction_->shortcuts();
+    runAction_->setText(QStringLiteral("Stop\t") + runKeys_.value(0).toString(QKeySequence::NativeText));
+    runAction_->setToolTip(ToolTipText(ID_EXECUTE_STOP));
+    runAction_->setStatusTip(StatusPrompt(ID_EXECUTE_STOP));
+    runAction_->setIcon(StopIcon());
+    runAction_->setShortcuts(runKeys_ + QList<QKeySequence>{QKeySequence(Qt::Key_Escape)});
+    ShowElapsed();
+    elapsedTicker_.start();
+  } else {
+    elapsedTicker_.stop();
+    runAction_->setText(runText_);
+    runAction_->setToolTip(runTip_);
+    runAction_->setStatusTip(runPrompt_);
+    runAction_->setIcon(runIcon_);
+    runAction_->setShortcuts(runKeys_);
+  }
+}
+
+void RunController::ShowElapsed() {
+  statusPane_->setText(QStringLiteral("Running... %1 s").arg(elapsed_.elapsed() / 1000.0, 0, 'f', 1));
+}
+
+}  // namespace ombrix

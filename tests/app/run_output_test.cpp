@@ -1,0 +1,217 @@
+// Running from the editor as an IDE does: Run turning into Stop, the status
+// bar, the Output pane, the message boxes' icons, "Messages in boxes" and the
+// script's arguments.
+#include <QAction>
+#include <QInputDialog>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+
+#include "app/output_pane.h"
+#include "app/resources.h"
+#include "app_test_support.h"
+#include "engine/run_state.h"
+
+namespace ombrix::app_test {
+
+namespace {
+
+QLabel* StatusPane(CMainFrame& frame) { return frame.statusBar()->findChild<QLabel*>(); }
+
+// Calls `check` once, from inside the run, as soon as it is going.
+void DuringTheRun(Editor& editor, std::function<void()> check) {
+  auto* poll = new QTimer(&editor.Frame());
+  QObject::connect(poll, &QTimer::timeout, [poll, check] {
+    if (!RunningFlag) return;
+    poll->deleteLater();
+    poll->stop();
+    check();
+  });
+  poll->start(1);
+}
+
+const char* const kLongLoop = "float i\nFor i=0 to 50000000\nNext i\n";
+
+}  // namespace
+
+class RunOutputTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir folder_;
+
+ private slots:
+  void init() { ClearUserFolders(); }
+
+  void ARunTimeErrorNamesItsLineInTheStatusBar() {
+    Editor editor;
+    editor.View().setPlainText(QStringLiteral("float a[2]\nDspMes(\"x\")\na[5] = 1\nfloat b"));
+    editor.Trigger(ID_EXECUTE_RUN);
+    QCOMPARE(editor.Platform().messages, QStringList({"x", "Error: Out of array space"}));
+    QCOMPARE(editor.Platform().icons, QList({QMessageBox::Information, QMessageBox::Warning}));
+    QCOMPARE(StatusPane(editor.Frame())->text(), QStringLiteral("Line 3: Error: Out of array space"));
+    QCOMPARE(editor.View().textCursor().selectedText(), QStringLiteral("a[5] = 1") + QChar::ParagraphSeparator);
+  }
+
+  void TheNormalEndTellsTheTime() {
+    Editor editor;
+    editor.View().setPlainText(QStringLiteral("float x"));
+    editor.Trigger(ID_EXECUTE_RUN);
+    QVERIFY(editor.Platform().messages.isEmpty());
+    QVERIFY2(StatusPane(editor.Frame())->text().startsWith(QStringLiteral("Done in ")),
+             qPrintable(StatusPane(editor.Frame())->text()));
+  }
+
+  // While the run goes, Run is Stop (menu and toolbar share the action),
+  // Escape stops too, and the status bar counts the time.
+  void RunTurnsIntoStop_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Ctrl+R") << int(Qt::CTRL | Qt::Key_R);
+    QTest::newRow("Esc") << int(Qt::Key_Escape);
+  }
+
+  void RunTurnsIntoStop() {
+    QFETCH(int, key);
+    Editor editor;
+    editor.Frame().show();
+    QVERIFY(QTest::qWaitForWindowActive(&editor.Frame()));
+    editor.View().setFocus();
+    editor.View().setPlainText(QString::fromLatin1(kLongLoop));
+    QAction* run = editor.Frame().Action(ID_EXECUTE_RUN);
+    const QString runText = run->text();
+    QString textDuring, tipDuring, statusDuring;
+    DuringTheRun(editor, [&] {
+      textDuring = run->text();
+      tipDuring = run->toolTip();
+      QTest::qWait(150);
+      statusDuring = StatusPane(editor.Frame())->text();
+      const QKeyCombination combination = QKeyCombination::fromCombined(key);
+      QTest::keyClick(&editor.View(), combination.key(), combination.keyboardModifiers());
+    });
+    editor.Trigger(ID_EXECUTE_RUN);
+    QCOMPARE(textDuring, QStringLiteral("Stop\tCtrl+R"));
+    QCOMPARE(tipDuring, QStringLiteral("Stop script"));
+    QVERIFY2(statusDuring.startsWith(QStringLiteral("Running... ")), qPrintable(statusDuring));
+    QVERIFY2(statusDuring.endsWith(QStringLiteral(" s")), qPrintable(statusDuring));
+    QCOMPARE(editor.Platform().messages, QStringList{"Warning: Program stopped"});
+    QCOMPARE(run->text(), runText);
+    QCOMPARE(run->toolTip(), QStringLiteral("Run script"));
+    QCOMPARE(run->shortcuts(), QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_R)});
+  }
+
+  void TheOutputPaneLogsEachRun() {
+    Editor editor;
+    editor.View().setPlainText(QStringLiteral("float a[2]\nDspMes(\"first \", 1.5)\na[7] = 1"));
+    editor.Trigger(ID_EXECUTE_RUN);
+    const QStringList lines = editor.Frame().Output()->Text().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines[0], QStringLiteral("Running Untitled"));
+    QCOMPARE(lines[1], QStringLiteral("first 1.5"));
+    QCOMPARE(lines[2], QStringLiteral("Line 3: Error: Out of array space"));
+    QVERIFY2(QRegularExpression(QStringLiteral("^Done in \\d+\\.\\d\\d s$")).match(lines[3]).hasMatch(),
+             qPrintable(lines[3]));
+
+    // The error's entry selects its line.
+    editor.View().moveCursor(QTextCursor::Start);
+    QTextBrowser* log = editor.Frame().Output()->Log();
+    const QString html = log->toHtml();
+    QVERIFY(html.contains(QStringLiteral("href=\"line:3\"")));
+    emit log->anchorClicked(QUrl(QStringLiteral("line:3")));
+    QCOMPARE(editor.View().textCursor().selectedText(), QStringLiteral("a[7] = 1"));
+
+    editor.View().setPlainText(QStringLiteral("DspMes(\"<b>\")"));
+    editor.Trigger(ID_EXECUTE_RUN);
+    QVERIFY(editor.Frame().Output()->Text().contains(QStringLiteral("\nRunning Untitled\n<b>\nEnd\nDone in ")));
+  }
+
+  void TheOutputPaneIsAViewCommand() {
+    Editor editor;
+    editor.Frame().show();
+    QAction* toggle = editor.Frame().Action(ID_VIEW_OUTPUT);
+    QVERIFY(toggle->isCheckable());
+    QVERIFY(editor.Frame().Output()->isVisible());
+    toggle->trigger();
+    QVERIFY(!editor.Frame().Output()->isVisible());
+    toggle->trigger();
+    QVERIFY(editor.Frame().Output()->isVisible());
+  }
+
+  // Without boxes the run neither shows nor waits; the texts reach the pane,
+  // which comes up if it was hidden. The choice is remembered.
+  void MessagesWithoutBoxes() {
+    {
+      Editor editor;
+      editor.Frame().show();
+      QAction* boxes = editor.Frame().Action(ID_EXECUTE_MESSAGE_BOXES);
+      QVERIFY(boxes->isChecked());
+      boxes->trigger();
+      editor.Frame().Action(ID_VIEW_OUTPUT)->trigger();
+      editor.View().setPlainText(QStringLiteral("DspMes(\"one\")\nDspMes(\"two\")\nfloat a[1]\na[3]=0"));
+      editor.Trigger(ID_EXECUTE_RUN);
+      QCOMPARE(editor.Platform().messages, QStringList{"Error: Out of array space"});
+      QVERIFY(editor.Frame().Output()->isVisible());
+      QVERIFY(editor.Frame().Output()->Text().contains(QStringLiteral("one\ntwo\nLine 4: Error: Out of array space")));
+      editor.Frame().close();
+    }
+    Editor again;
+    QVERIFY(!again.Frame().Action(ID_EXECUTE_MESSAGE_BOXES)->isChecked());
+  }
+
+  // ClArg[0] is the script's own path; the rest come from Execute >
+  // Arguments, kept for each script file.
+  void ArgumentsBelongToTheScript() {
+    const QString first = folder_.filePath(QStringLiteral("first.bas"));
+    const QString second = folder_.filePath(QStringLiteral("second.bas"));
+    const QByteArray script = "DspMes(ClNum, \"|\", ClArg[0], \"|\", ClArg[1], \"|\", ClArg[2])";
+    WriteFile(first, BasBytes(script));
+    WriteFile(second, BasBytes("DspMes(ClNum, \"|\", ClArg[0])"));
+    {
+      Editor editor;
+      QVERIFY(editor.Frame().loadFile(first));
+      QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->textValue(), QString());
+        dialog->setTextValue(QStringLiteral("in.bmp \"out file.bmp\""));
+        dialog->accept();
+      });
+      editor.Trigger(ID_EXECUTE_ARGUMENTS);
+      editor.Trigger(ID_EXECUTE_RUN);
+      QVERIFY(editor.Frame().loadFile(second));
+      editor.Trigger(ID_EXECUTE_RUN);
+      QCOMPARE(editor.Platform().messages,
+               QStringList({"3|" + first + "|in.bmp|out file.bmp", "1|" + second}));
+    }
+    Editor again;
+    QVERIFY(again.Frame().loadFile(first));
+    QTimer::singleShot(0, [] {
+      auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      QCOMPARE(dialog->textValue(), QStringLiteral("in.bmp \"out file.bmp\""));
+      dialog->reject();
+    });
+    again.Trigger(ID_EXECUTE_ARGUMENTS);
+    again.Trigger(ID_EXECUTE_RUN);
+    QCOMPARE(again.Platform().messages, QStringList({"3|" + first + "|in.bmp|out file.bmp"}));
+  }
+
+  void ArgumentLinesSplitAndJoin_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("plain") << QStringList({"a", "b.bmp"});
+    QTest::newRow("blanks") << QStringList({"my file.bmp", "x"});
+    QTest::newRow("quotes") << QStringList({"say \"hi\"", "C:\\IMG\\a.bmp"});
+  }
+
+  void ArgumentLinesSplitAndJoin() {
+    QFETCH(QStringList, arguments);
+    QCOMPARE(SplitArguments(JoinArguments(arguments)), arguments);
+  }
+};
+
+}  // namespace ombrix::app_test
+
+QTEST_MAIN(ombrix::app_test::RunOutputTest)
+#include "run_output_test.moc"
