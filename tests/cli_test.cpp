@@ -334,17 +334,46 @@ TEST_F(CliTest, TheRandomGeneratorStartsWithStateOne) {
   EXPECT_EQ(RunText("DSPMES(RAND(32767), \" \", RAND(32767))").out, "41 18467\n");
 }
 
+// Busy-waits `ms` milliseconds, in script lines.
+std::string Pause(int ms) {
+  return "t = GetTickCount()\nFor i = 0 to 1 step 0\nIF GetTickCount() - t > " + std::to_string(ms) +
+         "\ni = 2\nENDIF\nNext i\n";
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
 TEST_F(CliTest, TheProgressBarIsDrawnOnlyOnATerminal) {
-  const std::string script =
-      Write("bar.txt", "DspWhile(\"Converting\", 42)\nDspWhile(\"Converting\", 0-5)\nDspWhile(\"\", 0)");
+  const std::string script = Write("bar.txt", "FLOAT t, i\nDspWhile(\"Converting\", 42)\n" + Pause(150) +
+                                                  "DspWhile(\"Converting\", 0-5)\n" + Pause(150) + "DspWhile(\"\", 0)");
   EXPECT_EQ(RunCli({script}).err, "");
   const Finished onTerminal = Runner({script}, "", true, true).Wait();
   EXPECT_EQ(onTerminal.status, 0);
-  EXPECT_NE(onTerminal.err.find("Converting [############..................]  42% 00:00:00"), std::string::npos)
+  EXPECT_NE(onTerminal.err.find("\r\033[KConverting [############..................]  42% 00:00:00"),
+            std::string::npos)
       << onTerminal.err;
-  EXPECT_NE(onTerminal.err.find("Converting [..............................]  -5% 00:00:00"), std::string::npos)
+  EXPECT_NE(onTerminal.err.find("\r\033[KConverting [..............................]  -5% 00:00:00"),
+            std::string::npos)
       << onTerminal.err;
   EXPECT_EQ(onTerminal.err.substr(onTerminal.err.size() - 4), "\r\033[K");
+}
+
+TEST_F(CliTest, TheBarIsRedrawnOnlyWhenItChangesAtMostTenTimesASecond) {
+  const std::string same = Write("same.txt", "FLOAT i\nFor i = 1 to 5000\nDspWhile(\"Same\", 50)\nNext i");
+  const Finished unchanged = Runner({same}, "", true, true).Wait();
+  EXPECT_EQ(Count(unchanged.err, "\r\033[K"), 2u) << unchanged.err;  // drawn once, then cleared
+
+  const std::string moving = Write("moving.txt",
+                                   "FLOAT i, t\nt = GetTickCount()\nFor i = 1 to 1000000\n"
+                                   "DspWhile(\"Moving\", i % 101)\nIF GetTickCount() - t > 700\ni = 1000000\n"
+                                   "ENDIF\nNext i\nDSPMES(GetTickCount() - t)");
+  const Finished changing = Runner({moving}, "", true, true).Wait();
+  const double seconds = std::stod(changing.out) / 1000;
+  EXPECT_GE(Count(changing.err, "\r\033[K"), 2u);
+  EXPECT_LE(Count(changing.err, "\r\033[K"), 10 * seconds + 2) << changing.err.size() << " bytes";
 }
 
 TEST_F(CliTest, DebugListsTheVariablesOnStandardErrorAndGoesOn) {
@@ -369,7 +398,77 @@ TEST_F(CliTest, GetFileNameReadsALineFromStandardInput) {
   EXPECT_EQ(two.out, "[first.bmp]\n[second.bmp]\n");
   EXPECT_EQ(two.err, "");
   EXPECT_EQ(RunText(script, {}, "only\n").out, "[only]\n[]\n");
+  EXPECT_EQ(RunText(script, {}, "last line").out, "[last line]\n[]\n");
   EXPECT_EQ(RunText(script).out, "[]\n[]\n");
+  // A name holds 254 characters; the rest of its line is dropped.
+  const std::string bare = "DSPMES(GetFileName(\"Open\"))\nDSPMES(GetFileName(\"Again\"))";
+  const std::string name(254, 'n');
+  for (const std::string& rest : {std::string(), std::string("cut off"), std::string(100000, 'x')})
+    EXPECT_EQ(RunText(bare, {}, name + rest + "\r\nnext\n").out, name + "\nnext\n") << rest.size();
+}
+
+// The exit status of ombrix-run with standard stream `fd` on /dev/full.
+int StatusWritingToAFullDevice(int fd, const std::vector<std::string>& arguments) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const int quiet = open("/dev/null", O_RDWR);
+    for (int stream : {0, 1, 2}) dup2(quiet, stream);
+    dup2(open("/dev/full", O_WRONLY), fd);
+    std::vector<char*> argv = {const_cast<char*>(OMBRIX_RUN)};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(OMBRIX_RUN, argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST_F(CliTest, AFailedWriteToStandardOutputOrErrorIsAFailure) {
+  const std::string messages = Write("messages.txt", "DSPMES(\"lost\")");
+  const std::string debug = Write("debug.txt", "FLOAT x\nDebug");
+  EXPECT_EQ(StatusWritingToAFullDevice(1, {messages}), 1);
+  EXPECT_EQ(StatusWritingToAFullDevice(1, {"--help"}), 1);
+  EXPECT_EQ(StatusWritingToAFullDevice(1, {"--dump-table", debug}), 1);
+  EXPECT_EQ(StatusWritingToAFullDevice(2, {debug}), 1);
+  EXPECT_EQ(StatusWritingToAFullDevice(2, {"--frobnicate"}), 2);
+  EXPECT_EQ(StatusWritingToAFullDevice(1, {debug}), 0);  // nothing written there
+}
+
+// The peak resident memory of a running process, in KiB.
+long PeakMemoryKib(pid_t pid) {
+  FILE* status = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+  if (!status) return -1;
+  char line[256];
+  long kib = -1;
+  while (std::fgets(line, sizeof line, status))
+    if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1) break;
+  std::fclose(status);
+  return kib;
+}
+
+// Standard input that never ends a line: the memory stays what a name needs
+// (a read of the whole line would take gigabytes within the wait), and
+// Ctrl+C stops the run.
+TEST_F(CliTest, GetFileNameOnEndlessInputStaysSmallAndStops) {
+  const std::string script = Write("endless-name.txt", "DSPMES(GetFileName(\"t\"))");
+  const pid_t child = fork();
+  if (child == 0) {
+    const int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, 1);
+    dup2(quiet, 2);
+    dup2(open("/dev/zero", O_RDONLY), 0);
+    execl(OMBRIX_RUN, OMBRIX_RUN, script.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  usleep(700000);
+  EXPECT_LT(PeakMemoryKib(child), 100 << 10);
+  kill(child, SIGINT);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
 // Starts `script`, waits for the message "ready" and interrupts the run once.

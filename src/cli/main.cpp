@@ -23,9 +23,8 @@ int Failed(const std::string& message) {
   return 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Compiles and runs what the command line names; the exit status.
+int Run(int argc, char** argv) {
   ombrix::RunOptions options;
   std::string error;
   if (!ombrix::ParseRunOptions(argc, argv, options, error)) return UsageError(error);
@@ -61,3 +60,15 @@ int main(int argc, char** argv) {
   ombrix::RunScript(text.data(), &message);
   return message == "End" ? 0 : Failed(message);
 }
+
+// A message that never reached its reader is a failure, whatever the run did.
+int WithOutputChecked(int status) {
+  const bool lost = std::fflush(stdout) != 0 || std::ferror(stdout) || std::ferror(stderr);
+  if (!lost) return status;
+  std::fputs("ombrix-run: write error on standard output or standard error\n", stderr);
+  return status ? status : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return WithOutputChecked(Run(argc, argv)); }

@@ -3,9 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
-#include <iostream>
 
 namespace ombrix {
 
@@ -36,6 +36,7 @@ void ConsolePlatform::ShowMessage(const std::string& text) {
 }
 
 void ConsolePlatform::DrainEvents() {
+  RedrawBar();
   if (!interruptRequested) return;
   interruptRequested = 0;
   if (interruptReport) interruptReport();
@@ -51,6 +52,8 @@ bool ConsolePlatform::OpenProgressDialog() {
   percent_ = 0;
   text_.clear();
   elapsed_ = "00:00:00";
+  drawnLine_.clear();
+  barChanged_ = false;
   return true;
 }
 
@@ -59,29 +62,40 @@ void ConsolePlatform::CloseProgressDialog() {
   barShown_ = false;
 }
 
+// The bar is drawn at the drains: one line for a whole update, however many
+// parts of it changed.
 void ConsolePlatform::SetProgressElapsed(const std::string& hhmmss) {
   elapsed_ = hhmmss;
-  RedrawBar();
+  barChanged_ = true;
 }
 
 void ConsolePlatform::SetProgressText(const std::string& text) {
   text_ = text;
-  RedrawBar();
+  barChanged_ = true;
 }
 
 void ConsolePlatform::DrawProgressBar(unsigned percent, bool) {
   percent_ = percent;
-  RedrawBar();
+  barChanged_ = true;
 }
 
 void ConsolePlatform::RedrawBar() {
-  if (!barShown_) return;
+  constexpr uint32_t kRedrawInterval = 100;  // milliseconds: at most 10 lines a second
+  if (!barShown_ || !barChanged_) return;
+  const uint32_t now = TickCount();
+  if (!drawnLine_.empty() && now - drawnAt_ < kRedrawInterval) return;
+  barChanged_ = false;
   constexpr int kWidth = 30;
   // The stored percent is the low 16 bits of the script's value.
   const int percent = static_cast<int16_t>(percent_);
   const int filled = std::clamp(percent, 0, 100) * kWidth / 100;
-  std::fprintf(stderr, "\r\033[K%s [%s%s] %3d%% %s", text_.c_str(), std::string(filled, '#').c_str(),
-               std::string(kWidth - filled, '.').c_str(), percent, elapsed_.c_str());
+  char numbers[32];
+  std::snprintf(numbers, sizeof numbers, "] %3d%% ", percent);
+  const std::string line = text_ + " [" + std::string(filled, '#') + std::string(kWidth - filled, '.') + numbers + elapsed_;
+  if (line == drawnLine_) return;
+  drawnLine_ = line;
+  drawnAt_ = now;
+  std::fprintf(stderr, "\r\033[K%s", line.c_str());
   std::fflush(stderr);
 }
 
@@ -97,10 +111,9 @@ std::string ConsolePlatform::GetOpenFileName(const std::string& title) {
     std::fprintf(stderr, "%s: ", title.c_str());
     std::fflush(stderr);
   }
-  std::string line;
-  if (!std::getline(std::cin, line)) return {};
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
+  // The script keeps what a STRING holds of it; the bound keeps endless input
+  // from filling the memory.
+  return input_.ReadLine(PATH_MAX, interruptRequested);
 }
 
 }  // namespace ombrix

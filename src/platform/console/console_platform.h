@@ -5,6 +5,7 @@
 
 #include <csignal>
 
+#include "platform/console/line_reader.h"
 #include "platform/platform.h"
 
 namespace ombrix {
@@ -43,6 +44,10 @@ class ConsolePlatform : public Platform {
   unsigned percent_ = 0;
   std::string text_;
   std::string elapsed_;
+  bool barChanged_ = false;
+  std::string drawnLine_;  // the bar as last drawn, empty before the first
+  uint32_t drawnAt_ = 0;
+  LineReader input_{0};    // standard input, for GetOpenFileName
 };
 
 }  // namespace ombrix
