@@ -131,6 +131,11 @@ class CliTest : public ::testing::Test {
   test::TempDir dir_;
 };
 
+// `message` with a leading "SCRIPT" replaced by `script`.
+std::string Named(const std::string& script, const std::string& message) {
+  return message.rfind("SCRIPT", 0) == 0 ? script + message.substr(6) : message;
+}
+
 std::string BasFile(const std::string& text, uint32_t count) {
   std::string bytes;
   for (int i = 0; i < 4; ++i) bytes += static_cast<char>(count >> (8 * i) & 0xFF);
@@ -172,7 +177,7 @@ TEST_F(CliTest, OptionsStandBeforeTheScriptAndMistakesAreUsageErrors) {
       {{"--eval=DSPMES(ClArg[0])", "--", "-x"}, "-e\n", "", 0},
       {{"--eval", "DSPMES(1)", "-e", "DSPMES(2)"}, "1\n2\n", "", 0},
       {{"-eDSPMES(\"joined\")"}, "joined\n", "", 0},
-      {{"-e", "y = 1"}, "", "[0001] Error: Var not found 'y '\n", 1},
+      {{"-e", "y = 1"}, "", "-e:1: [0001] Error: Var not found 'y '\n", 1},
   };
   for (const Case& c : cases) {
     const Finished finished = RunCli(c.arguments);
@@ -187,6 +192,7 @@ TEST_F(CliTest, ADashReadsTheScriptFromStandardInput) {
   const Finished finished = RunCli({"-", "x"}, "DSPMES(ClNum, ClArg[0], ClArg[1])\nDSPMES(\"two\")");
   EXPECT_EQ(finished.out, "2-x\ntwo\n");
   EXPECT_EQ(finished.status, 0);
+  EXPECT_EQ(RunCli({"-"}, "DSPMES(1)\ny = 1").err, "-:2: [0002] Error: Var not found ' y '\n");
   // Read to its end before the run, so GetFileName finds nothing left.
   EXPECT_EQ(RunCli({"-"}, "DSPMES(\"[\", GetFileName(\"t\"), \"]\")").out, "[]\n");
 }
@@ -216,10 +222,10 @@ TEST_F(CliTest, MessagesGoToStandardOutputTheEndMessageToStandardError) {
       {"", "", "", 0},
       {"DSPMES(\"End\")", "End\n", "", 0},
       {"EXIT\nDSPMES(\"still\")", "still\n", "", 0},
-      {"DSPMES(\"x\")\ny = 1", "", "[0002] Error: Var not found ' y '\n", 1},
-      {"DSPMES(\"x\")\nFLOAT a[2]\na[2] = 1\nDSPMES(\"y\")", "x\n", "Error: Out of array space\n", 1},
-      {"f(1)", "", "[0001] Error: Function not found 'f'\n", 1},
-      {"y%s = 1", "", "[0001] Error: Var not found 'y%s '\n", 1},
+      {"DSPMES(\"x\")\ny = 1", "", "SCRIPT:2: [0002] Error: Var not found ' y '\n", 1},
+      {"DSPMES(\"x\")\nFLOAT a[2]\na[2] = 1\nDSPMES(\"y\")", "x\n", "SCRIPT:3: Error: Out of array space\n", 1},
+      {"f(1)", "", "SCRIPT:1: [0001] Error: Function not found 'f'\n", 1},
+      {"y%s = 1", "", "SCRIPT:1: [0001] Error: Var not found 'y%s '\n", 1},
       {"IF 1", "", "IF senza Endif\n", 1},
       {"DSPMES(\"a%d\")", "a%d\n", "", 0},
       {"DspWhile(\"quiet\", 50)\nDSPMES(\"done\")", "done\n", "", 0},
@@ -227,7 +233,7 @@ TEST_F(CliTest, MessagesGoToStandardOutputTheEndMessageToStandardError) {
   for (const Case& c : cases) {
     const Finished finished = RunText(c.text);
     EXPECT_EQ(finished.out, c.out) << c.text;
-    EXPECT_EQ(finished.err, c.err) << c.text;
+    EXPECT_EQ(finished.err, Named(dir_.path() + "/script.txt", c.err)) << c.text;
     EXPECT_EQ(finished.status, c.status) << c.text;
   }
 }
@@ -255,7 +261,7 @@ TEST_F(CliTest, DumpTableListsTheCompiledInstructionsWithoutRunning) {
   const Finished failed = RunCli({"--dump-table", Write("bad.txt", "FLOAT x\ny = 1")});
   EXPECT_EQ(failed.status, 1);
   EXPECT_EQ(failed.out, "");
-  EXPECT_EQ(failed.err, "[0002] Error: Var not found ' y '\n");
+  EXPECT_EQ(failed.err, dir_.path() + "/bad.txt:2: [0002] Error: Var not found ' y '\n");
   EXPECT_EQ(RunCli({"--dump-table"}).status, 2);
 }
 
@@ -277,7 +283,7 @@ TEST_F(CliTest, ReadsBasFilesByTheirCount) {
     const Finished plain = RunCli({Write("d.bas", BasFile(text, count))});
     EXPECT_EQ(plain.status, 1);
     EXPECT_EQ(plain.out, "");
-    EXPECT_EQ(plain.err, "[0001] Error: NUL byte in the script\n");
+    EXPECT_EQ(plain.err, dir_.path() + "/d.bas:1: [0001] Error: NUL byte in the script\n");
   }
   EXPECT_EQ(RunCli({Write("e.txt", "DSPMES(\"plain\")")}).out, "plain\n");
 }
@@ -304,13 +310,13 @@ TEST_F(CliTest, ScriptsTheRunCannotHoldWhollyAreRefused) {
   const Case cases[] = {
       {text + "-" + tail, "Error: Script too long (65535 characters, at most 65534)\n"},
       {lines, "Error: Script too long (65799 characters, at most 65534)\n"},
-      {std::string("DSPMES(1)\nDSPMES(2)\n' a \0 comment\ny = 1", 38), "[0003] Error: NUL byte in the script\n"},
-      {std::string("\0", 1), "[0001] Error: NUL byte in the script\n"},
+      {std::string("DSPMES(1)\nDSPMES(2)\n' a \0 comment\ny = 1", 38), "SCRIPT:3: [0003] Error: NUL byte in the script\n"},
+      {std::string("\0", 1), "SCRIPT:1: [0001] Error: NUL byte in the script\n"},
   };
   for (const Case& c : cases) {
     const Finished refused = RunText(c.text);
     EXPECT_EQ(refused.out, "");
-    EXPECT_EQ(refused.err, c.err);
+    EXPECT_EQ(refused.err, Named(dir_.path() + "/script.txt", c.err));
     EXPECT_EQ(refused.status, 1);
   }
 }

@@ -17,8 +17,10 @@ int UsageError(const std::string& reason) {
   return 2;
 }
 
-// The message that ended the run, unless it is "End": status 1.
-int Failed(const std::string& message) {
+// The message that ended the run, unless it is "End": status 1. One that
+// belongs to a line is SCRIPT:LINE: MESSAGE, the form editors jump to.
+int Failed(const std::string& script, unsigned line, const std::string& message) {
+  if (line) std::fprintf(stderr, "%s:%u: ", script.c_str(), line);
   std::fprintf(stderr, "%s\n", message.c_str());
   return 1;
 }
@@ -42,10 +44,11 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "ombrix-run: %s\n", error.c_str());
     return 2;
   }
+  const std::string& name = options.scriptArguments[0];
   std::string text = ombrix::ToRunText(script.text);
   unsigned line = 0;
   const std::string refusal = ombrix::RunTextRefusal(text, line);
-  if (!refusal.empty()) return Failed(refusal);
+  if (!refusal.empty()) return Failed(name, line, refusal);
 
   ombrix::SetScriptArguments(options.scriptArguments);
   ombrix::ConsolePlatform::InstallInterruptHandler(
@@ -53,12 +56,12 @@ int Run(int argc, char** argv) {
   std::string message;
   if (options.dumpTable) {
     std::string listing;
-    ombrix::ListScript(text.data(), listing, &message);
+    line = ombrix::ListScript(text.data(), listing, &message);
     std::fputs(listing.c_str(), stdout);
-    return message.empty() ? 0 : Failed(message);
+    return message.empty() ? 0 : Failed(name, line, message);
   }
-  ombrix::RunScript(text.data(), &message);
-  return message == "End" ? 0 : Failed(message);
+  line = ombrix::RunScript(text.data(), &message);
+  return message == ombrix::kEndMessage ? 0 : Failed(name, line, message);
 }
 
 // A message that never reached its reader is a failure, whatever the run did.
