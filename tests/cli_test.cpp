@@ -516,3 +516,61 @@ TEST_F(CliTest, ASecondInterruptEndsTheProcess) {
 
 }  // namespace
 }  // namespace ombrix
+
+namespace ombrix {
+namespace {
+
+const char* const kParameterScript =
+    "PARAM float level = 128, 0, 255, \"Threshold level\"\n"
+    "PARAM string out = \"o.bmp\"\n"
+    "PARAM float gain = 1.5\n"
+    "DSPMES(level, \"|\", out, \"|\", gain)\n";
+
+TEST_F(CliTest, SetGivesParametersTheirValuesBeforeTheRun) {
+  const std::string script = Write("params.txt", kParameterScript);
+  EXPECT_EQ(RunCli({script}).out, "128|o.bmp|1.5\n");
+  const Finished set = RunCli({"--set", "level=7", "--set=out=a b.bmp", "--set", "gain=-2e1", "--set", "level=9",
+                               script, "--set", "level=1"});
+  EXPECT_EQ(set.out, "9|a b.bmp|-20\n");
+  EXPECT_EQ(set.status, 0);
+  struct Case {
+    const char* setting;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"level=300", "ombrix-run: --set level=300: level must be a number from 0 to 255\n"},
+      {"level=abc", "ombrix-run: --set level=abc: level must be a number from 0 to 255\n"},
+      {"gain=x", "ombrix-run: --set gain=x: gain must be a number\n"},
+      {"Level=1", "ombrix-run: --set Level=1: the script has no parameter Level\n"},
+      {"level", "ombrix-run: --set level: NAME=VALUE wanted\n"},
+  };
+  for (const Case& c : cases) {
+    const Finished refused = RunCli({"--set", c.setting, script});
+    EXPECT_EQ(refused.status, 2) << c.setting;
+    EXPECT_EQ(refused.err, c.error);
+    EXPECT_EQ(refused.out, "") << "nothing runs";
+  }
+}
+
+TEST_F(CliTest, ParamsListsTheParametersOneALine) {
+  const Finished listed = RunCli({"--params", Write("params.txt", kParameterScript)});
+  EXPECT_EQ(listed.out,
+            "level\tfloat\t128\t0 to 255\tThreshold level\n"
+            "out\tstring\to.bmp\t\t\n"
+            "gain\tfloat\t1.5\t\t\n");
+  EXPECT_EQ(listed.status, 0);
+  EXPECT_EQ(RunCli({"--params", Write("none.txt", "DSPMES(1)")}).out, "");
+  const Finished broken = RunCli({"--params", Write("broken.txt", "FLOAT a\nPARAM float x = 9, 0, 1")});
+  EXPECT_EQ(broken.status, 1);
+  EXPECT_NE(broken.err.find("[0002] Error: PARAM default outside its range 'float x = 9, 0, 1'"), std::string::npos);
+}
+
+TEST_F(CliTest, FailEndsTheRunWithStatus1) {
+  const Finished failed = RunText("DSPMES(\"checking\")\nFAIL(\"wrong bit count \", 16)\nDSPMES(\"not reached\")");
+  EXPECT_EQ(failed.out, "checking\n");
+  EXPECT_NE(failed.err.find("wrong bit count 16"), std::string::npos) << failed.err;
+  EXPECT_EQ(failed.status, 1);
+}
+
+}  // namespace
+}  // namespace ombrix

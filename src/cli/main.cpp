@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cli/options.h"
+#include "cli/parameter_options.h"
 #include "cli/script_input.h"
 #include "engine/named_list.h"
 #include "engine/run_state.h"
@@ -49,6 +50,17 @@ int Run(int argc, char** argv) {
   unsigned line = 0;
   const std::string refusal = ombrix::RunTextRefusal(text, line);
   if (!refusal.empty()) return Failed(name, line, refusal);
+
+  if (options.listParameters) {
+    std::string lines;
+    const bool listed = ombrix::ListParameterLines(text, lines, error);
+    std::fputs(lines.c_str(), stdout);
+    return listed ? 0 : Failed(error);
+  }
+  if (!ombrix::GiveParameterValues(text, options.settings, error)) {
+    std::fprintf(stderr, "ombrix-run: %s\n", error.c_str());
+    return 2;
+  }
 
   ombrix::SetScriptArguments(options.scriptArguments);
   ombrix::ConsolePlatform::InstallInterruptHandler(

@@ -29,6 +29,11 @@ const OptionRow kOptions[] = {
     {"dump-table", 0, nullptr, "compile the script and list its instructions (index, line,\n"
                                "instruction, operand) instead of running it",
      [](RunOptions& o, const char*) { o.dumpTable = true; }},
+    {"set", 0, "NAME=VALUE", "give the script's PARAM NAME this value (repeatable)",
+     [](RunOptions& o, const char* value) { o.settings.push_back(value); }},
+    {"params", 0, nullptr, "list the script's parameters instead of running it, one a\n"
+                           "line: name, type, default, range, label, separated by tabs",
+     [](RunOptions& o, const char*) { o.listParameters = true; }},
     {"help", 0, nullptr, "show this text", [](RunOptions& o, const char*) { o.help = true; }},
     {"version", 0, nullptr, "show the version", [](RunOptions& o, const char*) { o.version = true; }},
 };

@@ -11,6 +11,8 @@ struct RunOptions {
   bool help = false;
   bool version = false;
   bool dumpTable = false;
+  bool listParameters = false;
+  std::vector<std::string> settings;  // --set NAME=VALUE, in order
   bool hasText = false;  // -e: `text` is the script, there is no SCRIPT
   std::string text;
   // ClArg: SCRIPT as given ("-" for standard input, "-e" for -e) and the

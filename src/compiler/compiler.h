@@ -53,6 +53,15 @@ void CompileDeclaration(char* items, int32_t type);
 // The names the items declare: "a[3], b" gives a and b.
 std::vector<std::string> DeclaredNames(const char* items);
 
+// Declares one variable holding `value` (GetDefVarSize of the type, in bytes).
+void DeclareValue(const std::string& name, int32_t type, const void* value);
+
+// PARAM lines (parameters.h)
+void ResetParameters();
+void CompileParameter(char* afterKeyword);
+// The name a PARAM line declares, or empty.
+std::string ParameterName(const char* afterKeyword);
+
 // Blocks
 void CompileIf(char* condition);
 void CompileElse();

@@ -43,16 +43,20 @@ long SplitItem(char* item) {
   return count;
 }
 
-void DeclareItem(char* item, int32_t type) {
-  const long count = SplitItem(item);
-  if (count < 1) return;
+// Adds `count` variables of the name: an array when there are several.
+void Declare(const char* name, int32_t type, long count, const void* value) {
   if (declaredValues + count > kMaxDeclaredValues) {
     ReportError("[%.4u] Error: Out of array space", LineNumber);
     return;
   }
   declaredValues += count;
   const size_t size = GetDefVarSize(type);
-  for (long i = 0; i < count; ++i) IndexVariable(AddNode(VariableList, type, nullptr, size, "%s", item));
+  for (long i = 0; i < count; ++i) IndexVariable(AddNode(VariableList, type, value, size, "%s", name));
+}
+
+void DeclareItem(char* item, int32_t type) {
+  const long count = SplitItem(item);
+  if (count >= 1) Declare(item, type, count, nullptr);
 }
 
 template <typename EachItem>
@@ -73,6 +77,10 @@ void ResetDeclarations() { declaredValues = 0; }
 
 void CompileDeclaration(char* items, int32_t type) {
   ForEachItem(items, [type](char* item) { DeclareItem(item, type); });
+}
+
+void DeclareValue(const std::string& name, int32_t type, const void* value) {
+  Declare(name.c_str(), type, 1, value);
 }
 
 std::vector<std::string> DeclaredNames(const char* items) {

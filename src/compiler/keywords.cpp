@@ -125,6 +125,8 @@ const Keyword KeywordTable[] = {
      "STRING text, STRING part", V::kNumber, C::kAlways, M::kWholeWord},
     {kWordFail,         "FAIL",         K::kStatement,          OpFail,
      "value, ...", V::kNone, C::kAlways, M::kWholeWord},
+    {kWordParam,        "PARAM",        K::kStatement,          nullptr,
+     "", V::kNone, C::kNo, M::kWholeWord},
     {kNoKeyword,        "",             K::kEnd},
 };
 

@@ -75,6 +75,7 @@ enum KeywordCode : int32_t {
   kWordMid = 0x3A00,
   kWordFind = 0x3B00,
   kWordFail = 0x3C00,
+  kWordParam = 0x3D00,
 };
 
 enum class KeywordClass { kType, kMember, kStatement, kFunction, kStatementAndFunction, kEnd };

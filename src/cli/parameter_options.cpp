@@ -1,0 +1,51 @@
+#include "cli/parameter_options.h"
+
+#include <map>
+
+#include "compiler/parameters.h"
+
+namespace ombrix {
+
+namespace {
+
+const ScriptParameter* Find(const std::vector<ScriptParameter>& parameters, const std::string& name) {
+  for (const ScriptParameter& parameter : parameters)
+    if (parameter.name == name) return &parameter;
+  return nullptr;
+}
+
+}  // namespace
+
+bool ListParameterLines(const std::string& text, std::string& lines, std::string& error) {
+  for (const ScriptParameter& p : ListParameters(text, &error))
+    lines += p.name + "\t" + (p.isText ? "string" : "float") + "\t" + p.DefaultValue() + "\t" + RangeText(p) +
+             "\t" + p.label + "\n";
+  return error.empty();
+}
+
+bool GiveParameterValues(const std::string& text, const std::vector<std::string>& settings, std::string& error) {
+  // A broken PARAM line is the run's own compile error, reported as it runs.
+  std::string ignored;
+  const std::vector<ScriptParameter> parameters = ListParameters(text, &ignored);
+  std::map<std::string, std::string> values;
+  for (const std::string& setting : settings) {
+    const size_t equals = setting.find('=');
+    if (equals == std::string::npos) {
+      error = "--set " + setting + ": NAME=VALUE wanted";
+      return false;
+    }
+    const std::string name = setting.substr(0, equals), value = setting.substr(equals + 1);
+    const ScriptParameter* parameter = Find(parameters, name);
+    const std::string problem =
+        parameter ? ParameterValueError(*parameter, value) : "the script has no parameter " + name;
+    if (!problem.empty()) {
+      error = "--set " + setting + ": " + problem;
+      return false;
+    }
+    values[name] = value;
+  }
+  SetParameterValues(std::move(values));
+  return true;
+}
+
+}  // namespace ombrix
