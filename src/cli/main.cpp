@@ -53,9 +53,9 @@ int Run(int argc, char** argv) {
 
   if (options.listParameters) {
     std::string lines;
-    const bool listed = ombrix::ListParameterLines(text, lines, error);
+    const bool listed = ombrix::ListParameterLines(text, lines, error, line);
     std::fputs(lines.c_str(), stdout);
-    return listed ? 0 : Failed(error);
+    return listed ? 0 : Failed(name, line, error);
   }
   if (!ombrix::GiveParameterValues(text, options.settings, error)) {
     std::fprintf(stderr, "ombrix-run: %s\n", error.c_str());

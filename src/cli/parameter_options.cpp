@@ -16,8 +16,8 @@ const ScriptParameter* Find(const std::vector<ScriptParameter>& parameters, cons
 
 }  // namespace
 
-bool ListParameterLines(const std::string& text, std::string& lines, std::string& error) {
-  for (const ScriptParameter& p : ListParameters(text, &error))
+bool ListParameterLines(const std::string& text, std::string& lines, std::string& error, unsigned& line) {
+  for (const ScriptParameter& p : ListParameters(text, &error, &line))
     lines += p.name + "\t" + (p.isText ? "string" : "float") + "\t" + p.DefaultValue() + "\t" + RangeText(p) +
              "\t" + p.label + "\n";
   return error.empty();

@@ -169,7 +169,7 @@ std::string ParameterValueError(const ScriptParameter& parameter, const std::str
 
 void SetParameterValues(std::map<std::string, std::string> values) { givenValues = std::move(values); }
 
-std::vector<ScriptParameter> ListParameters(const std::string& text, std::string* error) {
+std::vector<ScriptParameter> ListParameters(const std::string& text, std::string* error, unsigned* errorLine) {
   std::string copy = text;
   ScriptLines lines(copy.data());
   NoteScriptNames(copy.data());
@@ -185,6 +185,7 @@ std::vector<ScriptParameter> ListParameters(const std::string& text, std::string
     const std::string message = Read(cursor, number, seen, parameter);
     if (!message.empty()) {
       if (error) *error = message;
+      if (errorLine) *errorLine = number;
       break;
     }
     parameters.push_back(parameter);

@@ -29,8 +29,9 @@ struct ScriptParameter {
 
 // The parameters a script text (CR LF lines, as Run gets it) declares, in
 // order, found without running it. A PARAM line with an error ends the list;
-// `error` then receives its compile message.
-std::vector<ScriptParameter> ListParameters(const std::string& text, std::string* error = nullptr);
+// `error` then receives its compile message and `errorLine` its line.
+std::vector<ScriptParameter> ListParameters(const std::string& text, std::string* error = nullptr,
+                                            unsigned* errorLine = nullptr);
 
 // Values for the compilations that follow, by parameter name, as a user
 // types them; names the script does not declare are ignored. A value that
