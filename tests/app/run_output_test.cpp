@@ -69,7 +69,7 @@ class RunOutputTest : public QObject {
   // Escape stops too, and the status bar counts the time.
   void RunTurnsIntoStop_data() {
     QTest::addColumn<int>("key");
-    QTest::newRow("Ctrl+R") << int(Qt::CTRL | Qt::Key_R);
+    QTest::newRow("Ctrl+R") << (Qt::CTRL | Qt::Key_R).toCombined();
     QTest::newRow("Esc") << int(Qt::Key_Escape);
   }
 
