@@ -3,6 +3,8 @@
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
+# Warnings are errors in the test targets (CI) and wherever WERROR=ON is given.
+WERROR ?= OFF
 
 .PHONY: all deps build build-asan run test test-fuzz bench clean
 
@@ -12,17 +14,18 @@ deps:
 	scripts/install-deps.sh
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOMBRIX_WERROR=$(WERROR)
 	cmake --build $(BUILD) -j $(JOBS)
 
 build-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DOMBRIX_GUI=OFF \
-	      -DOMBRIX_SANITIZE=address,undefined
+	      -DOMBRIX_SANITIZE=address,undefined -DOMBRIX_WERROR=$(WERROR)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 run: build
 	scripts/run-main.sh $(BUILD)
 
+test test-fuzz: WERROR = ON
 test: build build-asan
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
@@ -31,7 +34,7 @@ test: build build-asan
 
 # Each fuzz target for a minute on its seeds; a finding fails.
 test-fuzz: deps
-	OMBRIX_FUZZ_BUILD=$(CURDIR)/build-fuzz fuzz/run.sh 60
+	OMBRIX_FUZZ_BUILD=$(CURDIR)/build-fuzz OMBRIX_WERROR=$(WERROR) fuzz/run.sh 60
 
 # Benchmarks (not part of the tests): micro-benchmarks, the desktop figure and
 # the peer comparison, which installs G'MIC, ImageMagick and Pillow if missing.

@@ -9,7 +9,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DOMBRIX_FUZZ=ON -DOMBRIX_GUI=OFF \
-      -DOMBRIX_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+      -DOMBRIX_TESTS=OFF -DOMBRIX_WERROR="${OMBRIX_WERROR:-OFF}" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build "$build" -j "$(nproc)" > /dev/null
 
 seed() {  # target -> seed folder
