@@ -5,13 +5,17 @@
 #include <string>
 
 #include "engine/handlers.h"
+#include "engine/run_mode.h"
 #include "engine/named_list.h"
 #include "image/bmp_reader.h"
 #include "image/bmp_writer.h"
 #include "image/file_io.h"
 #include "image/image_arguments.h"
 #include "image/image_clipboard.h"
+#include "image/image_copy.h"
+#include "image/save_stand_ins.h"
 #include "image/script_path.h"
+#include "platform/platform.h"
 
 namespace ombrix {
 
@@ -38,6 +42,16 @@ bool SaveFile(const std::string& name, const ImageRecord& image) {
                                           {parts.rows, parts.rowBytes}});
 }
 
+// A live run writes nothing: the image a file would get shows in the file's
+// stand-in window, and the clipboard keeps what it has. What a save refuses
+// is refused all the same.
+bool SaveLive(const std::string& name, bool clipboard, const ImageRecord& image) {
+  if (!image.bits) return false;
+  if (clipboard) return CurrentPlatform().HasClipboard();
+  if (!ShowSaveStandIn(name, image)) ReportError("Error: Not enought memory to create image");
+  return true;
+}
+
 }  // namespace
 
 // Replaces the name on the stack by the new image.
@@ -48,6 +62,8 @@ void OpLoadImage() {
   if (!hasName) return;
   if (NamesClipboard(name)) LoadClipboard(name, image);
   else LoadFile(name, image);
+  if (image.memory && !ReduceImage(image, LiveImageReduction()))
+    ReportError("Error: Not enought memory to create image");
 }
 
 void OpSaveImage() {
@@ -55,7 +71,10 @@ void OpSaveImage() {
   const bool hasName = PopText(name);
   const ImageRecord* image = PopImage();
   if (!hasName || !image) return;
-  const bool saved = NamesClipboard(name) ? SaveClipboard(*image) : SaveFile(name, *image);
+  const bool clipboard = NamesClipboard(name);
+  const bool saved = IsLiveRun() ? SaveLive(name, clipboard, *image)
+                     : clipboard ? SaveClipboard(*image)
+                                 : SaveFile(name, *image);
   if (!saved) ReportError("Error: Writing image '%s'", name.c_str());
 }
 

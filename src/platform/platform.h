@@ -62,6 +62,8 @@ class Platform {
   virtual bool HasClipboard() const = 0;
   // Takes the clipboard's image (emptying the clipboard); false when it has none.
   virtual bool TakeClipboardImage(std::vector<uint8_t>& block) = 0;
+  // The same, leaving the clipboard as it is.
+  virtual bool CopyClipboardImage(std::vector<uint8_t>& block) = 0;
   virtual bool PutClipboardImage(const uint8_t* block, size_t size) = 0;
 
   // Open-file dialog titled `title`; the chosen path, or empty on cancel.

@@ -1,8 +1,10 @@
 // FILEFIND and GETFILENAME.
+#include <map>
 #include <string>
 
 #include "engine/arguments.h"
 #include "engine/handlers.h"
+#include "engine/run_mode.h"
 #include "platform/platform.h"
 #include "runtime_ui/file_search.h"
 
@@ -11,6 +13,25 @@ namespace ombrix {
 namespace {
 
 FileSearch search;  // survives between runs, as the script's loop expects
+// A live run finds only the first match, in a search of its own that leaves
+// the one above as it was.
+FileSearch liveSearch;
+
+// The last name each title's dialog gave in a normal run, for live runs to use.
+std::map<std::string, std::string> chosenNames;
+
+std::string AskForName(const std::string& title) {
+  std::string name = CurrentPlatform().GetOpenFileName(title);
+  chosenNames[title] = name;
+  return name;
+}
+
+std::string ChosenName(const std::string& title) {
+  const auto chosen = chosenNames.find(title);
+  if (chosen != chosenNames.end()) return chosen->second;
+  ReportError("Live mode: no file chosen for '%s' yet; Run the script to choose one", title.c_str());
+  return std::string();
+}
 
 }  // namespace
 
@@ -22,19 +43,23 @@ void OpFileFind() {
   if (pattern) {
     const std::string text = StringText(pattern);
     if (text.empty()) {
-      found = search.Next();
+      if (!IsLiveRun()) found = search.Next();
     } else {
-      found = search.Start(text);
+      found = (IsLiveRun() ? liveSearch : search).Start(text);
       pattern->payload[0] = '\0';
     }
   }
   PushText(found);
 }
 
-// Asks for a file with the open-file dialog; empty on cancel.
+// Asks for a file with the open-file dialog; empty on cancel. A live run opens
+// no dialog and takes the name the last normal run chose, or stops when it
+// has none.
 void OpGetFileName() {
   std::string title;
-  PushText(PopText(title) ? CurrentPlatform().GetOpenFileName(title) : std::string());
+  std::string name;
+  if (PopText(title)) name = IsLiveRun() ? ChosenName(title) : AskForName(title);
+  PushText(name);
 }
 
 }  // namespace ombrix

@@ -29,6 +29,7 @@ class ConsolePlatform : public Platform {
   void DestroyPreview(PreviewWindow*) override {}
   bool HasClipboard() const override { return false; }
   bool TakeClipboardImage(std::vector<uint8_t>&) override { return false; }
+  bool CopyClipboardImage(std::vector<uint8_t>&) override { return false; }
   bool PutClipboardImage(const uint8_t*, size_t) override { return false; }
   std::string GetOpenFileName(const std::string& title) override;
   void RequestClose() override {}

@@ -46,16 +46,20 @@ std::vector<uint8_t> BlockOfBmpFile(const QByteArray& file) {
 
 }  // namespace
 
-bool QtPlatform::TakeClipboardImage(std::vector<uint8_t>& block) {
-  QClipboard* clipboard = QGuiApplication::clipboard();
-  const QMimeData* data = clipboard->mimeData();
+bool QtPlatform::CopyClipboardImage(std::vector<uint8_t>& block) {
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
   if (!data) return false;
-  std::vector<uint8_t> taken;
-  if (data->hasFormat(kBmpFormat)) taken = BlockOfBmpFile(data->data(kBmpFormat));
-  if (taken.empty() && data->hasImage()) taken = DibFromImage(qvariant_cast<QImage>(data->imageData()));
-  if (taken.empty()) return false;
-  block = std::move(taken);
-  clipboard->clear();
+  std::vector<uint8_t> copied;
+  if (data->hasFormat(kBmpFormat)) copied = BlockOfBmpFile(data->data(kBmpFormat));
+  if (copied.empty() && data->hasImage()) copied = DibFromImage(qvariant_cast<QImage>(data->imageData()));
+  if (copied.empty()) return false;
+  block = std::move(copied);
+  return true;
+}
+
+bool QtPlatform::TakeClipboardImage(std::vector<uint8_t>& block) {
+  if (!CopyClipboardImage(block)) return false;
+  QGuiApplication::clipboard()->clear();
   return true;
 }
 

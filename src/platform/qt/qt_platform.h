@@ -54,6 +54,7 @@ class QtPlatform : public Platform {
   void DestroyPreview(PreviewWindow* window) override;
   bool HasClipboard() const override { return true; }
   bool TakeClipboardImage(std::vector<uint8_t>& block) override;
+  bool CopyClipboardImage(std::vector<uint8_t>& block) override;
   bool PutClipboardImage(const uint8_t* block, size_t size) override;
   std::string GetOpenFileName(const std::string& title) override;
   void RequestClose() override;

@@ -1,0 +1,68 @@
+#include "image/save_stand_ins.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "image/image_copy.h"
+#include "platform/platform.h"
+
+namespace ombrix {
+
+namespace {
+
+struct StandIn {
+  std::string name;
+  ImageRecord copy;
+};
+
+std::vector<StandIn> standIns;
+
+// Windows cascade from the top-left corner, each as large as its image and
+// its frame need, within the limits PREVIEW has.
+constexpr int kFirstPosition = 40;
+constexpr int kCascadeStep = 32;
+constexpr int kFrameWidth = 16;
+constexpr int kFrameHeight = 40;
+constexpr int kMaxWidth = 1280;
+constexpr int kMaxHeight = 1024;
+
+PreviewWindow* Show(PreviewWindow* window, const std::string& name, const ImageRecord& copy,
+                    size_t index) {
+  const BitmapInfoHeader& header = *HeaderOf(copy);
+  const int at = kFirstPosition + kCascadeStep * static_cast<int>(index % 16);
+  const auto outer = [](int32_t extent, int frame, int limit) {
+    return static_cast<int>(std::min<int64_t>(static_cast<int64_t>(extent) + frame, limit));
+  };
+  return CurrentPlatform().ShowPreview(window, copy, name, at, at,
+                                       outer(header.biWidth, kFrameWidth, kMaxWidth),
+                                       outer(header.biHeight, kFrameHeight, kMaxHeight));
+}
+
+}  // namespace
+
+bool ShowSaveStandIn(const std::string& name, const ImageRecord& image) {
+  ImageRecord copy{};
+  if (!CopyImage(image, copy)) return false;
+  const auto same = std::find_if(standIns.begin(), standIns.end(),
+                                 [&](const StandIn& standIn) { return standIn.name == name; });
+  if (same == standIns.end()) {
+    copy.memory->preview = Show(nullptr, name, copy, standIns.size());
+    standIns.push_back({name, copy});
+    return true;
+  }
+  // The window moves to the new copy before the old one goes.
+  ImageBlock* old = same->copy.memory;
+  copy.memory->preview = Show(old->preview, name, copy, static_cast<size_t>(same - standIns.begin()));
+  old->preview = nullptr;
+  ReleaseImage(same->copy);
+  same->copy = copy;
+  return true;
+}
+
+void ReleaseSaveStandIns() {
+  for (StandIn& standIn : standIns) ReleaseImage(standIn.copy);
+  standIns.clear();
+}
+
+}  // namespace ombrix

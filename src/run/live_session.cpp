@@ -1,0 +1,58 @@
+#include "run/live_session.h"
+
+#include "engine/named_list.h"
+#include "engine/run_mode.h"
+#include "run/run_script.h"
+#include "engine/run_state.h"
+#include "image/save_stand_ins.h"
+
+namespace ombrix {
+
+LiveSession::LiveSession(Platform& shown, LivePlatform::Output output) : platform_(shown, std::move(output)) {}
+
+LiveRunResult LiveSession::Run(char* text, unsigned reduction) {
+  LiveRunResult result;
+  if (RunningFlag) return result;
+  result.ran = true;
+  result.reduction = reduction;
+  Platform& before = CurrentPlatform();
+  SetPlatform(&platform_);
+  platform_.BeginRun();
+  // EXIT's flag would close the window after the next normal run.
+  const bool exitBefore = ExitFlag;
+  running_ = true;
+  stopRequested_ = false;
+  const uint32_t start = TickCount();
+  {
+    const LiveRunMode mode(reduction);
+    result.line = RunScript(text, &result.message);
+    ReleaseSaveStandIns();
+  }
+  result.milliseconds = TickCount() - start;
+  running_ = false;
+  ExitFlag = exitBefore;
+  result.stopped = stopRequested_;
+  if (result.message == "End") platform_.CloseUnusedWindows();
+  SetPlatform(&before);
+  return result;
+}
+
+void LiveSession::Stop() {
+  if (!running_ || !RunningFlag || stopRequested_) return;
+  stopRequested_ = true;
+  ReportError("Warning: Program stopped");
+}
+
+unsigned NextLiveReduction(const LiveRunResult& previous) {
+  const uint64_t ms = previous.milliseconds;
+  if (!previous.ran || (previous.stopped && ms < kLiveRunBudgetMs)) return previous.reduction;
+  const uint64_t fullSize = ms * previous.reduction * previous.reduction;
+  for (const unsigned reduction : {1u, 2u, 4u}) {
+    const uint64_t estimate = fullSize / (reduction * reduction);
+    const uint64_t allowed = reduction < previous.reduction ? kLiveRunBudgetMs * 3 / 4 : kLiveRunBudgetMs;
+    if (estimate <= allowed) return reduction;
+  }
+  return 4;
+}
+
+}  // namespace ombrix
