@@ -93,7 +93,7 @@ class LiveRunTest : public ::testing::Test {
 
   WindowPlatform platform_;
   Lines output_;
-  LiveSession session_{platform_, [this](const std::string& line) { output_.push_back(line); }};
+  LiveSession session_{[this](const std::string& line) { output_.push_back(line); }};
 };
 
 // A 24-bit image whose top-left pixel holds `value`.
@@ -338,7 +338,7 @@ TEST_F(LiveRunTest, StopEndsTheRunAtOnceAndSaysSo) {
       if (++drains == 3) session->Stop();
     }
   } stopping;
-  LiveSession session(stopping, [](const std::string&) {});
+  LiveSession session([](const std::string&) {});
   stopping.session = &session;
   SetPlatform(&stopping);
   std::string text = test::Script({"float i", "FOR i = 0 TO 1", "i = 0", "NEXT i"});

@@ -86,6 +86,17 @@ void DrawStop(QPainter& p) {
   p.drawRect(QRectF(2.5, 2, 11, 11));
 }
 
+// The Run triangle with the waves of something on the air.
+void DrawLive(QPainter& p) {
+  p.setPen(QPen(QColor(0x10, 0x60, 0x10), 1));
+  p.setBrush(QColor(0x30, 0xb0, 0x30));
+  p.drawPolygon(QPolygonF({{1.5, 3.5}, {8.5, 7.5}, {1.5, 11.5}}));
+  p.setPen(QPen(QColor(0xd0, 0x30, 0x30), 1.2));
+  p.setBrush(Qt::NoBrush);
+  p.drawArc(QRectF(5, 3, 8, 9), -60 * 16, 120 * 16);
+  p.drawArc(QRectF(4, 0.5, 11.5, 14), -60 * 16, 120 * 16);
+}
+
 void DrawPrint(QPainter& p) {
   DrawPage(p, QRectF(4.5, 0.5, 7, 6), 0);
   p.setBrush(QColor(0xa0, 0xa0, 0xa0));
@@ -180,6 +191,8 @@ void DrawMainFrameIcon(QPainter& p) {
 QIcon MainFrameIcon() { return Render(DrawMainFrameIcon, 32, 32, {0.5, 1, 1.5, 2, 4}); }
 
 QIcon StopIcon() { return Render(DrawStop, kImageWidth, kImageHeight, {1, 2, 3}); }
+
+QIcon LiveModeIcon() { return Render(DrawLive, kImageWidth, kImageHeight, {1, 2, 3}); }
 
 QIcon ToolbarIcon(int index) {
   if (index < 0 || index >= kToolbarImageCount) return QIcon();

@@ -18,4 +18,7 @@ QIcon ToolbarIcon(int index);
 // The Run button's image while a run is going, in the toolbar's size.
 QIcon StopIcon();
 
+// The Live mode button's image, in the toolbar's size.
+QIcon LiveModeIcon();
+
 }  // namespace ombrix

@@ -1,5 +1,6 @@
 // The margin left of the editor that shows the line numbers, so that the line
-// of a "[0012] Error: ..." message is easy to find.
+// of a "[0012] Error: ..." message is easy to find, and the mark of a failing
+// line with its message as a tool tip.
 #pragma once
 
 #include <QWidget>
@@ -15,6 +16,7 @@ class LineNumberArea : public QWidget {
   QSize sizeHint() const override;
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:

@@ -25,6 +25,7 @@
 #include "app/about_dlg.h"
 #include "app/help_window.h"
 #include "app/icons.h"
+#include "app/live_mode.h"
 #include "app/lock_keys.h"
 #include "app/ombrix_doc.h"
 #include "app/ombrix_view.h"
@@ -82,6 +83,7 @@ CMainFrame::CMainFrame(Profile& profile, QWidget* parent)
   });
   const QSize screen = QGuiApplication::primaryScreen()->availableSize();
   resize(screen.width() * 2 / 3, screen.height() * 3 / 4);
+  AddLiveMode();
   readSettings();
   connect(doc_, &COmbrixDoc::TitleChanged, this, &CMainFrame::UpdateTitle);
   UpdateTitle();
@@ -208,6 +210,22 @@ void CMainFrame::createToolBars() {
   connect(toolBar_, &QToolBar::visibilityChanged, toggle, &QAction::setChecked);
 }
 
+// Live mode follows Run in the Execute menu and on the toolbar.
+void CMainFrame::AddLiveMode() {
+  live_ = new LiveMode(doc_, view_, this);
+  QAction* run = Action(ID_EXECUTE_RUN);
+  for (QMenu* menu : menuBar()->findChildren<QMenu*>()) {
+    if (!menu->actions().contains(run)) continue;
+    menu->addSeparator();
+    menu->addAction(live_->ToggleAction());
+    menu->addMenu(live_->SizeMenu());
+  }
+  const QList<QAction*> buttons = toolBar_->actions();
+  const qsizetype afterRun = buttons.indexOf(run) + 1;
+  toolBar_->insertAction(buttons.value(afterRun), live_->ToggleAction());
+  connect(live_, &LiveMode::Status, messagePane_, &QLabel::setText);
+}
+
 // The message pane shows the idle text, or a prompt while the pointer is on a
 // command; the lock-key panes are dim when their key is off or unknown.
 void CMainFrame::createStatusBar() {
@@ -306,6 +324,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  live_->Stop();
   if (runner_->IsActive()) {
     closeConfirmed_ = true;
     closePending_ = true;
@@ -405,6 +424,12 @@ void CMainFrame::OnOpenRecentFile(int index) {
 // The hidden window's close no longer counts as the last window closing, so
 // the program is ended here.
 void CMainFrame::OnRunScript() {
+  // A live run in the way is stopped; the Run follows once it has wound up.
+  if (live_->IsRunning()) {
+    live_->Stop();
+    QTimer::singleShot(0, this, &CMainFrame::OnRunScript);
+    return;
+  }
   const bool starts = !runner_->IsActive();
   runner_->RunOrStop();
   if (starts && closePending_ && close()) QCoreApplication::quit();

@@ -19,6 +19,7 @@ class COmbrixDoc;
 class COmbrixView;
 class HelpWindow;
 class OutputPane;
+class LiveMode;
 class Profile;
 class QtPlatform;
 class RunController;
@@ -34,6 +35,7 @@ class CMainFrame : public QMainWindow {
 
   COmbrixDoc* Document() const { return doc_; }
   COmbrixView* View() const { return view_; }
+  LiveMode* Live() const { return live_; }
   QAction* Action(int id) const;
   const RecentFileList& RecentFiles() const { return recentFiles_; }
   OutputPane* Output() const { return output_; }
@@ -66,6 +68,7 @@ class CMainFrame : public QMainWindow {
   void createMenus();
   void createToolBars();
   void createStatusBar();
+  void AddLiveMode();
   void readSettings();
   void writeSettings();
 
@@ -100,6 +103,7 @@ class CMainFrame : public QMainWindow {
   RunArguments arguments_;
   RunController* runner_ = nullptr;
   QtPlatform* platform_ = nullptr;
+  LiveMode* live_ = nullptr;
   std::map<int, QAction*> actions_;
   QList<QAction*> recentFileActions_;
   QToolBar* toolBar_ = nullptr;

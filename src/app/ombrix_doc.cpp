@@ -14,31 +14,29 @@
 
 namespace ombrix {
 
-namespace {
+COmbrixDoc::COmbrixDoc(COmbrixView* view, QObject* parent) : QObject(parent), view_(view) {}
 
-// Every Run gets its own zero-filled buffer: the compiler rewrites it in
+// Every run gets its own zero-filled buffer: the compiler rewrites it in
 // place, and a Run chosen during a run (which only stops that run) must not
 // touch the text the running script was compiled from. A text the buffer
 // cannot hold whole is refused, not cut.
-unsigned RunText(const std::string& text, std::string* finalMessage) {
-  unsigned line = 0;
-  const std::string refusal = RunTextRefusal(text, line);
-  if (!refusal.empty()) {
-    if (finalMessage) *finalMessage = refusal;
-    else CurrentPlatform().ShowMessage(refusal);
-    return line;
-  }
+std::vector<char> COmbrixDoc::RunBuffer(std::string& refusal, unsigned& line) const {
+  const std::string text = ScriptBytes(view_->document()->toRawText());
+  line = 0;
+  refusal = RunTextRefusal(text, line);
+  if (!refusal.empty()) return {};
   std::vector<char> buffer(kMaxRunText + 1, '\0');
   text.copy(buffer.data(), kMaxRunText);
-  return RunScript(buffer.data(), finalMessage);
+  return buffer;
 }
 
-}  // namespace
-
-COmbrixDoc::COmbrixDoc(COmbrixView* view, QObject* parent) : QObject(parent), view_(view) {}
-
 unsigned COmbrixDoc::OnRunScript(std::string* finalMessage) {
-  const unsigned line = RunText(ScriptBytes(view_->document()->toRawText()), finalMessage);
+  std::string refusal;
+  unsigned line = 0;
+  std::vector<char> buffer = RunBuffer(refusal, line);
+  if (!buffer.empty()) line = RunScript(buffer.data(), finalMessage);
+  else if (finalMessage) *finalMessage = refusal;
+  else CurrentPlatform().ShowMessage(refusal);
   if (line) view_->SelectScriptLine(line);
   return line;
 }

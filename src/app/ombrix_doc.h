@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <string>
+#include <vector>
 
 namespace ombrix {
 
@@ -24,6 +25,10 @@ class COmbrixDoc : public QObject {
   // `finalMessage` the message that ends the run is handed back there
   // instead of being shown.
   unsigned OnRunScript(std::string* finalMessage = nullptr);
+  // The text a run compiles: the editor's text in a buffer of its own, which
+  // the compiler may rewrite in place; empty, with the reason and its line,
+  // for a text that cannot run.
+  std::vector<char> RunBuffer(std::string& refusal, unsigned& line) const;
   // Replaces the editor's text with the template; name and title stay.
   void OnNewScript();
 

@@ -15,6 +15,7 @@ namespace ombrix {
 namespace {
 
 constexpr int kMarginPadding = 4;
+const QColor kMarkColour(0xc0, 0x20, 0x20);
 
 // Files dropped on the editor are opened by the main window, not pasted.
 bool CarriesFiles(const QMimeData* data) { return data && data->hasUrls(); }
@@ -43,6 +44,21 @@ void COmbrixView::SelectScriptLine(unsigned line) {
   ensureCursorVisible();
 }
 
+void COmbrixView::MarkLine(unsigned line, const QString& message) {
+  if (line == markedLine_ && message == markMessage_) return;
+  markedLine_ = line;
+  markMessage_ = line ? message : QString();
+  lineNumberArea_->update();
+}
+
+QString COmbrixView::MarginToolTip(int y) const {
+  if (!markedLine_) return QString();
+  const QTextBlock block = document()->findBlockByNumber(static_cast<int>(markedLine_ - 1));
+  if (!block.isValid() || !block.isVisible()) return QString();
+  const QRectF area = blockBoundingGeometry(block).translated(contentOffset());
+  return y >= area.top() && y < area.bottom() ? markMessage_ : QString();
+}
+
 int COmbrixView::LineNumberAreaWidth() const {
   int digits = 1;
   for (int lines = qMax(1, blockCount()); lines >= 10; lines /= 10) ++digits;
@@ -52,16 +68,19 @@ int COmbrixView::LineNumberAreaWidth() const {
 void COmbrixView::PaintLineNumbers(QPaintEvent* event) {
   QPainter painter(lineNumberArea_);
   painter.fillRect(event->rect(), palette().color(QPalette::AlternateBase));
-  painter.setPen(palette().color(QPalette::PlaceholderText));
   painter.setFont(font());
   QTextBlock block = firstVisibleBlock();
   int top = qRound(blockBoundingGeometry(block).translated(contentOffset()).top());
   const int width = lineNumberArea_->width() - kMarginPadding;
   while (block.isValid() && top <= event->rect().bottom()) {
     const int bottom = top + qRound(blockBoundingRect(block).height());
-    if (block.isVisible() && bottom >= event->rect().top())
+    if (block.isVisible() && bottom >= event->rect().top()) {
+      const bool marked = static_cast<unsigned>(block.blockNumber() + 1) == markedLine_;
+      if (marked) painter.fillRect(0, top, lineNumberArea_->width(), bottom - top, kMarkColour);
+      painter.setPen(marked ? Qt::white : palette().color(QPalette::PlaceholderText));
       painter.drawText(0, top, width, fontMetrics().height(), Qt::AlignRight,
                        QString::number(block.blockNumber() + 1));
+    }
     block = block.next();
     top = bottom;
   }

@@ -19,6 +19,13 @@ class COmbrixView : public QPlainTextEdit {
   // does not have changes nothing.
   void SelectScriptLine(unsigned line);
 
+  // Marks script line `line` (1-based) in the margin as failing, with
+  // `message` as the mark's tool tip; 0 removes the mark.
+  void MarkLine(unsigned line, const QString& message);
+  unsigned MarkedLine() const { return markedLine_; }
+  // The tool tip of the margin at height `y`: the mark's message on its line.
+  QString MarginToolTip(int y) const;
+
   int LineNumberAreaWidth() const;
   void PaintLineNumbers(QPaintEvent* event);
 
@@ -36,6 +43,8 @@ class COmbrixView : public QPlainTextEdit {
   void UpdateLineNumberArea(const QRect& rect, int dy);
 
   LineNumberArea* lineNumberArea_;
+  unsigned markedLine_ = 0;
+  QString markMessage_;
 };
 
 }  // namespace ombrix

@@ -6,11 +6,15 @@
 
 namespace ombrix {
 
-LivePlatform::LivePlatform(Platform& shown, Output output) : shown_(shown), output_(std::move(output)) {}
+LivePlatform::LivePlatform(Output output) : output_(std::move(output)) {}
 
 LivePlatform::~LivePlatform() { CloseWindows(); }
 
-void LivePlatform::BeginRun() {
+void LivePlatform::BeginRun(Platform& shown) {
+  if (&shown != shown_) {
+    CloseWindows();
+    shown_ = &shown;
+  }
   for (Window& window : windows_) window.used = false;
 }
 
@@ -34,7 +38,7 @@ size_t LivePlatform::KeptWindowCount() const {
 }
 
 void LivePlatform::Close(Window& window) {
-  shown_.DestroyPreview(window.window);
+  shown_->DestroyPreview(window.window);
   ReleaseImage(window.kept);
   window.window = nullptr;
 }
@@ -65,13 +69,13 @@ PreviewWindow* LivePlatform::ShowPreview(PreviewWindow* window, const ImageRecor
                                          const std::string& caption, int x, int y, int width, int height) {
   auto entry = window ? Find(window) : FindKept(caption);
   if (entry == windows_.end()) {
-    window = shown_.ShowPreview(window, image, caption, x, y, width, height);
+    window = shown_->ShowPreview(window, image, caption, x, y, width, height);
     if (window && Find(window) == windows_.end())
       windows_.push_back({window, caption, nextOrder_++, image, ImageRecord{}, true});
     return window;
   }
   // A kept window shows the new image where it stands; its copy goes after.
-  PreviewWindow* shownIn = shown_.ShowPreview(entry->window, image, entry->caption, x, y, width, height);
+  PreviewWindow* shownIn = shown_->ShowPreview(entry->window, image, entry->caption, x, y, width, height);
   entry->shown = image;
   entry->used = true;
   ReleaseImage(entry->kept);
@@ -83,16 +87,16 @@ PreviewWindow* LivePlatform::ShowPreview(PreviewWindow* window, const ImageRecor
 void LivePlatform::DestroyPreview(PreviewWindow* window) {
   const auto entry = Find(window);
   if (entry == windows_.end()) {
-    shown_.DestroyPreview(window);
+    shown_->DestroyPreview(window);
     return;
   }
   if (!entry->shown.memory || !CopyImage(entry->shown, entry->kept)) {
-    shown_.DestroyPreview(window);
+    shown_->DestroyPreview(window);
     windows_.erase(entry);
     return;
   }
   entry->shown = ImageRecord{};
-  shown_.ShowPreview(window, entry->kept, entry->caption, 0, 0, 0, 0);
+  shown_->ShowPreview(window, entry->kept, entry->caption, 0, 0, 0, 0);
 }
 
 }  // namespace ombrix

@@ -20,13 +20,14 @@ class LivePlatform : public Platform {
  public:
   using Output = std::function<void(const std::string& line)>;
 
-  LivePlatform(Platform& shown, Output output);
+  explicit LivePlatform(Output output);
   ~LivePlatform() override;  // closes the kept windows
   LivePlatform(const LivePlatform&) = delete;
   LivePlatform& operator=(const LivePlatform&) = delete;
 
-  // A run begins: no kept window is in use yet.
-  void BeginRun();
+  // A run begins on `shown`, the platform its windows show on (the kept ones
+  // of another platform are closed first); no kept window is in use yet.
+  void BeginRun(Platform& shown);
   // After a run that went to its end, the windows it did not show anything in
   // belong to no result any longer.
   void CloseUnusedWindows();
@@ -34,8 +35,8 @@ class LivePlatform : public Platform {
   size_t KeptWindowCount() const;
 
   void ShowMessage(const std::string& text) override;
-  void DrainEvents() override { shown_.DrainEvents(); }
-  void WaitForEvents() override { shown_.WaitForEvents(); }
+  void DrainEvents() override { shown_->DrainEvents(); }
+  void WaitForEvents() override { shown_->WaitForEvents(); }
   bool OpenProgressDialog() override { return true; }  // its texts go to the output
   void CloseProgressDialog() override {}
   void SetProgressElapsed(const std::string&) override {}
@@ -46,9 +47,9 @@ class LivePlatform : public Platform {
   PreviewWindow* ShowPreview(PreviewWindow* window, const ImageRecord& image, const std::string& caption,
                              int x, int y, int width, int height) override;
   void DestroyPreview(PreviewWindow* window) override;
-  bool HasClipboard() const override { return shown_.HasClipboard(); }
-  bool TakeClipboardImage(std::vector<uint8_t>& block) override { return shown_.CopyClipboardImage(block); }
-  bool CopyClipboardImage(std::vector<uint8_t>& block) override { return shown_.CopyClipboardImage(block); }
+  bool HasClipboard() const override { return shown_->HasClipboard(); }
+  bool TakeClipboardImage(std::vector<uint8_t>& block) override { return shown_->CopyClipboardImage(block); }
+  bool CopyClipboardImage(std::vector<uint8_t>& block) override { return shown_->CopyClipboardImage(block); }
   bool PutClipboardImage(const uint8_t*, size_t) override { return true; }
   std::string GetOpenFileName(const std::string&) override { return {}; }
   void RequestClose() override {}
@@ -67,7 +68,7 @@ class LivePlatform : public Platform {
   std::vector<Window>::iterator FindKept(const std::string& caption);
   void Close(Window& window);
 
-  Platform& shown_;
+  Platform* shown_ = &CurrentPlatform();
   Output output_;
   std::vector<Window> windows_;
   uint64_t nextOrder_ = 0;

@@ -8,7 +8,7 @@
 
 namespace ombrix {
 
-LiveSession::LiveSession(Platform& shown, LivePlatform::Output output) : platform_(shown, std::move(output)) {}
+LiveSession::LiveSession(LivePlatform::Output output) : platform_(std::move(output)) {}
 
 LiveRunResult LiveSession::Run(char* text, unsigned reduction) {
   LiveRunResult result;
@@ -16,8 +16,8 @@ LiveRunResult LiveSession::Run(char* text, unsigned reduction) {
   result.ran = true;
   result.reduction = reduction;
   Platform& before = CurrentPlatform();
+  platform_.BeginRun(before);
   SetPlatform(&platform_);
-  platform_.BeginRun();
   // EXIT's flag would close the window after the next normal run.
   const bool exitBefore = ExitFlag;
   running_ = true;

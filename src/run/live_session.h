@@ -22,9 +22,9 @@ struct LiveRunResult {
 
 class LiveSession {
  public:
-  // Windows show on `shown`, the platform of the editor; messages, progress
-  // texts and Debug listings go to `output`.
-  LiveSession(Platform& shown, LivePlatform::Output output);
+  // Messages, progress texts and Debug listings go to `output`; windows show
+  // on the platform current when a run starts.
+  explicit LiveSession(LivePlatform::Output output);
 
   // Compiles and runs the zero-terminated, writable `text` as a live run whose
   // images load reduced by `reduction` (1, 2 or 4). Nothing runs while another

@@ -52,20 +52,21 @@ class MainWindowTest : public QObject {
     QCOMPARE(MenuTexts(MenuAt(editor.Frame(), 1)),
              QStringList({"&Undo\tCtrl+Z", "-", "Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V"}));
     QCOMPARE(MenuTexts(MenuAt(editor.Frame(), 2)),
-             QStringList({"Run\tCtrl+R", "-", "&Arguments...", "&Messages in boxes"}));
+             QStringList({"Run\tCtrl+R", "-", "&Arguments...", "&Messages in boxes", "-", "&Live mode",
+                          "Live si&ze"}));
     QCOMPARE(MenuTexts(MenuAt(editor.Frame(), 3)), QStringList({"&Toolbar", "&Status Bar", "S&plit", "&Output"}));
     QCOMPARE(MenuTexts(MenuAt(editor.Frame(), 4)), QStringList({"&Help Topics", "-", "&About Ombrix..."}));
     QVERIFY(!editor.Frame().Action(ID_FILE_MRU_FILE1)->isEnabled());
     QVERIFY(!editor.Frame().Action(ID_WINDOW_SPLIT)->isEnabled());
   }
 
-  void TheToolbarHasItsThirteenEntries() {
+  void TheToolbarHasItsThirteenEntriesAndLiveMode() {
     Editor editor;
     auto* toolBar = editor.Frame().findChild<QToolBar*>();
     QStringList tips;
     for (QAction* action : toolBar->actions()) tips << (action->isSeparator() ? QStringLiteral("-") : action->toolTip());
-    QCOMPARE(tips, QStringList({"New", "Open", "Save", "-", "Cut", "Copy", "Paste", "-", "Run script", "-",
-                                "Print", "About Ombrix", "Help"}));
+    QCOMPARE(tips, QStringList({"New", "Open", "Save", "-", "Cut", "Copy", "Paste", "-", "Run script", "Live mode",
+                                "-", "Print", "About Ombrix", "Help"}));
     for (QAction* action : toolBar->actions()) QVERIFY(action->isSeparator() || !action->icon().isNull());
     QCOMPARE(editor.Frame().Action(ID_EXECUTE_RUN)->statusTip(), QStringLiteral("Run script"));
   }

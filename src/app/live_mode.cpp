@@ -1,0 +1,148 @@
+#include "app/live_mode.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+
+#include "app/icons.h"
+#include "app/ombrix_doc.h"
+#include "app/ombrix_view.h"
+#include "engine/run_state.h"
+
+namespace ombrix {
+
+namespace {
+
+// How long typing must pause before the script runs again.
+constexpr int kTypingPauseMs = 300;
+// How soon to look again when another run is still under way.
+constexpr int kBusyRetryMs = 20;
+
+struct SizeChoice {
+  const char* text;
+  unsigned reduction;  // 0: chosen from the time the last run took
+};
+constexpr SizeChoice kSizes[] = {
+    {"&Automatic", 0}, {"&Full size", 1}, {"&1/2 size", 2}, {"1/&4 size", 4}};
+
+QString SizeName(unsigned reduction) {
+  return reduction == 1 ? QStringLiteral("full size") : QStringLiteral("1/%1 size").arg(reduction);
+}
+
+QString MessageText(const std::string& message, unsigned line) {
+  const QString text = QString::fromLatin1(message.c_str());
+  return line ? QStringLiteral("Line %1: %2").arg(line).arg(text) : text;
+}
+
+}  // namespace
+
+LiveMode::LiveMode(COmbrixDoc* doc, COmbrixView* view, QObject* parent)
+    : QObject(parent),
+      doc_(doc),
+      view_(view),
+      toggle_(new QAction(LiveModeIcon(), QStringLiteral("&Live mode"), this)),
+      sizeMenu_(new QMenu(QStringLiteral("Live si&ze"))),
+      sizes_(new QActionGroup(this)),
+      session_([this](const std::string& line) { emit Output(QString::fromLatin1(line.c_str()), false); }) {
+  toggle_->setObjectName(QStringLiteral("liveModeAction"));
+  toggle_->setCheckable(true);
+  toggle_->setToolTip(QStringLiteral("Live mode"));
+  toggle_->setStatusTip(QStringLiteral("Run the script again whenever it or a parameter changes"));
+  connect(toggle_, &QAction::toggled, this, &LiveMode::SetOn);
+
+  sizeMenu_->setObjectName(QStringLiteral("liveSizeMenu"));
+  sizeMenu_->setStatusTip(QStringLiteral("The size of the images live runs load"));
+  for (const SizeChoice& size : kSizes) {
+    QAction* action = sizeMenu_->addAction(QString::fromLatin1(size.text));
+    action->setCheckable(true);
+    action->setData(size.reduction);
+    action->setChecked(size.reduction == 0);
+    sizes_->addAction(action);
+  }
+  connect(sizes_, &QActionGroup::triggered, this, [this] { Schedule(0); });
+
+  pause_.setSingleShot(true);
+  connect(&pause_, &QTimer::timeout, this, &LiveMode::RunNow);
+  connect(view_, &QPlainTextEdit::textChanged, this, &LiveMode::TextChanged);
+}
+
+LiveMode::~LiveMode() { delete sizeMenu_; }
+
+bool LiveMode::IsOn() const { return toggle_->isChecked(); }
+
+void LiveMode::SetOn(bool on) {
+  if (on) {
+    Schedule(0);
+    return;
+  }
+  pause_.stop();
+  Stop();
+  view_->MarkLine(0, QString());
+  emit Status(QString());
+  // Windows still in use by a run close once it has wound up.
+  if (!IsRunning()) session_.CloseWindows();
+}
+
+void LiveMode::Stop() { session_.Stop(); }
+
+void LiveMode::TextChanged() {
+  if (!IsOn()) return;
+  // The run under way shows a text that is no more; the next starts once
+  // typing pauses.
+  Stop();
+  Schedule(kTypingPauseMs);
+}
+
+void LiveMode::ParametersChanged() {
+  if (!IsOn()) return;
+  Stop();
+  Schedule(0);
+}
+
+void LiveMode::Schedule(int delayMs) {
+  if (IsOn()) pause_.start(delayMs);
+}
+
+unsigned LiveMode::Reduction() const {
+  const unsigned chosen = sizes_->checkedAction()->data().toUInt();
+  return chosen ? chosen : NextLiveReduction(last_);
+}
+
+void LiveMode::RunNow() {
+  if (!IsOn()) return;
+  if (RunningFlag) {
+    // A live run winds up after its stop, a normal Run in its own time.
+    Stop();
+    Schedule(kBusyRetryMs);
+    return;
+  }
+  LiveRunResult result;
+  std::vector<char> buffer = doc_->RunBuffer(result.message, result.line);
+  if (!buffer.empty()) result = session_.Run(buffer.data(), Reduction());
+  else result.ran = true;
+  if (!IsOn()) session_.CloseWindows();
+  if (!result.ran) {
+    Schedule(kBusyRetryMs);
+    return;
+  }
+  last_ = result;
+  // A stopped run makes way for the next one, which whoever stopped it has
+  // asked for.
+  if (!result.stopped) Show(result);
+}
+
+void LiveMode::Show(const LiveRunResult& result) {
+  const QString took = QString::number(result.milliseconds / 1000.0, 'f', 2);
+  if (result.message == "End") {
+    view_->MarkLine(0, QString());
+    emit Status(QStringLiteral("Live: done in %1 s at %2").arg(took, SizeName(result.reduction)));
+  } else {
+    const QString message = QString::fromLatin1(result.message.c_str());
+    view_->MarkLine(result.line, message);
+    emit Output(MessageText(result.message, result.line), true);
+    emit Status(QStringLiteral("Live: ") + MessageText(result.message, result.line));
+  }
+  emit Finished();
+}
+
+}  // namespace ombrix

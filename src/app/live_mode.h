@@ -1,0 +1,72 @@
+// Live mode: while it is on, the script runs again about 300 ms after typing
+// pauses, and at once when a parameter changes. Every such run is a live one
+// (run/live_session.h): it changes nothing outside the program, its windows
+// stay in place from run to run, and it may work on reduced images. An
+// error marks its line in the margin and leaves the last result on screen.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include "run/live_session.h"
+
+class QAction;
+class QActionGroup;
+class QMenu;
+
+namespace ombrix {
+
+class COmbrixDoc;
+class COmbrixView;
+
+class LiveMode : public QObject {
+  Q_OBJECT
+
+ public:
+  LiveMode(COmbrixDoc* doc, COmbrixView* view, QObject* parent = nullptr);
+  ~LiveMode() override;
+
+  // Execute > Live mode, checkable, for the menu and the toolbar.
+  QAction* ToggleAction() const { return toggle_; }
+  // Execute > Live size: Automatic, Full size, 1/2 size, 1/4 size.
+  QMenu* SizeMenu() const { return sizeMenu_; }
+
+  bool IsOn() const;
+  bool IsRunning() const { return session_.Running(); }
+  // Stops the live run under way, if any, without a message: before a normal
+  // Run, or when the program closes.
+  void Stop();
+  // A parameter has a new value: the next run starts at once.
+  void ParametersChanged();
+
+  const LiveRunResult& LastRun() const { return last_; }
+
+ signals:
+  // A text the run showed (DSPMES, a progress text, a Debug listing line), or
+  // the message that ended it when that is not "End" (`warning` true).
+  void Output(const QString& text, bool warning);
+  // For the status bar: how the last live run went.
+  void Status(const QString& text);
+  // A live run has ended on its own (not stopped for the next one).
+  void Finished();
+
+ private:
+  void SetOn(bool on);
+  void TextChanged();
+  void Schedule(int delayMs);
+  void RunNow();
+  void Show(const LiveRunResult& result);
+  unsigned Reduction() const;
+
+  COmbrixDoc* doc_;
+  COmbrixView* view_;
+  QAction* toggle_;
+  QMenu* sizeMenu_;
+  QActionGroup* sizes_;
+  QTimer pause_;
+  LiveSession session_;
+  LiveRunResult last_;
+};
+
+}  // namespace ombrix

@@ -1,0 +1,286 @@
+// Live mode through the editor's widgets: edits and parameter changes run the
+// script again, the results update in the same windows, nothing outside the
+// program changes, an endless loop gives way to the next edit, and errors
+// mark their line.
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QToolBar>
+
+#include "app/live_mode.h"
+#include "app/resources.h"
+#include "app_test_support.h"
+#include "engine/run_state.h"
+#include "platform/qt/preview_window.h"
+
+namespace ombrix::app_test {
+
+namespace {
+
+// A 24-bit image in one colour, previewed at a fixed place, and saved.
+QString ColourScript(const QString& red, const QString& saving = QString()) {
+  return QStringLiteral(
+             "devcon img\nrgb c\nfloat x, y\nimg = CreateImage(8, 6, 24)\nc.Red = %1\n"
+             "For y = 0 to 5\nFor x = 0 to 7\nSetPixel(img, x, y, c)\nNext x\nNext y\n"
+             "Preview(img, \"Result\", 30, 40, 120, 100)\n%2")
+      .arg(red, saving);
+}
+
+PreviewWindow* WindowTitled(const QString& title) {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* window = dynamic_cast<PreviewWindow*>(widget); window && window->windowTitle() == title)
+      return window;
+  return nullptr;
+}
+
+QRgb TopLeftPixel(PreviewWindow* window) { return window->viewport()->grab().toImage().pixel(0, 0); }
+
+// Places the cursor right after the first occurrence of `text`.
+void PutCursorAfter(COmbrixView& view, const QString& text) {
+  QTextCursor cursor = view.document()->find(text);
+  cursor.clearSelection();
+  view.setTextCursor(cursor);
+}
+
+}  // namespace
+
+class LiveModeTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { ClearUserFolders(); }
+
+  void TheModeIsInTheExecuteMenuAndOnTheToolbar() {
+    Editor editor;
+    QAction* toggle = editor.Frame().Live()->ToggleAction();
+    QVERIFY(toggle->isCheckable());
+    QVERIFY(!toggle->isChecked());
+    bool inMenu = false;
+    for (QMenu* menu : editor.Frame().findChildren<QMenu*>())
+      if (menu->actions().contains(editor.Frame().Action(ID_EXECUTE_RUN)))
+        inMenu = menu->actions().contains(toggle) &&
+                 menu->actions().contains(editor.Frame().Live()->SizeMenu()->menuAction());
+    QVERIFY(inMenu);
+    const QList<QAction*> buttons = editor.Frame().findChild<QToolBar*>()->actions();
+    QCOMPARE(buttons.indexOf(toggle), buttons.indexOf(editor.Frame().Action(ID_EXECUTE_RUN)) + 1);
+  }
+
+  void TypingAChangeUpdatesThePreviewInPlace() {
+    Editor editor;
+    LiveMode& live = *editor.Frame().Live();
+    QSignalSpy finished(&live, &LiveMode::Finished);
+    editor.View().setPlainText(ColourScript(QStringLiteral("10")));
+    live.ToggleAction()->trigger();
+    QVERIFY(finished.wait(5000));
+    PreviewWindow* window = WindowTitled(QStringLiteral("Result"));
+    QVERIFY(window);
+    QCOMPARE(TopLeftPixel(window), qRgb(10, 0, 0));
+    const QPoint place = window->pos();
+
+    PutCursorAfter(editor.View(), QStringLiteral("c.Red = 1"));
+    QTest::keyClicks(&editor.View(), QStringLiteral("5"));  // 150
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(WindowTitled(QStringLiteral("Result")), window);
+    QCOMPARE(window->pos(), place);
+    QCOMPARE(TopLeftPixel(window), qRgb(150, 0, 0));
+    QVERIFY(editor.Platform().messages.isEmpty());
+    // The typing goes on where it was: a run selects nothing.
+    QCOMPARE(editor.View().textCursor().position(),
+             editor.View().document()->find(QStringLiteral("c.Red = 15")).position());
+  }
+
+  void TypingRunsOnlyOnceItPauses() {
+    Editor editor;
+    LiveMode& live = *editor.Frame().Live();
+    QSignalSpy finished(&live, &LiveMode::Finished);
+    editor.View().setPlainText(ColourScript(QStringLiteral("1")));
+    live.ToggleAction()->trigger();
+    QVERIFY(finished.wait(5000));
+    PutCursorAfter(editor.View(), QStringLiteral("c.Red = 1"));
+    for (int i = 0; i < 5; ++i) {
+      QTest::keyClick(&editor.View(), Qt::Key_0);
+      QTest::qWait(50);
+    }
+    QVERIFY(finished.wait(5000));
+    QTest::qWait(400);
+    QCOMPARE(finished.count(), 2);
+  }
+
+  void AParameterChangeRunsAtOnce() {
+    Editor editor;
+    LiveMode& live = *editor.Frame().Live();
+    QSignalSpy finished(&live, &LiveMode::Finished);
+    editor.View().setPlainText(ColourScript(QStringLiteral("10")));
+    live.ToggleAction()->trigger();
+    QVERIFY(finished.wait(5000));
+    QElapsedTimer took;
+    took.start();
+    live.ParametersChanged();
+    QVERIFY(finished.wait(5000));
+    QVERIFY2(took.elapsed() < 250, "not held back like typing");
+  }
+
+  void ALiveRunChangesNothingOutsideTheProgram() {
+    QTemporaryDir folder;
+    const QString input = folder.filePath(QStringLiteral("in.bmp"));
+    const QString output = folder.filePath(QStringLiteral("out.bmp"));
+    // A normal run makes the input and the files FILEFIND goes through.
+    Editor editor;
+    editor.View().setPlainText(ColourScript(QStringLiteral("200"), QStringLiteral("SaveImage(img, \"%1\")").arg(input)));
+    editor.Trigger(ID_EXECUTE_RUN);
+    QVERIFY(QFile::exists(input));
+    for (const char* name : {"a.bmp", "b.bmp"}) QVERIFY(QFile::copy(input, folder.filePath(QLatin1String(name))));
+    const QStringList files = QDir(folder.path()).entryList(QDir::Files);
+    const QByteArray inputBytes = ReadFile(input);
+    QApplication::clipboard()->setText(QStringLiteral("kept"));
+
+    QSignalSpy finished(editor.Frame().Live(), &LiveMode::Finished);
+    QStringList shown;
+    connect(editor.Frame().Live(), &LiveMode::Output, [&](const QString& text, bool) { shown << text; });
+    editor.Frame().show();
+    editor.View().setPlainText(QStringLiteral(
+        "devcon img\nstring f\nimg = LoadImage(\"%1\")\nf = FileFind(\"%2/*.bmp\")\n"
+        "while:\nif(f)\nDspMes(f)\nSaveImage(img, f)\nf = FileFind(\"\")\nendif\n"
+        "SaveImage(img, \"%3\")\nSaveImage(img, \"CLIPBOARD\")\nEXIT\n")
+                                      .arg(input, folder.path(), output)
+                                      .replace(QStringLiteral("while:\n"), QString()));
+    editor.Frame().Live()->ToggleAction()->trigger();
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(editor.Frame().Live()->LastRun().message, std::string("End"));
+    QCOMPARE(shown, QStringList{folder.filePath(QStringLiteral("a.bmp"))});  // the first match only
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), files);
+    QCOMPARE(ReadFile(input), inputBytes);
+    QCOMPARE(ReadFile(folder.filePath(QStringLiteral("a.bmp"))), inputBytes);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("kept"));
+    QTest::qWait(100);
+    QVERIFY(editor.Frame().isVisible());  // EXIT closed nothing
+    // What the saves would write shows in windows named after their files.
+    QVERIFY(WindowTitled(output));
+    QCOMPARE(TopLeftPixel(WindowTitled(output)), qRgb(200, 0, 0));
+    QVERIFY(WindowTitled(folder.filePath(QStringLiteral("a.bmp"))));
+  }
+
+  void AnEndlessLoopGivesWayToTheNextEditAtOnce() {
+    Editor editor;
+    LiveMode& live = *editor.Frame().Live();
+    editor.View().setPlainText(QStringLiteral("float i\nFor i = 0 to 1\ni = 0\nNext i\n"));
+    editor.View().moveCursor(QTextCursor::End);
+    qint64 stoppedAfter = -1;
+    QElapsedTimer sinceEdit;
+    std::function<void()> watch = [&] {
+      if (live.IsRunning()) QTimer::singleShot(1, &editor.Frame(), watch);
+      else stoppedAfter = sinceEdit.elapsed();
+    };
+    // Once the loop has been going for a while, a line is typed.
+    QTimer::singleShot(500, &editor.Frame(), [&] {
+      QVERIFY(live.IsRunning());
+      sinceEdit.start();
+      QTest::keyClicks(&editor.View(), QStringLiteral("x = "));
+      QTimer::singleShot(0, &editor.Frame(), watch);
+    });
+    QSignalSpy finished(&live, &LiveMode::Finished);
+    live.ToggleAction()->trigger();
+    QVERIFY(finished.wait(5000));  // the edited script, which does not compile
+    QVERIFY(stoppedAfter >= 0);
+    QVERIFY2(stoppedAfter < 100, qPrintable(QString::number(stoppedAfter)));
+    QVERIFY(!RunningFlag);
+    QVERIFY(editor.Platform().messages.isEmpty());  // the stop said nothing
+  }
+
+  void ACompileErrorMarksItsLineAndKeepsTheLastResult() {
+    Editor editor;
+    LiveMode& live = *editor.Frame().Live();
+    QSignalSpy finished(&live, &LiveMode::Finished);
+    editor.View().setPlainText(ColourScript(QStringLiteral("90")));
+    live.ToggleAction()->trigger();
+    QVERIFY(finished.wait(5000));
+    PreviewWindow* window = WindowTitled(QStringLiteral("Result"));
+    QVERIFY(window);
+
+    PutCursorAfter(editor.View(), QStringLiteral("c.Red = "));
+    QTest::keyClicks(&editor.View(), QStringLiteral("("));  // line 5
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(editor.View().MarkedLine(), 5u);
+    const QTextBlock line5 = editor.View().document()->findBlockByNumber(4);
+    const int y = editor.View().cursorRect(QTextCursor(line5)).center().y();
+    const QString tip = editor.View().MarginToolTip(y);
+    QCOMPARE(tip, QStringLiteral("[0005] Error: In formula '(90'"));
+    QCOMPARE(editor.View().MarginToolTip(y + 3 * editor.View().fontMetrics().height()), QString());
+    QVERIFY(editor.Platform().messages.isEmpty());
+    QVERIFY(!editor.View().textCursor().hasSelection());
+    QCOMPARE(WindowTitled(QStringLiteral("Result")), window);
+    QCOMPARE(TopLeftPixel(window), qRgb(90, 0, 0));
+
+    // Mended, the mark goes.
+    QTest::keyClick(&editor.View(), Qt::Key_Backspace);
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(editor.View().MarkedLine(), 0u);
+  }
+
+  void TurningTheModeOffClosesItsWindows() {
+    Editor editor;
+    LiveMode& live = *editor.Frame().Live();
+    QSignalSpy finished(&live, &LiveMode::Finished);
+    editor.View().setPlainText(ColourScript(QStringLiteral("10")));
+    live.ToggleAction()->trigger();
+    QVERIFY(finished.wait(5000));
+    QVERIFY(WindowTitled(QStringLiteral("Result")));
+    live.ToggleAction()->trigger();
+    QVERIFY(!WindowTitled(QStringLiteral("Result")));
+    QTest::keyClicks(&editor.View(), QStringLiteral("'"));
+    QVERIFY(!finished.wait(600));
+  }
+
+  void RunDuringALiveRunStopsItAndRunsNormally() {
+    QTemporaryDir folder;
+    const QString output = folder.filePath(QStringLiteral("out.bmp"));
+    Editor editor;
+    LiveMode& live = *editor.Frame().Live();
+    // Each run takes 600 ms.
+    editor.View().setPlainText(QStringLiteral("devcon img\nfloat t, i\nimg = CreateImage(2, 2, 8)\n"
+                                              "t = GetTickCount()\nFor i = 0 to 1\ni = 0\n"
+                                              "if(GetTickCount() - t > 600)\ni = 2\nendif\nNext i\n"
+                                              "SaveImage(img, \"%1\")\n")
+                                   .arg(output));
+    QTimer::singleShot(200, &editor.Frame(), [&] {
+      QVERIFY(live.IsRunning());
+      editor.Trigger(ID_EXECUTE_RUN);
+    });
+    live.ToggleAction()->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(output), 10000);
+    QVERIFY(editor.Platform().messages.isEmpty());
+  }
+
+  void ALiveSizeGivesReducedImages() {
+    QTemporaryDir folder;
+    const QString input = folder.filePath(QStringLiteral("in.bmp"));
+    Editor editor;
+    editor.View().setPlainText(ColourScript(QStringLiteral("1"), QStringLiteral("SaveImage(img, \"%1\")").arg(input)));
+    editor.Trigger(ID_EXECUTE_RUN);
+    LiveMode& live = *editor.Frame().Live();
+    QStringList shown;
+    connect(&live, &LiveMode::Output, [&](const QString& text, bool) { shown << text; });
+    QSignalSpy finished(&live, &LiveMode::Finished);
+    editor.View().setPlainText(
+        QStringLiteral("devcon img\nimg = LoadImage(\"%1\")\nDspMes(img.Width, \"x\", img.Height)\n").arg(input));
+    for (QAction* size : live.SizeMenu()->actions())
+      if (size->text().contains(QStringLiteral("1/2"))) size->trigger();
+    live.ToggleAction()->trigger();
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(shown, QStringList{"4x3"});
+    editor.Platform().messages.clear();
+    editor.Trigger(ID_EXECUTE_RUN);
+    QCOMPARE(editor.Platform().messages, QStringList{"8x6"});
+  }
+};
+
+}  // namespace ombrix::app_test
+
+QTEST_MAIN(ombrix::app_test::LiveModeTest)
+#include "live_mode_test.moc"
