@@ -7,6 +7,9 @@
 #include "app/icons.h"
 #include "app/ombrix_doc.h"
 #include "app/ombrix_view.h"
+#include "app/output_pane.h"
+#include "app/run_arguments.h"
+#include "engine/named_list.h"
 #include "engine/run_state.h"
 
 namespace ombrix {
@@ -29,21 +32,17 @@ QString SizeName(unsigned reduction) {
   return reduction == 1 ? QStringLiteral("full size") : QStringLiteral("1/%1 size").arg(reduction);
 }
 
-QString MessageText(const std::string& message, unsigned line) {
-  const QString text = QString::fromLatin1(message.c_str());
-  return line ? QStringLiteral("Line %1: %2").arg(line).arg(text) : text;
-}
-
 }  // namespace
 
-LiveMode::LiveMode(COmbrixDoc* doc, COmbrixView* view, QObject* parent)
+LiveMode::LiveMode(COmbrixDoc* doc, COmbrixView* view, const RunArguments& arguments, QObject* parent)
     : QObject(parent),
       doc_(doc),
       view_(view),
+      arguments_(arguments),
       toggle_(new QAction(LiveModeIcon(), QStringLiteral("&Live mode"), this)),
       sizeMenu_(new QMenu(QStringLiteral("Live si&ze"))),
       sizes_(new QActionGroup(this)),
-      session_([this](const std::string& line) { emit Output(QString::fromLatin1(line.c_str()), false); }) {
+      session_([this](const std::string& line) { runOutput_ << QString::fromLatin1(line.c_str()); }) {
   toggle_->setObjectName(QStringLiteral("liveModeAction"));
   toggle_->setCheckable(true);
   toggle_->setToolTip(QStringLiteral("Live mode"));
@@ -118,8 +117,13 @@ void LiveMode::RunNow() {
   }
   LiveRunResult result;
   std::vector<char> buffer = doc_->RunBuffer(result.message, result.line);
-  if (!buffer.empty()) result = session_.Run(buffer.data(), Reduction());
-  else result.ran = true;
+  runOutput_.clear();
+  if (!buffer.empty()) {
+    SetScriptArguments(arguments_.ClArg(doc_->PathName()));
+    result = session_.Run(buffer.data(), Reduction());
+  } else {
+    result.ran = true;
+  }
   if (!IsOn()) session_.CloseWindows();
   if (!result.ran) {
     Schedule(kBusyRetryMs);
@@ -132,16 +136,16 @@ void LiveMode::RunNow() {
 }
 
 void LiveMode::Show(const LiveRunResult& result) {
-  const QString took = QString::number(result.milliseconds / 1000.0, 'f', 2);
-  if (result.message == "End") {
-    view_->MarkLine(0, QString());
-    emit Status(QStringLiteral("Live: done in %1 s at %2").arg(took, SizeName(result.reduction)));
-  } else {
-    const QString message = QString::fromLatin1(result.message.c_str());
-    view_->MarkLine(result.line, message);
-    emit Output(MessageText(result.message, result.line), true);
-    emit Status(QStringLiteral("Live: ") + MessageText(result.message, result.line));
-  }
+  output_ = runOutput_;
+  const double seconds = result.milliseconds / 1000.0;
+  const bool ended = result.message == kEndMessage;
+  const QString message = ended ? QString() : QString::fromLatin1(result.message.c_str());
+  view_->MarkLine(result.line, message);
+  if (ended)
+    emit Status(QStringLiteral("Live: done in %1 s at %2").arg(seconds, 0, 'f', 2).arg(SizeName(result.reduction)));
+  else
+    emit Status(QStringLiteral("Live: ") + MessageWithLine(message, result.line));
+  if (!ended || !output_.isEmpty()) emit Logged(output_, message, result.line, seconds);
   emit Finished();
 }
 

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include "run/live_session.h"
@@ -19,12 +20,14 @@ namespace ombrix {
 
 class COmbrixDoc;
 class COmbrixView;
+class RunArguments;
 
 class LiveMode : public QObject {
   Q_OBJECT
 
  public:
-  LiveMode(COmbrixDoc* doc, COmbrixView* view, QObject* parent = nullptr);
+  // Runs get the ClArg of Run, from `arguments`.
+  LiveMode(COmbrixDoc* doc, COmbrixView* view, const RunArguments& arguments, QObject* parent = nullptr);
   ~LiveMode() override;
 
   // Execute > Live mode, checkable, for the menu and the toolbar.
@@ -41,11 +44,14 @@ class LiveMode : public QObject {
   void ParametersChanged();
 
   const LiveRunResult& LastRun() const { return last_; }
+  // What the last run that went to its end showed: DSPMES texts, progress
+  // texts and Debug listing lines.
+  const QStringList& LastOutput() const { return output_; }
 
  signals:
-  // A text the run showed (DSPMES, a progress text, a Debug listing line), or
-  // the message that ended it when that is not "End" (`warning` true).
-  void Output(const QString& text, bool warning);
+  // A live run has ended on its own with texts to show or an error (`message`
+  // empty after "End"), for the Output pane.
+  void Logged(const QStringList& texts, const QString& message, unsigned line, double seconds);
   // For the status bar: how the last live run went.
   void Status(const QString& text);
   // A live run has ended on its own (not stopped for the next one).
@@ -61,12 +67,15 @@ class LiveMode : public QObject {
 
   COmbrixDoc* doc_;
   COmbrixView* view_;
+  const RunArguments& arguments_;
   QAction* toggle_;
   QMenu* sizeMenu_;
   QActionGroup* sizes_;
   QTimer pause_;
   LiveSession session_;
   LiveRunResult last_;
+  QStringList output_;
+  QStringList runOutput_;  // of the run under way
 };
 
 }  // namespace ombrix

@@ -212,7 +212,7 @@ void CMainFrame::createToolBars() {
 
 // Live mode follows Run in the Execute menu and on the toolbar.
 void CMainFrame::AddLiveMode() {
-  live_ = new LiveMode(doc_, view_, this);
+  live_ = new LiveMode(doc_, view_, arguments_, this);
   QAction* run = Action(ID_EXECUTE_RUN);
   for (QMenu* menu : menuBar()->findChildren<QMenu*>()) {
     if (!menu->actions().contains(run)) continue;
@@ -224,6 +224,12 @@ void CMainFrame::AddLiveMode() {
   const qsizetype afterRun = buttons.indexOf(run) + 1;
   toolBar_->insertAction(buttons.value(afterRun), live_->ToggleAction());
   connect(live_, &LiveMode::Status, messagePane_, &QLabel::setText);
+  connect(live_, &LiveMode::Logged, output_,
+          [this](const QStringList& texts, const QString& message, unsigned line, double seconds) {
+            output_->BeginRun(doc_->Title() + QStringLiteral(" (live)"));
+            for (const QString& text : texts) output_->AddMessage(text, false);
+            if (!message.isEmpty()) output_->EndRun(message, line, seconds);
+          });
 }
 
 // The message pane shows the idle text, or a prompt while the pointer is on a

@@ -32,7 +32,7 @@ LiveRunResult LiveSession::Run(char* text, unsigned reduction) {
   running_ = false;
   ExitFlag = exitBefore;
   result.stopped = stopRequested_;
-  if (result.message == "End") platform_.CloseUnusedWindows();
+  if (result.message == kEndMessage) platform_.CloseUnusedWindows();
   SetPlatform(&before);
   return result;
 }
@@ -40,7 +40,7 @@ LiveRunResult LiveSession::Run(char* text, unsigned reduction) {
 void LiveSession::Stop() {
   if (!running_ || !RunningFlag || stopRequested_) return;
   stopRequested_ = true;
-  ReportError("Warning: Program stopped");
+  ReportError("%s", kStoppedMessage);
 }
 
 unsigned NextLiveReduction(const LiveRunResult& previous) {

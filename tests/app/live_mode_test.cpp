@@ -14,6 +14,7 @@
 #include <QToolBar>
 
 #include "app/live_mode.h"
+#include "app/output_pane.h"
 #include "app/resources.h"
 #include "app_test_support.h"
 #include "engine/run_state.h"
@@ -141,8 +142,6 @@ class LiveModeTest : public QObject {
     QApplication::clipboard()->setText(QStringLiteral("kept"));
 
     QSignalSpy finished(editor.Frame().Live(), &LiveMode::Finished);
-    QStringList shown;
-    connect(editor.Frame().Live(), &LiveMode::Output, [&](const QString& text, bool) { shown << text; });
     editor.Frame().show();
     editor.View().setPlainText(QStringLiteral(
         "devcon img\nstring f\nimg = LoadImage(\"%1\")\nf = FileFind(\"%2/*.bmp\")\n"
@@ -153,7 +152,8 @@ class LiveModeTest : public QObject {
     editor.Frame().Live()->ToggleAction()->trigger();
     QVERIFY(finished.wait(5000));
     QCOMPARE(editor.Frame().Live()->LastRun().message, std::string("End"));
-    QCOMPARE(shown, QStringList{folder.filePath(QStringLiteral("a.bmp"))});  // the first match only
+    // The first match only.
+    QCOMPARE(editor.Frame().Live()->LastOutput(), QStringList{folder.filePath(QStringLiteral("a.bmp"))});
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), files);
     QCOMPARE(ReadFile(input), inputBytes);
     QCOMPARE(ReadFile(folder.filePath(QStringLiteral("a.bmp"))), inputBytes);
@@ -223,6 +223,24 @@ class LiveModeTest : public QObject {
     QCOMPARE(editor.View().MarkedLine(), 0u);
   }
 
+  void TextsAndErrorsReachTheOutputPaneWithoutABox() {
+    Editor editor;
+    LiveMode& live = *editor.Frame().Live();
+    QSignalSpy finished(&live, &LiveMode::Finished);
+    editor.View().setPlainText(QStringLiteral("float x\nx = 4\nDspMes(\"x is \", x)\nDspWhile(\"Half\", 50)\nDebug\n"));
+    live.ToggleAction()->trigger();
+    QVERIFY(finished.wait(5000));
+    const QString log = editor.Frame().Output()->Text();
+    QVERIFY2(log.contains(QStringLiteral("x is 4\nHalf\nline: 5\n")), qPrintable(log));
+    QVERIFY(editor.Platform().messages.isEmpty());
+
+    editor.View().moveCursor(QTextCursor::End);
+    QTest::keyClicks(&editor.View(), QStringLiteral("y = 1"));
+    QVERIFY(finished.wait(5000));
+    QVERIFY(editor.Frame().Output()->Text().contains(QStringLiteral("Line 6: [0006] Error: Var not found")));
+    QVERIFY(editor.Platform().messages.isEmpty());
+  }
+
   void TurningTheModeOffClosesItsWindows() {
     Editor editor;
     LiveMode& live = *editor.Frame().Live();
@@ -264,8 +282,6 @@ class LiveModeTest : public QObject {
     editor.View().setPlainText(ColourScript(QStringLiteral("1"), QStringLiteral("SaveImage(img, \"%1\")").arg(input)));
     editor.Trigger(ID_EXECUTE_RUN);
     LiveMode& live = *editor.Frame().Live();
-    QStringList shown;
-    connect(&live, &LiveMode::Output, [&](const QString& text, bool) { shown << text; });
     QSignalSpy finished(&live, &LiveMode::Finished);
     editor.View().setPlainText(
         QStringLiteral("devcon img\nimg = LoadImage(\"%1\")\nDspMes(img.Width, \"x\", img.Height)\n").arg(input));
@@ -273,7 +289,7 @@ class LiveModeTest : public QObject {
       if (size->text().contains(QStringLiteral("1/2"))) size->trigger();
     live.ToggleAction()->trigger();
     QVERIFY(finished.wait(5000));
-    QCOMPARE(shown, QStringList{"4x3"});
+    QCOMPARE(live.LastOutput(), QStringList{"4x3"});
     editor.Platform().messages.clear();
     editor.Trigger(ID_EXECUTE_RUN);
     QCOMPARE(editor.Platform().messages, QStringList{"8x6"});
