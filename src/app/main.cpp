@@ -1,13 +1,44 @@
 // ombrix: the desktop editor.
-#include <QApplication>
+#include <cstdio>
 
+#include "app/command_line.h"
 #include "app/ombrix_app.h"
+#include "app/window_system.h"
 #include "platform/qt/qt_platform.h"
 
+namespace {
+
+// --help, --version and an unknown option are answered before any window
+// system is needed; -1 for everything else.
+int AnswerWithoutWindows(const ombrix::CCommandLineInfo& info) {
+  using C = ombrix::CCommandLineInfo;
+  switch (info.shellCommand) {
+    case C::ShowHelp:
+      std::fputs(ombrix::CommandLineHelp().toLocal8Bit().constData(), stdout);
+      break;
+    case C::ShowVersion:
+      std::printf("ombrix %s\n", OMBRIX_VERSION);
+      break;
+    case C::UnknownOption:
+      std::fprintf(stderr, "ombrix: unknown option '%s'\nTry 'ombrix --help' for more information.\n",
+                   info.fileName.toLocal8Bit().constData());
+      return 2;
+    default:
+      return -1;
+  }
+  return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  QApplication application(argc, argv);
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  if (const int status = AnswerWithoutWindows(ombrix::ParseCommandLine(arguments)); status >= 0) return status;
+
+  const auto application = ombrix::StartWindowSystem(argc, argv);
   ombrix::UseCNumericLocale();
   ombrix::COmbrixApp ombrixApp;
   if (!ombrixApp.InitInstance(QApplication::arguments().mid(1))) return ombrixApp.ExitCode();
-  return application.exec();
+  return application->exec();
 }

@@ -78,6 +78,10 @@ bool COmbrixApp::ProcessShellCommand(const QStringList& arguments) {
       UnregisterShellFileTypes();
       QFile::remove(profile_->Path());
       return false;
+    case CCommandLineInfo::ShowHelp:
+    case CCommandLineInfo::ShowVersion:
+    case CCommandLineInfo::UnknownOption:
+      return false;  // main answers these before the window system starts
   }
   frame_->show();
   return true;

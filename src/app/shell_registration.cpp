@@ -21,6 +21,9 @@ namespace {
 
 const char* const kMimeType = "application/x-ombrix-document";
 constexpr int kRegisteredIconSize = 48;
+// Marks the files written for one user, so that unregistering removes those
+// and nothing a user or a package put there.
+const char* const kWrittenForUser = "Written for this user by ombrix; ombrix /Unregister removes it.";
 
 QString DataFolder() { return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation); }
 
@@ -48,9 +51,12 @@ QString ExecArgument(QString argument) {
   return quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
 }
 
-QByteArray DesktopEntry(const QString& executable) {
+}  // namespace
+
+QByteArray DesktopEntry(const QString& executable, bool forUser) {
   const QString exec = ExecArgument(executable);
-  return QStringLiteral(
+  const QString mark = forUser ? QStringLiteral("# %1\n").arg(QLatin1String(kWrittenForUser)) : QString();
+  return (mark + QStringLiteral(
              "[Desktop Entry]\n"
              "Type=Application\n"
              "Name=%1\n"
@@ -65,13 +71,13 @@ QByteArray DesktopEntry(const QString& executable) {
              "[Desktop Action Print]\n"
              "Name=Print\n"
              "Exec=%2 /p %f\n")
-      .arg(ResourceString(AFX_IDS_APP_TITLE), exec, QLatin1String(kMimeType))
+      .arg(ResourceString(AFX_IDS_APP_TITLE), exec, QLatin1String(kMimeType)))
       .toUtf8();
 }
 
-QByteArray MimePackage() {
-  return QStringLiteral(
-             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+QByteArray MimePackage(bool forUser) {
+  const QString mark = forUser ? QStringLiteral("<!-- %1 -->\n").arg(QLatin1String(kWrittenForUser)) : QString();
+  return (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + mark + QStringLiteral(
              "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
              "  <mime-type type=\"%1\">\n"
              "    <comment>%2</comment>\n"
@@ -80,22 +86,48 @@ QByteArray MimePackage() {
              "    <glob pattern=\"*.BAS\" case-sensitive=\"true\"/>\n"
              "  </mime-type>\n"
              "</mime-info>\n")
-      .arg(QLatin1String(kMimeType), DocumentString(DocString::kRegFileTypeName))
+      .arg(QLatin1String(kMimeType), DocumentString(DocString::kRegFileTypeName)))
       .toUtf8();
 }
 
-QByteArray IconPng() {
+QByteArray IconPng(int size) {
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
-  MainFrameIcon().pixmap(kRegisteredIconSize).toImage().save(&buffer, "PNG");
+  MainFrameIcon().pixmap(size).toImage().save(&buffer, "PNG");
   return png;
 }
 
-// Writes `contents` unless the file already holds them; true when written.
+namespace {
+
+// An entry installed for every user (by a package, or `cmake --install`) in
+// one of the system's data folders.
+bool InstalledEntryExists() {
+  const QStringList folders = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+  return std::any_of(folders.begin(), folders.end(), [](const QString& folder) {
+    return folder != DataFolder() && QFileInfo::exists(folder + QStringLiteral("/applications/ombrix.desktop"));
+  });
+}
+
+bool Holds(const QString& path, const char* mark) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) && file.readAll().contains(mark);
+}
+
+// The desktop entry and the MIME type carry the mark; the icon is ours when
+// the entry is, or when it is the icon as this version draws it.
+bool WrittenForUser(const QString& path) {
+  if (path != IconPath()) return Holds(path, kWrittenForUser);
+  QFile icon(path);
+  return Holds(DesktopEntryPath(), kWrittenForUser) ||
+         (icon.open(QIODevice::ReadOnly) && icon.readAll() == IconPng(kRegisteredIconSize));
+}
+
+// Writes `contents` unless the file already holds them, or holds what a user
+// or a package put there; true when written.
 bool WriteIfDifferent(const QString& path, const QByteArray& contents, bool& failed) {
   QFile existing(path);
-  if (existing.open(QIODevice::ReadOnly) && existing.readAll() == contents) return false;
+  if (existing.open(QIODevice::ReadOnly) && (existing.readAll() == contents || !WrittenForUser(path))) return false;
   QDir().mkpath(QFileInfo(path).absolutePath());
   QString error;
   if (WriteFileAtomically(path, contents, error)) return true;
@@ -121,17 +153,21 @@ void UpdateDesktopDatabases() {
 QStringList RegistrationFiles() { return {DesktopEntryPath(), MimePackagePath(), IconPath()}; }
 
 bool RegisterShellFileTypes(const QString& executable) {
+  if (InstalledEntryExists()) return true;
   bool failed = false;
-  bool changed = WriteIfDifferent(DesktopEntryPath(), DesktopEntry(executable), failed);
-  changed |= WriteIfDifferent(MimePackagePath(), MimePackage(), failed);
-  changed |= WriteIfDifferent(IconPath(), IconPng(), failed);
+  bool changed = WriteIfDifferent(DesktopEntryPath(), DesktopEntry(executable, true), failed);
+  changed |= WriteIfDifferent(MimePackagePath(), MimePackage(true), failed);
+  changed |= WriteIfDifferent(IconPath(), IconPng(kRegisteredIconSize), failed);
   if (changed) UpdateDesktopDatabases();
   return !failed;
 }
 
 void UnregisterShellFileTypes() {
   bool removed = false;
-  for (const QString& path : RegistrationFiles()) removed |= QFile::remove(path);
+  QStringList files = RegistrationFiles();
+  std::reverse(files.begin(), files.end());  // the icon asks the entry whose it is
+  for (const QString& path : std::as_const(files))
+    if (WrittenForUser(path)) removed |= QFile::remove(path);
   if (removed) UpdateDesktopDatabases();
 }
 

@@ -8,14 +8,24 @@
 
 namespace ombrix {
 
+// The desktop entry that starts `executable`, and the MIME type of scripts;
+// `forUser` marks them as written for one user. The installed copies come
+// from these too.
+QByteArray DesktopEntry(const QString& executable, bool forUser);
+QByteArray MimePackage(bool forUser);
+
+// The program's icon, `size` pixels square, as a PNG file.
+QByteArray IconPng(int size);
+
 // The files the registration consists of.
 QStringList RegistrationFiles();
 
-// Writes each file that is missing or differs; `executable` is the program the
-// desktop entry starts. False when a file could not be written.
+// Writes each file that is missing or differs, unless an entry is installed
+// for every user; `executable` is the program the desktop entry starts. False
+// when a file could not be written.
 bool RegisterShellFileTypes(const QString& executable);
 
-// Removes the registration files.
+// Removes the registration files that were written for this user.
 void UnregisterShellFileTypes();
 
 }  // namespace ombrix

@@ -1,6 +1,9 @@
 // Start-up: the command line, the desktop registration and /Unregister, and
 // the script named on the command line.
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -37,6 +40,11 @@ class StartupTest : public QObject {
     QTest::newRow("dde") << QStringList{"/dde"} << int{C::FileNew} << "" << "";
     QTest::newRow("unregister") << QStringList{"/Unregister"} << int{C::AppUnregister} << "" << "";
     QTest::newRow("--unregister") << QStringList{"--unregister"} << int{C::AppUnregister} << "" << "";
+    QTest::newRow("--help") << QStringList{"--help"} << int{C::ShowHelp} << "" << "";
+    QTest::newRow("--version") << QStringList{"--VERSION", "x"} << int{C::ShowVersion} << "x" << "";
+    QTest::newRow("unknown option") << QStringList{"--frobnicate", "a.bas"} << int{C::UnknownOption}
+                                    << "--frobnicate" << "";
+    QTest::newRow("options of the script") << QStringList{"a.bas", "--help"} << int{C::FileOpen} << "a.bas" << "";
   }
 
   void CommandLines() {
@@ -71,6 +79,71 @@ class StartupTest : public QObject {
     QCOMPARE(app.ExitCode(), 0);
     for (const QString& path : RegistrationFiles()) QVERIFY2(!QFile::exists(path), qPrintable(path));
     QVERIFY(!QFile::exists(Profile::DefaultPath()));
+  }
+
+  void UnregisterLeavesFilesItDidNotWrite() {
+    const QStringList files = RegistrationFiles();
+    for (const QString& path : files) {
+      QDir().mkpath(QFileInfo(path).absolutePath());
+      WriteFile(path, "the user's own\n");
+    }
+    COmbrixApp app;
+    QVERIFY(!app.InitInstance({QStringLiteral("/Unregister")}));
+    for (const QString& path : files) QCOMPARE(ReadFile(path), QByteArray("the user's own\n"));
+  }
+
+  // With an entry installed for every user nothing is written for the user.
+  void AnInstalledEntryTakesThePlaceOfTheUsersOwn() {
+    const QString system = QString::fromLocal8Bit(qgetenv("XDG_DATA_DIRS")).section(QLatin1Char(':'), 0, 0);
+    QVERIFY(!system.isEmpty());
+    const QString installed = system + QStringLiteral("/applications/ombrix.desktop");
+    QDir().mkpath(QFileInfo(installed).absolutePath());
+    WriteFile(installed, DesktopEntry(QStringLiteral("ombrix"), false));
+    {
+      COmbrixApp app;
+      QVERIFY(app.InitInstance({}));
+    }
+    QFile::remove(installed);
+    for (const QString& path : RegistrationFiles()) QVERIFY2(!QFile::exists(path), qPrintable(path));
+  }
+
+  // The program itself: what needs no window is answered without one.
+  void HelpVersionAndAMissingDisplayNeedNoWindow_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("--help") << QStringList{"--help"} << "" << 0 << "usage: ombrix [SWITCH ...] [SCRIPT [ARG ...]]\n" << "";
+    QTest::newRow("--version") << QStringList{"--version"} << "" << 0 << "ombrix " OMBRIX_VERSION "\n" << "";
+    QTest::newRow("unknown") << QStringList{"--frobnicate"} << "" << 2 << ""
+                             << "ombrix: unknown option '--frobnicate'\n";
+    const QString noDisplay =
+        QStringLiteral("ombrix: cannot open a window (no display); run scripts without one with ombrix-run\n");
+    QTest::newRow("no display") << QStringList{} << "" << 1 << "" << noDisplay;
+    QTest::newRow("no such platform") << QStringList{} << "none" << 1 << "" << noDisplay;
+  }
+
+  void HelpVersionAndAMissingDisplayNeedNoWindow() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, platform);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(QLatin1String(name));
+    if (!platform.isEmpty()) environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(OMBRIX_EDITOR), arguments);
+    QVERIFY(process.waitForFinished(20000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), status);
+    const QString output = QString::fromLocal8Bit(process.readAllStandardOutput());
+    QVERIFY2(out.isEmpty() ? output.isEmpty() : output.startsWith(out), qPrintable(output));
+    const QString error = QString::fromLocal8Bit(process.readAllStandardError());
+    QVERIFY2(err.isEmpty() ? error.isEmpty() : error.startsWith(err), qPrintable(error));
+    if (status == 1) QCOMPARE(error.count(QLatin1Char('\n')), 1);
   }
 
   void AScriptOnTheCommandLineIsOpenedAndSeesTheArguments() {
