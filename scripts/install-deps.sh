@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(cmake make g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
-          libbenchmark-dev qt6-base-dev xvfb xauth)
+          libbenchmark-dev qt6-base-dev xvfb xauth
+          dpkg-dev lintian desktop-file-utils man-db parallel)
 
 missing=()
 for p in "${packages[@]}"; do
