@@ -59,8 +59,7 @@ TEST(DspMesTest, ArgumentsMissingFromTheStackShowAsZeros) {
 
 // What RunScript shows for `script` itself, and the line it returns.
 Names ShownByRunScript(std::string script, unsigned& line) {
-  test::ClearCompiled();
-  SetScriptArguments({});
+  test::ResetProcessState();
   test::RecordingPlatform platform;
   SetPlatform(&platform);
   line = RunScript(script.data());
@@ -81,12 +80,8 @@ TEST(RunMessageTest, EndIsNotShown) {
   EXPECT_EQ(line, 0u);
 }
 
-// Opens and closes the dialog once, which clears a stop flag left by other
-// tests.
-void ResetProgress() { test::Run(Script({"DspWhile(\"reset\", 0)", "DspWhile(\"\", 0)"})); }
-
 TEST(DspWhileTest, OpensUpdatesAndClosesTheDialog) {
-  ResetProgress();
+  test::ResetProcessState();
   test::RecordingPlatform platform;
   const test::RunResult run =
       test::RunOn(platform, Script({"FLOAT r", "DspWhile(\"Converting\", 10)", "DspWhile(\"Converting\", 10)",
@@ -107,7 +102,7 @@ TEST(DspWhileTest, OpensUpdatesAndClosesTheDialog) {
 }
 
 TEST(DspWhileTest, AnEmptyTextWithoutADialogShowsNothing) {
-  ResetProgress();
+  test::ResetProcessState();
   test::RecordingPlatform platform;
   EXPECT_EQ(test::RunOn(platform, Script({"DSPMES(DspWhile(\"\", 5))"})).messages, Names{"0"});
   EXPECT_EQ(platform.progressOpened, 0);
@@ -146,7 +141,7 @@ TEST(DspWhileTest, TheTextMustBeAString) {
 }
 
 TEST(DspWhileTest, StopStaysPressedUntilADialogIsOpenedAgain) {
-  ResetProgress();
+  test::ResetProcessState();
   test::RecordingPlatform pressing;
   pressing.pressStopOnDrain = true;
   EXPECT_EQ(test::RunOn(pressing, Script({"FLOAT r", "DspWhile(\"a\", 1)", "r = DspWhile(\"a\", 2)",

@@ -77,18 +77,6 @@ float Eval(const std::string& expression, const std::vector<std::string>& setup)
 
 std::string HandlerName(void (*handler)()) { return InstructionName(handler); }
 
-void ClearCompiled() {
-  while (VariableList) {
-    if (VariableList->ownsPayload) std::free(VariableList->payload);
-    RemoveHead(VariableList);
-  }
-  ClearList(ErrorList);
-  ClearList(ForList);
-  ClearList(BlockList);
-  ClearList(FunctionList);
-  ClearList(CallList);
-}
-
 Compiled Compile(const std::string& text) { return CompileExact(ToRunText(text)); }
 
 Compiled CompileExact(const std::string& text) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/console/console_platform.h"
+#include "process_state.h"
 
 namespace ombrix::test {
 
@@ -84,7 +85,6 @@ struct Compiled {
 Compiled Compile(const std::string& text);
 // The same without turning line feeds into CR LF first.
 Compiled CompileExact(const std::string& text);
-void ClearCompiled();
 
 std::string HandlerName(void (*handler)());
 

@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QStandardPaths>
 
-#include "engine/named_list.h"
+#include "../process_state.h"
 
 namespace ombrix::app_test {
 
@@ -24,7 +24,7 @@ Editor::Editor()
 Editor::~Editor() {
   frame_.reset();
   SetPlatform(nullptr);
-  ClearList(ErrorList);
+  test::ResetProcessState();
 }
 
 void Editor::Trigger(int id) { frame_->Action(id)->trigger(); }

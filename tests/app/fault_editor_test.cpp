@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "../fault_support.h"
+#include "../process_state.h"
 #include "app/resources.h"
 #include "app_test_support.h"
 #include "engine/run_state.h"
@@ -25,7 +26,7 @@ class FaultEditorTest : public QObject {
  private slots:
   void init() {
     ClearUserFolders();
-    ExitFlag = false;
+    test::ResetProcessState();
   }
 
   void ARunThatFailsKeepsTheText_data() {

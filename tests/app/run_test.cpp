@@ -6,6 +6,7 @@
 #include <QTextBlock>
 #include <QTimer>
 
+#include "../process_state.h"
 #include "app/resources.h"
 #include "app/template_script.h"
 #include "app_test_support.h"
@@ -60,7 +61,7 @@ class RunTest : public QObject {
  private slots:
   void init() {
     ClearUserFolders();
-    ExitFlag = false;  // EXIT's flag lasts for the process; each test starts without it
+    test::ResetProcessState();
   }
 
   void AnErrorSelectsItsLine_data() {

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "engine/named_list.h"
+#include "../process_state.h"
 #include "platform/qt/qt_platform.h"
 #include "qt_test_support.h"
 
@@ -15,7 +15,7 @@ class MessageBoxTest : public QObject {
 
  private slots:
   // An owner going away records the stop of a run, which no run takes here.
-  void cleanup() { ombrix::ClearList(ombrix::ErrorList); }
+  void cleanup() { ombrix::test::ResetProcessState(); }
 
   void TextIsShownAsTyped() {
     QWidget owner;

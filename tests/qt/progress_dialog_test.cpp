@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "../process_state.h"
 #include "platform/qt/progress_bar_canvas.h"
 #include "platform/qt/progress_bar_layout.h"
 #include "platform/qt/progress_dialog.h"
@@ -33,22 +34,13 @@ QStringList LabelTexts(QWidget* dialog) {
   return texts;
 }
 
-// Stops "Stop!" from one run leaking into the next test.
-void ResetStopFlag() {
-  ombrix::UpdateProgress("reset", 0);
-  ombrix::UpdateProgress("", 0);
-}
-
 }  // namespace
 
 class ProgressDialogTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void cleanup() {
-    ombrix::CloseProgress();
-    ResetStopFlag();
-  }
+  void cleanup() { ombrix::test::ResetProcessState(); }
 
   void EmptyTextWithoutDialogShowsNothing() {
     QCOMPARE(ombrix::UpdateProgress("", 10), 0);

@@ -4,7 +4,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "engine/named_list.h"
+#include "../process_state.h"
 #include "image/clipboard_counter.h"
 #include "platform/qt/qt_platform.h"
 #include "qt_test_support.h"
@@ -21,7 +21,7 @@ class RunControlTest : public QObject {
 
  private slots:
   // A main window going away records the stop even when no run takes it.
-  void cleanup() { ombrix::ClearList(ombrix::ErrorList); }
+  void cleanup() { ombrix::test::ResetProcessState(); }
 
   void MainWindowGoingAwayStopsTheRun() {
     auto* mainWindow = new QWidget;

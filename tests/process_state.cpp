@@ -1,0 +1,37 @@
+#include "process_state.h"
+
+#include <cstdlib>
+
+#include "engine/executor.h"
+#include "engine/named_list.h"
+#include "engine/run_state.h"
+#include "runtime_ui/progress.h"
+
+namespace ombrix::test {
+
+void ClearCompiled() {
+  while (VariableList) {
+    if (VariableList->ownsPayload) std::free(VariableList->payload);
+    RemoveHead(VariableList);
+  }
+  ClearList(ErrorList);
+  ClearList(ForList);
+  ClearList(BlockList);
+  ClearList(FunctionList);
+  ClearList(CallList);
+}
+
+void ResetProcessState() {
+  SetInstructionHook(nullptr);
+  CloseProgress();
+  // Only opening the dialog clears a "Stop!" pressed in an earlier run.
+  UpdateProgress("reset", 0);
+  UpdateProgress("", 0);
+  ClearCompiled();
+  ResetRunState();
+  SetScriptArguments({});
+  RunningFlag = false;
+  ExitFlag = false;
+}
+
+}  // namespace ombrix::test
