@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/handlers.h"
+#include "engine/operator_math.h"
 #include "engine/values.h"
 #include "platform/platform.h"
 
@@ -41,68 +42,42 @@ inline void PopTwoNumbers(double& left, double& right) {
   left = PopNumber();
 }
 
-template <typename Op>
-inline void Binary(Op op) {
-  double left, right;
+// The operators of operator_math.h: a MOD by 0 reports and gives 0.
+template <BinaryCompute Compute>
+void Binary() {
+  double left, right, result;
   PopTwoNumbers(left, right);
-  PushResult(op(left, static_cast<float>(right)));
-}
-
-template <typename Op>
-inline void Bitwise(Op op) {
-  double left, right;
-  PopTwoNumbers(left, right);
-  PushResult(op(static_cast<uint32_t>(Truncate(left)), static_cast<uint32_t>(Truncate(right))));
+  if (!Compute(left, right, result)) {
+    ReportError("Error: Division by zero");
+    result = 0;
+  }
+  PushResult(result);
 }
 
 }  // namespace
 
-// NEXT names the loop variable itself as the result: an image variable or a
-// member of one must not have a number written over its image record.
+// Instruction OpAdd (t): pops b and a, t := a + b. NEXT names the loop
+// variable itself as t: an image variable or a member of one must not have a
+// number written over its image record ("Error: Unknown assignment").
 void OpAdd() {
   NamedNode* result = CurrentOperand().node;
-  double left, right;
+  double left, right, sum;
   PopTwoNumbers(left, right);
   if (result->key != kFloat && HoldsImageRecord(result)) {
     ReportError("Error: Unknown assignment");
     PushNode(result);
     return;
   }
-  StoreFloat(result, left + static_cast<float>(right));
+  ComputeAdd(left, right, sum);
+  StoreFloat(result, sum);
   PushNode(result);
 }
 
-void OpSub() { Binary([](double a, double b) { return a - b; }); }
-void OpMul() { Binary([](double a, double b) { return a * b; }); }
-void OpDiv() { Binary([](double a, double b) { return a / b; }); }
-void OpPow() { Binary([](double a, double b) { return std::pow(a, b); }); }
-void OpMin() { Binary([](double x, double y) { return y <= x ? y : x; }); }
-
-void OpMax() { Binary([](double x, double y) { return static_cast<float>(x) < y ? y : static_cast<float>(x); }); }
-
-void OpEqual() { Binary([](double a, double b) { return a == b ? 1.0 : 0.0; }); }
-void OpNotEqual() { Binary([](double a, double b) { return a != b ? 1.0 : 0.0; }); }
-void OpGreater() { Binary([](double a, double b) { return a > b ? 1.0 : 0.0; }); }
-void OpGreaterEqual() { Binary([](double a, double b) { return a >= b ? 1.0 : 0.0; }); }
-void OpLess() { Binary([](double a, double b) { return a < b ? 1.0 : 0.0; }); }
-void OpLessEqual() { Binary([](double a, double b) { return a <= b ? 1.0 : 0.0; }); }
-
-void OpMod() {
-  Bitwise([](uint32_t dividend, uint32_t divisor) {
-    if (divisor == 0) {
-      ReportError("Error: Division by zero");
-      return 0u;
-    }
-    // Wrapped coordinates are mostly within one divisor of the range.
-    if (dividend < divisor) return dividend;
-    if (dividend - divisor < divisor) return dividend - divisor;
-    return dividend % divisor;
-  });
-}
-
-void OpAnd() { Bitwise([](uint32_t a, uint32_t b) { return a & b; }); }
-void OpOr() { Bitwise([](uint32_t a, uint32_t b) { return a | b; }); }
-void OpXor() { Bitwise([](uint32_t a, uint32_t b) { return a ^ b; }); }
+// Instructions OpSub .. OpXor (t): pop b and a, t := a op b.
+#define OMBRIX_BINARY_HANDLER(name) \
+  void Op##name() { Binary<Compute##name>(); }
+OMBRIX_BINARY_OPERATORS(OMBRIX_BINARY_HANDLER)
+#undef OMBRIX_BINARY_HANDLER
 
 void OpNot() { PushResult(PopNumber() == 0 ? 1.0 : 0.0); }
 void OpInt() { PushResult(PopUnsigned()); }

@@ -11,23 +11,6 @@ namespace ombrix {
 
 namespace {
 
-unsigned Byte(uint32_t word, int index) { return word >> (8 * index) & 0xFF; }
-
-unsigned LumOf(uint32_t word) { return (Byte(word, 0) + Byte(word, 1) + Byte(word, 2)) / 3; }
-
-// Byte index a colour member selects in its RGB or HBS word.
-int MemberByte(int32_t member) {
-  switch (member) {
-    case kMemberRed: case kMemberHue: return 0;
-    case kMemberGreen: case kMemberBri: return 1;
-    default: return 2;
-  }
-}
-
-bool IsColourByteMember(int32_t key) {
-  return (key >= kMemberRed && key <= kMemberBlue) || (key >= kMemberHue && key <= kMemberSat);
-}
-
 void AssignString(NamedNode* target, const NamedNode* source) {
   const size_t room = std::min<size_t>(kMaxStringLength, target->size ? target->size - 1 : 0);
   const size_t length = strnlen(reinterpret_cast<const char*>(source->payload), std::min<size_t>(source->size, room));
@@ -45,39 +28,12 @@ bool AssignFloat(NamedNode* target, const NamedNode* source) {
       value = static_cast<float>(member);
       break;
     }
-    case kMemberLum: {
-      const uint32_t word = ReadWord(source);
-      value = static_cast<float>(Byte(word, 0) + Byte(word, 1) + Byte(word, 2)) * 0.33333334f;
-      break;
-    }
+    case kMemberLum: value = LumValue(source); break;
     default:
       if (!IsColourByteMember(source->key)) return false;
-      value = static_cast<float>(Byte(ReadWord(source), MemberByte(source->key)));
+      value = ColourByteValue(source);
   }
   std::memcpy(target->payload, &value, sizeof value);
-  return true;
-}
-
-// The 8-bit value a colour member receives.
-unsigned ColourByteFrom(const NamedNode* source) {
-  if (source->key == kFloat) return static_cast<uint32_t>(Truncate(ReadNumber(source))) & 0xFF;
-  if (source->key == kMemberLum) return LumOf(ReadWord(source));
-  if (IsColourByteMember(source->key)) return Byte(ReadWord(source), MemberByte(source->key));
-  return 0;
-}
-
-// Colour members of a DEVCON variable would write over its image record.
-bool AssignRgbMember(NamedNode* target, const NamedNode* source) {
-  if (HoldsImageRecord(target)) return false;
-  const unsigned v = ColourByteFrom(source);
-  uint32_t word = ReadWord(target) & 0xFFFFFF;
-  if (target->key == kMemberLum) {
-    word = PackRgb(v, v, v);
-  } else {
-    const int shift = 8 * MemberByte(target->key);
-    word = (word & ~(0xFFu << shift)) | v << shift;
-  }
-  WriteWord(target, word);
   return true;
 }
 
@@ -159,12 +115,7 @@ void OpPushReturnIndex() { PushWord(ReturnIndexWord(CurrentOperand().index)); }
 void OpAssign() {
   NamedNode* target = CurrentOperand().node;
   const NamedNode* source = PopNode();
-  // Numbers into numbers and colours into colours are a plain copy of the word.
-  if (target->key == source->key && (target->key == kFloat || target->key == kRgb)) {
-    WriteWord(target, ReadWord(source));
-    return;
-  }
-  if (!Assign(target, source)) ReportError("Error: Unknown assignment");
+  if (!AssignQuickly(target, source) && !Assign(target, source)) ReportError("Error: Unknown assignment");
 }
 
 // Pops an index and makes that element of the operand's array the operand of

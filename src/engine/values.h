@@ -57,6 +57,77 @@ inline bool HoldsImageRecord(const NamedNode* node) {
   return node->key == kDevcon || node->key == kNewImage || (node->aux && node->aux->key == kDevcon);
 }
 
+inline unsigned Byte(uint32_t word, int index) { return word >> (8 * index) & 0xFF; }
+
+inline unsigned LumOf(uint32_t word) { return (Byte(word, 0) + Byte(word, 1) + Byte(word, 2)) / 3; }
+
+inline bool IsColourByteMember(int32_t key) {
+  return (key >= kMemberRed && key <= kMemberBlue) || (key >= kMemberHue && key <= kMemberSat);
+}
+
+inline bool IsRgbMember(int32_t key) { return key >= kMemberLum && key <= kMemberBlue; }
+
+// Byte index a colour member selects in its RGB or HBS word.
+inline int MemberByte(int32_t member) {
+  switch (member) {
+    case kMemberRed: case kMemberHue: return 0;
+    case kMemberGreen: case kMemberBri: return 1;
+    default: return 2;
+  }
+}
+
+// What a FLOAT receives from a colour byte member, and from Lum.
+inline float ColourByteValue(const NamedNode* source) {
+  return static_cast<float>(Byte(ReadWord(source), MemberByte(source->key)));
+}
+inline float LumValue(const NamedNode* source) {
+  const uint32_t word = ReadWord(source);
+  return static_cast<float>(Byte(word, 0) + Byte(word, 1) + Byte(word, 2)) * 0.33333334f;
+}
+
+// The 8-bit value a colour member receives.
+inline unsigned ColourByteFrom(const NamedNode* source) {
+  if (source->key == kFloat) return static_cast<uint32_t>(Truncate(ReadNumber(source))) & 0xFF;
+  if (source->key == kMemberLum) return LumOf(ReadWord(source));
+  if (IsColourByteMember(source->key)) return Byte(ReadWord(source), MemberByte(source->key));
+  return 0;
+}
+
+// Colour members of a DEVCON variable would write over its image record.
+inline bool AssignRgbMember(NamedNode* target, const NamedNode* source) {
+  if (HoldsImageRecord(target)) return false;
+  const unsigned v = ColourByteFrom(source);
+  uint32_t word = ReadWord(target) & 0xFFFFFF;
+  if (target->key == kMemberLum) {
+    word = v | v << 8 | v << 16;
+  } else {
+    const int shift = 8 * MemberByte(target->key);
+    word = (word & ~(0xFFu << shift)) | v << shift;
+  }
+  WriteWord(target, word);
+  return true;
+}
+
+// The assignments of pixel loops, in line: numbers into numbers and colours
+// into colours (a plain copy of the word), colour bytes into FLOATs, numbers
+// and colour bytes into the members of colour variables. False, with nothing
+// changed, for every other pair, which the full conversion of OpAssign takes.
+inline bool AssignQuickly(NamedNode* target, const NamedNode* source) {
+  const int32_t key = target->key, from = source->key;
+  if (key == from && (key == kFloat || key == kRgb)) {
+    WriteWord(target, ReadWord(source));
+    return true;
+  }
+  const bool fromNumberOrByte = from == kFloat || from == kMemberLum || IsColourByteMember(from);
+  if (key == kFloat && from != kFloat && fromNumberOrByte) {
+    const float value = from == kMemberLum ? LumValue(source) : ColourByteValue(source);
+    std::memcpy(target->payload, &value, sizeof value);
+    return true;
+  }
+  if (IsRgbMember(key) && fromNumberOrByte && !HoldsImageRecord(target)) return AssignRgbMember(target, source);
+  return false;
+}
+
 // The text of a STRING node, never read past its block.
 inline std::string StringText(const NamedNode* node) {
   const char* text = reinterpret_cast<const char*>(node->payload);
