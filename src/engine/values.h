@@ -36,6 +36,11 @@ inline double ReadNumber(const NamedNode* node) {
 
 inline double PopNumber() { return ReadNumber(PopNode()); }
 
+// Whether ReadNumber takes the node in line, without a report.
+inline bool ReadsQuickly(const NamedNode* node) {
+  return node->key == kFloat || static_cast<uint32_t>(node->key - kMemberRed) < 3;
+}
+
 // Toward zero into 32 bits: the low 32 bits of the exact truncation; NaN, the
 // infinities and magnitudes from 2^63 up give 0.
 inline int32_t Truncate(double value) {
@@ -106,6 +111,11 @@ inline bool AssignRgbMember(NamedNode* target, const NamedNode* source) {
   }
   WriteWord(target, word);
   return true;
+}
+
+// Whether AssignQuickly takes a FLOAT into the target.
+inline bool AssignsNumberQuickly(const NamedNode* target) {
+  return target->key == kFloat || (IsRgbMember(target->key) && !HoldsImageRecord(target));
 }
 
 // The assignments of pixel loops, in line: numbers into numbers and colours

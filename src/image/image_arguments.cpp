@@ -21,6 +21,12 @@ bool IsImage(const NamedNode* value) {
 
 }  // namespace
 
+ImageRecord* QuietImage(const NamedNode* value) {
+  if (!IsImage(value)) return nullptr;
+  ImageRecord& image = ImageOf(value);
+  return image.header ? &image : nullptr;
+}
+
 ImageRecord* PopImage() {
   const NamedNode* value = PopNode();
   if (!IsImage(value)) {

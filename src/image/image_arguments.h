@@ -15,6 +15,9 @@ namespace ombrix {
 // or, for a variable that holds no image, "Error: Empty image".
 ImageRecord* PopImage();
 
+// The image PopImage would take from `value`, or null where it would report.
+ImageRecord* QuietImage(const NamedNode* value);
+
 // Empties the operand's temporary, marks it as a new image and pushes it. The
 // image it held since its last run is released first: the temporary owns one
 // reference until it is refilled or the run ends.

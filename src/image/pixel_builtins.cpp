@@ -1,6 +1,7 @@
 // GETPIXEL, SETPIXEL, GETPIXELVAL, SETPIXELVAL, GETPALETTE and SETPALETTE.
 // They report nothing of their own: images they cannot address are left alone
 // and the functions' results keep their previous value.
+#include "engine/builtin_steps.h"
 #include "engine/handlers.h"
 #include "engine/values.h"
 #include "image/image_arguments.h"
@@ -40,6 +41,35 @@ void OpSetPixel() {
   const uint32_t colour = PopColour();
   const PixelArguments at = PopPixelArguments();
   if (at.image) WritePixelColour(*at.image, at.x, at.y, colour);
+}
+
+// Loops read pixels into an RGB variable at coordinates they hold in
+// variables: the fused form of GETPIXEL and its assignment.
+bool FusedGetPixelAssign(const Instruction* in) {
+  ImageRecord* image = QuietImage(in[0].operand.node);
+  const NamedNode* x = in[1].operand.node;
+  const NamedNode* y = in[2].operand.node;
+  NamedNode* result = in[3].operand.node;
+  NamedNode* target = in[4].operand.node;
+  if (!image || !ReadsQuickly(x) || !ReadsQuickly(y) || target->key != kRgb) return false;
+  const uint32_t row = static_cast<uint32_t>(Truncate(ReadNumber(y)));
+  const uint32_t column = static_cast<uint32_t>(Truncate(ReadNumber(x)));
+  result->key = kRgb;
+  if (HasPixelAccess(*image)) WriteWord(result, ReadPixelColour(*image, column, row));
+  WriteWord(target, ReadWord(result));
+  return true;
+}
+
+bool FusedSetPixel(const Instruction* in) {
+  ImageRecord* image = QuietImage(in[0].operand.node);
+  const NamedNode* x = in[1].operand.node;
+  const NamedNode* y = in[2].operand.node;
+  if (!image || !ReadsQuickly(x) || !ReadsQuickly(y)) return false;
+  const uint32_t colour = ReadWord(in[3].operand.node) & 0xFFFFFF;
+  const uint32_t row = static_cast<uint32_t>(Truncate(ReadNumber(y)));
+  const uint32_t column = static_cast<uint32_t>(Truncate(ReadNumber(x)));
+  if (HasPixelAccess(*image)) WritePixelColour(*image, column, row, colour);
+  return true;
 }
 
 void OpGetPixelVal() {
