@@ -16,7 +16,7 @@ namespace {
 
 constexpr uint64_t kLargestRead = uint64_t{1} << 32;
 constexpr size_t kFirstReadBuffer = 64 * 1024;
-constexpr size_t kWritePiece = 8192;
+constexpr size_t kWritePiece = size_t{1} << 30;  // within what one write() takes
 
 // Grows `bytes` to at least `wanted` bytes, doubling.
 bool Reserve(FileBytes& bytes, size_t& capacity, size_t wanted) {
