@@ -26,8 +26,11 @@ run: build
 	scripts/run-main.sh $(BUILD)
 
 test test-fuzz: WERROR = ON
+# The normal tree runs twice: with fused steps and with every instruction run
+# by its handler (the fuzz script target compares the two on every input).
 test: build build-asan
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && OMBRIX_NO_FUSION=1 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	    ctest --output-on-failure -j $(JOBS)
 	$(MAKE) test-fuzz

@@ -13,6 +13,7 @@
 //   Jump..          the three jumps        in line
 //   ForNext         P P OpAdd P OpLessEqual OpJumpIfTrue   (NEXT)
 //   GetPixelAssign  P P P OpGetPixel OpAssign
+//   GetPixelAt      P P P op P P op OpGetPixel OpAssign    (computed coordinates)
 //   SetPixel        P P P P OpSetPixel
 //   and, for every operator of kFusedOperators, its forms:
 //   PushPush        P P op
@@ -47,6 +48,7 @@ namespace ombrix {
   X(JumpIfFalse, 1)           \
   X(ForNext, 6)               \
   X(GetPixelAssign, 5)        \
+  X(GetPixelAt, 9)            \
   X(SetPixel, 5)
 
 #define OMBRIX_FUSED_OPERATORS(X) X(Add) OMBRIX_BINARY_OPERATORS(X)
@@ -86,11 +88,13 @@ constexpr size_t kFusedOperatorCount = 0 OMBRIX_FUSED_OPERATORS(OMBRIX_COUNT_OPE
 constexpr size_t kStepCount = kFirstOperatorStep + kFusedOperatorCount * kFormCount;
 
 // Fills `steps` for the table's first `count` entries and marks the rest as
-// foreign; with `fuse` false every step is plain.
-void BuildStepTable(StepId* steps, int32_t count, bool fuse);
+// foreign; with `fuse` false every step is plain. `computes` receives the
+// arithmetic of every operator of kFusedOperators, for fused steps that take
+// any of them.
+void BuildStepTable(StepId* steps, BinaryCompute* computes, int32_t count, bool fuse);
 
 // Whether fusion is on: unless OMBRIX_NO_FUSION is set to something other
-// than "" or "0", read once.
+// than "" or "0", read at the start of every run.
 bool FusionEnabled();
 
 }  // namespace ombrix

@@ -17,31 +17,31 @@ namespace ombrix {
   X(Sub) X(Mul) X(Div) X(Pow) X(Min) X(Max) X(Equal) X(NotEqual) X(Greater) X(GreaterEqual) \
   X(Less) X(LessEqual) X(Mod) X(And) X(Or) X(Xor)
 
-inline float Single(double value) { return static_cast<float>(value); }
-inline uint32_t Bits(double value) { return static_cast<uint32_t>(Truncate(value)); }
+OMBRIX_ALWAYS_INLINE float Single(double value) { return static_cast<float>(value); }
+OMBRIX_ALWAYS_INLINE uint32_t Bits(double value) { return static_cast<uint32_t>(Truncate(value)); }
 
-inline bool ComputeAdd(double a, double b, double& r) { return r = a + Single(b), true; }
-inline bool ComputeSub(double a, double b, double& r) { return r = a - Single(b), true; }
-inline bool ComputeMul(double a, double b, double& r) { return r = a * Single(b), true; }
-inline bool ComputeDiv(double a, double b, double& r) { return r = a / Single(b), true; }
-inline bool ComputePow(double a, double b, double& r) { return r = std::pow(a, Single(b)), true; }
-inline bool ComputeMin(double a, double b, double& r) {
+OMBRIX_ALWAYS_INLINE bool ComputeAdd(double a, double b, double& r) { return r = a + Single(b), true; }
+OMBRIX_ALWAYS_INLINE bool ComputeSub(double a, double b, double& r) { return r = a - Single(b), true; }
+OMBRIX_ALWAYS_INLINE bool ComputeMul(double a, double b, double& r) { return r = a * Single(b), true; }
+OMBRIX_ALWAYS_INLINE bool ComputeDiv(double a, double b, double& r) { return r = a / Single(b), true; }
+OMBRIX_ALWAYS_INLINE bool ComputePow(double a, double b, double& r) { return r = std::pow(a, Single(b)), true; }
+OMBRIX_ALWAYS_INLINE bool ComputeMin(double a, double b, double& r) {
   const double y = Single(b);
   return r = y <= a ? y : a, true;
 }
-inline bool ComputeMax(double a, double b, double& r) {
+OMBRIX_ALWAYS_INLINE bool ComputeMax(double a, double b, double& r) {
   const double y = Single(b);
   return r = Single(a) < y ? y : Single(a), true;
 }
-inline bool ComputeEqual(double a, double b, double& r) { return r = a == Single(b) ? 1.0 : 0.0, true; }
-inline bool ComputeNotEqual(double a, double b, double& r) { return r = a != Single(b) ? 1.0 : 0.0, true; }
-inline bool ComputeGreater(double a, double b, double& r) { return r = a > Single(b) ? 1.0 : 0.0, true; }
-inline bool ComputeGreaterEqual(double a, double b, double& r) { return r = a >= Single(b) ? 1.0 : 0.0, true; }
-inline bool ComputeLess(double a, double b, double& r) { return r = a < Single(b) ? 1.0 : 0.0, true; }
-inline bool ComputeLessEqual(double a, double b, double& r) { return r = a <= Single(b) ? 1.0 : 0.0, true; }
+OMBRIX_ALWAYS_INLINE bool ComputeEqual(double a, double b, double& r) { return r = a == Single(b) ? 1.0 : 0.0, true; }
+OMBRIX_ALWAYS_INLINE bool ComputeNotEqual(double a, double b, double& r) { return r = a != Single(b) ? 1.0 : 0.0, true; }
+OMBRIX_ALWAYS_INLINE bool ComputeGreater(double a, double b, double& r) { return r = a > Single(b) ? 1.0 : 0.0, true; }
+OMBRIX_ALWAYS_INLINE bool ComputeGreaterEqual(double a, double b, double& r) { return r = a >= Single(b) ? 1.0 : 0.0, true; }
+OMBRIX_ALWAYS_INLINE bool ComputeLess(double a, double b, double& r) { return r = a < Single(b) ? 1.0 : 0.0, true; }
+OMBRIX_ALWAYS_INLINE bool ComputeLessEqual(double a, double b, double& r) { return r = a <= Single(b) ? 1.0 : 0.0, true; }
 
 // Unsigned; wrapped coordinates are mostly within one divisor of the range.
-inline bool ComputeMod(double a, double b, double& r) {
+OMBRIX_ALWAYS_INLINE bool ComputeMod(double a, double b, double& r) {
   const uint32_t dividend = Bits(a), divisor = Bits(b);
   if (divisor == 0) return false;
   if (dividend < divisor) r = dividend;
@@ -49,9 +49,9 @@ inline bool ComputeMod(double a, double b, double& r) {
   else r = dividend % divisor;
   return true;
 }
-inline bool ComputeAnd(double a, double b, double& r) { return r = Bits(a) & Bits(b), true; }
-inline bool ComputeOr(double a, double b, double& r) { return r = Bits(a) | Bits(b), true; }
-inline bool ComputeXor(double a, double b, double& r) { return r = Bits(a) ^ Bits(b), true; }
+OMBRIX_ALWAYS_INLINE bool ComputeAnd(double a, double b, double& r) { return r = Bits(a) & Bits(b), true; }
+OMBRIX_ALWAYS_INLINE bool ComputeOr(double a, double b, double& r) { return r = Bits(a) | Bits(b), true; }
+OMBRIX_ALWAYS_INLINE bool ComputeXor(double a, double b, double& r) { return r = Bits(a) ^ Bits(b), true; }
 
 using BinaryCompute = bool (*)(double left, double right, double& result);
 

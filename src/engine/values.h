@@ -10,9 +10,13 @@
 #include "engine/run_state.h"
 #include "engine/type_codes.h"
 
+// Helpers of the executor's fused steps, which are too large for the
+// compiler to take them in line unasked.
+#define OMBRIX_ALWAYS_INLINE inline __attribute__((always_inline))
+
 namespace ombrix {
 
-inline uint32_t ReadWord(const NamedNode* node) {
+OMBRIX_ALWAYS_INLINE uint32_t ReadWord(const NamedNode* node) {
   uint32_t word;
   std::memcpy(&word, node->payload, sizeof word);
   return word;
@@ -22,43 +26,46 @@ inline uint32_t ReadWord(const NamedNode* node) {
 // "Error: Argument not numeric" and reads 0.
 double ReadNumberSlow(const NamedNode* node);
 
-// FLOATs and the red, green and blue members are what pixel loops read.
-inline double ReadNumber(const NamedNode* node) {
+// FLOATs and the red, green and blue members are what pixel loops read: in
+// line, without a report.
+OMBRIX_ALWAYS_INLINE bool ReadsQuickly(const NamedNode* node) {
+  return node->key == kFloat || static_cast<uint32_t>(node->key - kMemberRed) < 3;
+}
+
+// The value of a node ReadsQuickly takes.
+OMBRIX_ALWAYS_INLINE double ReadQuickly(const NamedNode* node) {
   if (node->key == kFloat) {
     float value;
     std::memcpy(&value, node->payload, sizeof value);
     return value;
   }
-  const uint32_t rgbByte = static_cast<uint32_t>(node->key - kMemberRed);
-  if (rgbByte < 3) return ReadWord(node) >> (8 * rgbByte) & 0xFF;
-  return ReadNumberSlow(node);
+  return ReadWord(node) >> (8 * (node->key - kMemberRed)) & 0xFF;
+}
+
+OMBRIX_ALWAYS_INLINE double ReadNumber(const NamedNode* node) {
+  return ReadsQuickly(node) ? ReadQuickly(node) : ReadNumberSlow(node);
 }
 
 inline double PopNumber() { return ReadNumber(PopNode()); }
 
-// Whether ReadNumber takes the node in line, without a report.
-inline bool ReadsQuickly(const NamedNode* node) {
-  return node->key == kFloat || static_cast<uint32_t>(node->key - kMemberRed) < 3;
-}
-
 // Toward zero into 32 bits: the low 32 bits of the exact truncation; NaN, the
 // infinities and magnitudes from 2^63 up give 0.
-inline int32_t Truncate(double value) {
+OMBRIX_ALWAYS_INLINE int32_t Truncate(double value) {
   if (value > -2147483649.0 && value < 2147483648.0) return static_cast<int32_t>(value);
   if (!(std::fabs(value) < 9223372036854775808.0)) return 0;
   return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(value))));
 }
 
-inline void StoreFloat(NamedNode* node, double value) {
+OMBRIX_ALWAYS_INLINE void StoreFloat(NamedNode* node, double value) {
   *reinterpret_cast<float*>(node->payload) = static_cast<float>(value);
   node->key = kFloat;
 }
 
-inline void WriteWord(NamedNode* node, uint32_t word) { std::memcpy(node->payload, &word, sizeof word); }
+OMBRIX_ALWAYS_INLINE void WriteWord(NamedNode* node, uint32_t word) { std::memcpy(node->payload, &word, sizeof word); }
 
 // Whether the payload is an image record: an image value, or a member alias of
 // a DEVCON variable.
-inline bool HoldsImageRecord(const NamedNode* node) {
+OMBRIX_ALWAYS_INLINE bool HoldsImageRecord(const NamedNode* node) {
   return node->key == kDevcon || node->key == kNewImage || (node->aux && node->aux->key == kDevcon);
 }
 
@@ -90,18 +97,18 @@ inline float LumValue(const NamedNode* source) {
   return static_cast<float>(Byte(word, 0) + Byte(word, 1) + Byte(word, 2)) * 0.33333334f;
 }
 
+OMBRIX_ALWAYS_INLINE unsigned ColourByteOf(double number) { return static_cast<uint32_t>(Truncate(number)) & 0xFF; }
+
 // The 8-bit value a colour member receives.
 inline unsigned ColourByteFrom(const NamedNode* source) {
-  if (source->key == kFloat) return static_cast<uint32_t>(Truncate(ReadNumber(source))) & 0xFF;
+  if (source->key == kFloat) return ColourByteOf(ReadNumber(source));
   if (source->key == kMemberLum) return LumOf(ReadWord(source));
   if (IsColourByteMember(source->key)) return Byte(ReadWord(source), MemberByte(source->key));
   return 0;
 }
 
-// Colour members of a DEVCON variable would write over its image record.
-inline bool AssignRgbMember(NamedNode* target, const NamedNode* source) {
-  if (HoldsImageRecord(target)) return false;
-  const unsigned v = ColourByteFrom(source);
+// Stores the byte into an RGB member: Lum sets all three.
+OMBRIX_ALWAYS_INLINE void SetRgbMember(NamedNode* target, unsigned v) {
   uint32_t word = ReadWord(target) & 0xFFFFFF;
   if (target->key == kMemberLum) {
     word = v | v << 8 | v << 16;
@@ -110,19 +117,31 @@ inline bool AssignRgbMember(NamedNode* target, const NamedNode* source) {
     word = (word & ~(0xFFu << shift)) | v << shift;
   }
   WriteWord(target, word);
+}
+
+// Colour members of a DEVCON variable would write over its image record.
+inline bool AssignRgbMember(NamedNode* target, const NamedNode* source) {
+  if (HoldsImageRecord(target)) return false;
+  SetRgbMember(target, ColourByteFrom(source));
   return true;
 }
 
 // Whether AssignQuickly takes a FLOAT into the target.
-inline bool AssignsNumberQuickly(const NamedNode* target) {
+OMBRIX_ALWAYS_INLINE bool AssignsNumberQuickly(const NamedNode* target) {
   return target->key == kFloat || (IsRgbMember(target->key) && !HoldsImageRecord(target));
+}
+
+// Assigns a FLOAT of that value to a target AssignsNumberQuickly takes.
+OMBRIX_ALWAYS_INLINE void AssignNumber(NamedNode* target, float value) {
+  if (target->key == kFloat) std::memcpy(target->payload, &value, sizeof value);
+  else SetRgbMember(target, ColourByteOf(value));
 }
 
 // The assignments of pixel loops, in line: numbers into numbers and colours
 // into colours (a plain copy of the word), colour bytes into FLOATs, numbers
 // and colour bytes into the members of colour variables. False, with nothing
 // changed, for every other pair, which the full conversion of OpAssign takes.
-inline bool AssignQuickly(NamedNode* target, const NamedNode* source) {
+OMBRIX_ALWAYS_INLINE bool AssignQuickly(NamedNode* target, const NamedNode* source) {
   const int32_t key = target->key, from = source->key;
   if (key == from && (key == kFloat || key == kRgb)) {
     WriteWord(target, ReadWord(source));

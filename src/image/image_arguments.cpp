@@ -10,23 +10,6 @@
 
 namespace ombrix {
 
-namespace {
-
-// An image value, or the hDC member of an image variable (of any other variable
-// its payload is no image record).
-bool IsImage(const NamedNode* value) {
-  return value->key == kDevcon || value->key == kNewImage ||
-         (value->key == kMemberHdc && HoldsImageRecord(value));
-}
-
-}  // namespace
-
-ImageRecord* QuietImage(const NamedNode* value) {
-  if (!IsImage(value)) return nullptr;
-  ImageRecord& image = ImageOf(value);
-  return image.header ? &image : nullptr;
-}
-
 ImageRecord* PopImage() {
   const NamedNode* value = PopNode();
   if (!IsImage(value)) {

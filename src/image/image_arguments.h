@@ -8,6 +8,7 @@
 #include "engine/arguments.h"
 #include "image/bmp_reader.h"
 #include "image/image_record.h"
+#include "image/image_values.h"
 
 namespace ombrix {
 
@@ -15,8 +16,18 @@ namespace ombrix {
 // or, for a variable that holds no image, "Error: Empty image".
 ImageRecord* PopImage();
 
+// An image value, or the hDC member of an image variable (of any other variable
+// its payload is no image record).
+inline bool IsImage(const NamedNode* value) {
+  return value->key == kDevcon || value->key == kNewImage || (value->key == kMemberHdc && HoldsImageRecord(value));
+}
+
 // The image PopImage would take from `value`, or null where it would report.
-ImageRecord* QuietImage(const NamedNode* value);
+inline ImageRecord* QuietImage(const NamedNode* value) {
+  if (!IsImage(value)) return nullptr;
+  ImageRecord& image = ImageOf(value);
+  return image.header ? &image : nullptr;
+}
 
 // Empties the operand's temporary, marks it as a new image and pushes it. The
 // image it held since its last run is released first: the temporary owns one

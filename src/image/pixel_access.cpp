@@ -14,24 +14,6 @@ namespace {
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kMaxTableEntries = 256;  // of an 8-bit image
 
-struct PixelPlace {
-  uint8_t* row;
-  uint32_t column;
-  uint16_t bitCount;
-};
-
-// Divides only for coordinates outside the image.
-uint32_t Wrap(uint32_t coordinate, uint32_t size) { return coordinate < size ? coordinate : coordinate % size; }
-
-PixelPlace Locate(const ImageRecord& image, uint32_t x, uint32_t y) {
-  const BitmapInfoHeader& header = *HeaderOf(image);
-  const uint32_t width = static_cast<uint32_t>(header.biWidth);
-  const uint32_t height = static_cast<uint32_t>(header.biHeight);
-  const uint32_t row = height - 1 - Wrap(y, height);  // the block's first row is the bottom line
-  return {image.bits + static_cast<size_t>(row) * static_cast<uint32_t>(image.stride), Wrap(x, width),
-          header.biBitCount};
-}
-
 int NibbleShift(uint32_t column) { return column % 2 ? 0 : 4; }
 
 uint8_t BitMask(uint32_t column) { return static_cast<uint8_t>(0x80 >> column % 8); }

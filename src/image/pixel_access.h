@@ -13,6 +13,33 @@ namespace ombrix {
 // leave every other image alone.
 bool HasPixelAccess(const ImageRecord& image);
 
+struct PixelPlace {
+  uint8_t* row;
+  uint32_t column;
+  uint16_t bitCount;
+};
+
+// Divides only for coordinates outside the image.
+inline uint32_t Wrap(uint32_t coordinate, uint32_t size) { return coordinate < size ? coordinate : coordinate % size; }
+
+// Where pixel (x, y) of an image with pixel access lies.
+inline PixelPlace Locate(const ImageRecord& image, uint32_t x, uint32_t y) {
+  const BitmapInfoHeader& header = *HeaderOf(image);
+  const uint32_t width = static_cast<uint32_t>(header.biWidth);
+  const uint32_t height = static_cast<uint32_t>(header.biHeight);
+  const uint32_t row = height - 1 - Wrap(y, height);  // the block's first row is the bottom line
+  return {image.bits + static_cast<size_t>(row) * static_cast<uint32_t>(image.stride), Wrap(x, width),
+          header.biBitCount};
+}
+
+// The blue, green and red bytes of a 24-bit pixel, in line for pixel loops;
+// null for every other image.
+inline uint8_t* Pixel24(const ImageRecord& image, uint32_t x, uint32_t y) {
+  if (!image.bits || HeaderOf(image)->biBitCount != 24) return nullptr;
+  const PixelPlace place = Locate(image, x, y);
+  return place.row + static_cast<size_t>(place.column) * 3;
+}
+
 // The stored value: 0/1, 0..15, 0..255, or red + 256 green + 65536 blue.
 uint32_t ReadPixelValue(const ImageRecord& image, uint32_t x, uint32_t y);
 void WritePixelValue(const ImageRecord& image, uint32_t x, uint32_t y, uint32_t value);

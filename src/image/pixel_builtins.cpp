@@ -5,6 +5,7 @@
 #include "engine/handlers.h"
 #include "engine/values.h"
 #include "image/image_arguments.h"
+#include "engine/colour_models.h"
 #include "image/pixel_access.h"
 
 namespace ombrix {
@@ -43,32 +44,27 @@ void OpSetPixel() {
   if (at.image) WritePixelColour(*at.image, at.x, at.y, colour);
 }
 
-// Loops read pixels into an RGB variable at coordinates they hold in
-// variables: the fused form of GETPIXEL and its assignment.
-bool FusedGetPixelAssign(const Instruction* in) {
-  ImageRecord* image = QuietImage(in[0].operand.node);
-  const NamedNode* x = in[1].operand.node;
-  const NamedNode* y = in[2].operand.node;
-  NamedNode* result = in[3].operand.node;
-  NamedNode* target = in[4].operand.node;
-  if (!image || !ReadsQuickly(x) || !ReadsQuickly(y) || target->key != kRgb) return false;
-  const uint32_t row = static_cast<uint32_t>(Truncate(ReadNumber(y)));
-  const uint32_t column = static_cast<uint32_t>(Truncate(ReadNumber(x)));
+bool FusedGetPixel(const NamedNode* image, uint32_t x, uint32_t y, NamedNode* result, NamedNode* target) {
+  const ImageRecord* record = QuietImage(image);
+  if (!record || target->key != kRgb) return false;
   result->key = kRgb;
-  if (HasPixelAccess(*image)) WriteWord(result, ReadPixelColour(*image, column, row));
+  if (const uint8_t* pixel = Pixel24(*record, x, y)) WriteWord(result, PackRgb(pixel[2], pixel[1], pixel[0]));
+  else if (HasPixelAccess(*record)) WriteWord(result, ReadPixelColour(*record, x, y));
   WriteWord(target, ReadWord(result));
   return true;
 }
 
-bool FusedSetPixel(const Instruction* in) {
-  ImageRecord* image = QuietImage(in[0].operand.node);
-  const NamedNode* x = in[1].operand.node;
-  const NamedNode* y = in[2].operand.node;
-  if (!image || !ReadsQuickly(x) || !ReadsQuickly(y)) return false;
-  const uint32_t colour = ReadWord(in[3].operand.node) & 0xFFFFFF;
-  const uint32_t row = static_cast<uint32_t>(Truncate(ReadNumber(y)));
-  const uint32_t column = static_cast<uint32_t>(Truncate(ReadNumber(x)));
-  if (HasPixelAccess(*image)) WritePixelColour(*image, column, row, colour);
+bool FusedSetPixel(const NamedNode* image, uint32_t x, uint32_t y, const NamedNode* colour) {
+  const ImageRecord* record = QuietImage(image);
+  if (!record) return false;
+  const uint32_t rgb = ReadWord(colour) & 0xFFFFFF;
+  if (uint8_t* pixel = Pixel24(*record, x, y)) {
+    pixel[0] = static_cast<uint8_t>(rgb >> 16);
+    pixel[1] = static_cast<uint8_t>(rgb >> 8);
+    pixel[2] = static_cast<uint8_t>(rgb);
+  } else if (HasPixelAccess(*record)) {
+    WritePixelColour(*record, x, y, rgb);
+  }
   return true;
 }
 

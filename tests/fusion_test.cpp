@@ -1,0 +1,242 @@
+// Fused steps against the plain handlers: every example and a generated set
+// of scripts run both ways must show the same messages, debug listings and
+// drains, end the same way and write the same files.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/run_state.h"
+#include "test_support.h"
+
+namespace ombrix {
+namespace {
+
+// Also notes where every drain fell.
+class DrainRecorder : public test::RecordingPlatform {
+ public:
+  void DrainEvents() override {
+    drainPositions.push_back(CurrentPosition);
+    RecordingPlatform::DrainEvents();
+  }
+  std::vector<int32_t> drainPositions;
+};
+
+struct Outcome {
+  test::RunResult run;
+  std::vector<std::vector<std::string>> debugListings;
+  std::vector<int32_t> drainPositions;
+  std::vector<std::string> files;
+
+  bool operator==(const Outcome& other) const {
+    return run.line == other.run.line && run.message == other.run.message && run.messages == other.run.messages &&
+           debugListings == other.debugListings && drainPositions == other.drainPositions && files == other.files;
+  }
+};
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+// `outputs` are removed before the run and read after it; `before` prepares
+// the files the script reads.
+Outcome RunWithFusion(bool fused, const std::string& text, const std::vector<std::string>& arguments,
+                      const std::vector<std::string>& outputs, const std::function<void()>& before) {
+  if (fused) unsetenv("OMBRIX_NO_FUSION");
+  else setenv("OMBRIX_NO_FUSION", "1", 1);
+  for (const std::string& output : outputs) std::filesystem::remove(output);
+  if (before) before();
+  DrainRecorder platform;
+  Outcome outcome;
+  outcome.run = test::RunOn(platform, text, arguments);
+  outcome.debugListings = platform.debugListings;
+  outcome.drainPositions = platform.drainPositions;
+  for (const std::string& output : outputs) outcome.files.push_back(ReadAll(output));
+  unsetenv("OMBRIX_NO_FUSION");
+  return outcome;
+}
+
+std::string Describe(const Outcome& outcome) {
+  std::ostringstream text;
+  text << "line " << outcome.run.line << ", \"" << outcome.run.message << "\", " << outcome.run.messages.size()
+       << " messages, " << outcome.debugListings.size() << " listings, " << outcome.drainPositions.size()
+       << " drains";
+  for (const std::string& message : outcome.run.messages) text << "\n  " << message;
+  for (const auto& listing : outcome.debugListings)
+    for (const std::string& line : listing) text << "\n  | " << line;
+  return text.str();
+}
+
+void ExpectSameBothWays(const std::string& text, const std::vector<std::string>& arguments = {},
+                        const std::vector<std::string>& outputs = {}, const std::function<void()>& before = {}) {
+  const Outcome fused = RunWithFusion(true, text, arguments, outputs, before);
+  const Outcome plain = RunWithFusion(false, text, arguments, outputs, before);
+  EXPECT_TRUE(fused == plain) << text << "\nfused: " << Describe(fused) << "\nplain: " << Describe(plain);
+}
+
+TEST(FusionTest, ExamplesRunAlikeBothWays) {
+  const std::string folder = std::string(OMBRIX_SOURCE_DIR) + "/examples";
+  test::TempDir dir;
+  const std::string sample = ReadAll(folder + "/sample.bmp");
+  const std::string input = dir.path() + "/in.bmp";
+  const std::string output = dir.path() + "/out.bmp";
+  int examples = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() != ".bas") continue;
+    ++examples;
+    const std::string script = entry.path().string();
+    // Scripts that take no files ignore the arguments; the others filter a
+    // copy of the sample (or, making it, write over the copy).
+    ExpectSameBothWays(ReadAll(script), {script, input, output}, {input, output}, [&] { dir.Write("in.bmp", sample); });
+  }
+  EXPECT_GT(examples, 0);
+}
+
+// Random statements over variables of every type, biased toward the numbers
+// and colour members that fused steps take, with enough of everything else to
+// make them fall back: images where numbers belong, texts, empty images,
+// a MOD by 0, return indices under the values, loops long enough to drain.
+class ScriptGenerator {
+ public:
+  explicit ScriptGenerator(unsigned seed) : random_(seed) {}
+
+  std::string Script(const std::string& output) {
+    std::vector<std::string> lines = {
+        "FLOAT a, b, c, i, j, k, z, la, lb", "RGB p, q", "HBS h", "STRING s", "DEVCON img, pal, bw, none",
+        "a = 3", "b = -2.5", "c = 7", "z = 0", "s = \"text\"", "p.Red = 10", "p.Green = 200", "p.Blue = 33",
+        "q = p", "h = p",
+        "img = CreateImage(5, 4, 24)", "pal = CreateImage(6, 3, 8)", "bw = CreateImage(9, 2, 1)"};
+    const int statements = Pick(4, 14);
+    for (int n = 0; n < statements; ++n) Statement(lines, 0);
+    lines.push_back("Debug");
+    lines.push_back("DSPMES(a, \" \", b, \" \", c, \" \", p.Red, \" \", p.Green, \" \", p.Blue, \" \", q.Lum)");
+    lines.push_back("SaveImage(img, \"" + output + "24.bmp\")");
+    lines.push_back("SaveImage(pal, \"" + output + "8.bmp\")");
+    lines.push_back("SaveImage(bw, \"" + output + "1.bmp\")");
+    lines.push_back("RETURN");
+    lines.push_back("FUNCTION Twice(k)");
+    lines.push_back("RETURN k * 2");
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+  }
+
+ private:
+  int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+  template <size_t N>
+  const char* OneOf(const char* const (&choices)[N]) {
+    return choices[Pick(0, static_cast<int>(N) - 1)];
+  }
+
+  std::string Number() {
+    static const char* const common[] = {"a", "b", "c", "la", "lb", "p.Red", "p.Green", "p.Blue", "q.Lum",
+                                         "2", "255", "0.5", "h.Hue", "h.Sat"};
+    static const char* const odd[] = {"z", "s", "p", "h", "img", "img.Width", "none.Height", "pal.BitCount",
+                                      "-1", "100000", "Twice(a)"};
+    return Pick(0, 39) ? OneOf(common) : OneOf(odd);
+  }
+
+  std::string Target() {
+    static const char* const common[] = {"a", "b", "c", "p.Red", "p.Green", "p.Blue", "q.Lum", "j"};
+    static const char* const odd[] = {"p", "h", "h.Bri", "s", "img.Res", "pal.ClrImp", "img.Red", "none"};
+    return Pick(0, 29) ? OneOf(common) : OneOf(odd);
+  }
+
+  std::string Operator() {
+    static const char* const operators[] = {"+", "-", "*", "/", "%", "&", "|", "^", "=", "<>", ">", ">=", "<", "<="};
+    return OneOf(operators);
+  }
+
+  std::string Expression(int depth) {
+    switch (depth > 1 ? 0 : Pick(0, 5)) {
+      case 0: return Number();
+      case 1: case 2: return Number() + Operator() + Number();
+      case 3: return "(" + Expression(depth + 1) + ")" + Operator() + Expression(depth + 1);
+      case 4: return OneOf({"MIN", "MAX", "POW"}) + std::string("(") + Number() + "," + Number() + ")";
+      default: return Expression(depth + 1) + Operator() + "(" + Expression(depth + 1) + ")";
+    }
+  }
+
+  std::string Image() {
+    static const char* const images[] = {"img", "img", "img", "pal", "bw"};
+    static const char* const odd[] = {"none", "a", "s"};
+    return Pick(0, 29) ? OneOf(images) : OneOf(odd);
+  }
+
+  void Statement(std::vector<std::string>& lines, int depth) {
+    switch (depth > 1 ? Pick(0, 3) : Pick(0, 8)) {
+      case 0: case 1: case 2:
+        lines.push_back(Target() + " = " + Expression(0));
+        break;
+      case 3:
+        lines.push_back("p = GetPixel(" + Image() + ", " + Expression(1) + ", " + Expression(1) + ")");
+        break;
+      case 4:
+        lines.push_back("SetPixel(" + Image() + ", " + Expression(1) + ", " + Expression(1) + ", " +
+                        (Pick(0, 1) ? "p" : "q") + ")");
+        break;
+      case 5: {
+        // A loop variable of its own per depth, and limits the body leaves
+        // alone, so that every loop ends; the outer ones pass drains.
+        const std::string variable = depth ? "lb" : "la";
+        lines.push_back("FOR " + variable + " = " + Number() + " TO " + (depth ? OneOf({"3", "40"}) : OneOf({"3", "1500"})) +
+                        (Pick(0, 3) ? "" : " STEP " + std::string(OneOf({"2", "0.5"}))));
+        for (int n = Pick(1, 3); n > 0; --n) Statement(lines, depth + 1);
+        lines.push_back("NEXT " + variable);
+        break;
+      }
+      case 6:
+        lines.push_back("IF " + Expression(1));
+        for (int n = Pick(1, 2); n > 0; --n) Statement(lines, depth + 1);
+        if (Pick(0, 1)) {
+          lines.push_back("ELSE");
+          Statement(lines, depth + 1);
+        }
+        lines.push_back("ENDIF");
+        break;
+      case 7:
+        lines.push_back("DSPMES(" + Expression(0) + ")");
+        break;
+      default:
+        lines.push_back("Twice(" + Number() + ")");
+    }
+  }
+
+  std::mt19937 random_;
+};
+
+TEST(FusionTest, GeneratedScriptsRunAlikeBothWays) {
+  test::TempDir dir;
+  const std::string output = dir.path() + "/out";
+  const std::vector<std::string> outputs = {output + "24.bmp", output + "8.bmp", output + "1.bmp"};
+  for (unsigned seed = 1; seed <= 400; ++seed) {
+    ScriptGenerator generator(seed);
+    const std::string text = generator.Script(output);
+    ExpectSameBothWays(text, {}, outputs);
+    if (HasFailure()) break;  // one script to look at is enough
+  }
+}
+
+// Fused steps run only where the countdown has room for all of their
+// instructions: drains fall after the same instruction whatever the length of
+// the loop body, and a stop request at a drain stops both ways at once.
+TEST(FusionTest, DrainsFallAfterTheSameInstructions) {
+  for (int body = 1; body <= 9; ++body) {
+    std::string text = "FLOAT i, a\nRGB p\nFOR i = 1 TO 2000\n";
+    for (int n = 0; n < body; ++n) text += n % 2 ? "a = a + i * 2\n" : "p.Red = 255 - p.Red\n";
+    text += "NEXT i\nDebug\n";
+    ExpectSameBothWays(text);
+  }
+}
+
+}  // namespace
+}  // namespace ombrix
