@@ -4,7 +4,7 @@
 ' Usage: ombrix-run negative.bas INPUT.bmp OUTPUT.bmp
 
 string  inpFile, outFile
-devcon  img
+devcon  img, original
 rgb     pix
 float   x, y, i
 
@@ -15,6 +15,8 @@ endif
 inpFile = ClArg[1]
 outFile = ClArg[2]
 img = LoadImage(inpFile)
+original = LoadImage(inpFile)
+Preview(original, "Input", 20, 80)
 
 if(img.BitCount=24)
   For y = 0 to img.Height-1
@@ -26,6 +28,7 @@ if(img.BitCount=24)
       SetPixel(img, x, y, pix)
     Next x
     DspWhile("Negative", 100*y/img.Height)
+    Preview(img, "Negative", 60+img.Width, 80)
   Next y
 else
   if(img.BitCount=1)
@@ -45,4 +48,6 @@ else
   endif
 endif
 DspWhile("", 0)
+Preview(img, "Negative", 60+img.Width, 80)
 SaveImage(img, outFile)
+DspMes("Wrote ", outFile)

@@ -17,13 +17,7 @@ fi
 tour=$build/tour
 mkdir -p "$tour"
 cp "$root/examples/sample.bmp" "$tour/input.bmp"
-# The editor opens .BAS files: a 4-byte little-endian length, then the text
-# with CR LF line ends.
-text=$(sed 's/\r$//; s/$/\r/' "$root/examples/$example.bas")$'\r\n'
-length=$(printf '%s' "$text" | wc -c)
-printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $((length & 255)) $((length >> 8 & 255)) \
-          $((length >> 16 & 255)) $((length >> 24 & 255)))" > "$tour/$example.BAS"
-printf '%s' "$text" >> "$tour/$example.BAS"
-echo "Starting the editor on $tour/$example.BAS (Ctrl+R runs it, Ctrl+N gives the template)."
+cp "$root/examples/$example.bas" "$tour/$example.bas"
+echo "Starting the editor on $tour/$example.bas (Ctrl+R runs it, Ctrl+N gives the template)."
 cd "$tour"
-exec "$build/ombrix" "$example.BAS" input.bmp "$example.bmp"
+exec "$build/ombrix" "$example.bas" input.bmp "$example.bmp"

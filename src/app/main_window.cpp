@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDir>
-#include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenuBar>
@@ -23,6 +22,7 @@
 #include <QWhatsThis>
 
 #include "app/about_dlg.h"
+#include "app/file_dialogs.h"
 #include "app/help_window.h"
 #include "app/icons.h"
 #include "app/live_mode.h"
@@ -86,6 +86,7 @@ CMainFrame::CMainFrame(Profile& profile, QWidget* parent)
   AddLiveMode();
   readSettings();
   connect(doc_, &COmbrixDoc::TitleChanged, this, &CMainFrame::UpdateTitle);
+  connect(view_->document(), &QTextDocument::modificationChanged, this, &QWidget::setWindowModified);
   UpdateTitle();
 }
 
@@ -284,9 +285,9 @@ bool CMainFrame::loadFile(const QString& path) {
   return FinishFileCommand(done, error);
 }
 
-bool CMainFrame::saveFile(const QString& path) {
+bool CMainFrame::saveFile(const QString& path, std::optional<ScriptFormat> format) {
   QString error;
-  const bool done = doc_->OnSaveDocument(path, error);
+  const bool done = doc_->OnSaveDocument(path, error, format);
   return FinishFileCommand(done, error);
 }
 
@@ -378,9 +379,7 @@ void CMainFrame::OnFileNew() {
 }
 
 void CMainFrame::OnFileOpen() {
-  const QString path = QFileDialog::getOpenFileName(
-      this, QStringLiteral("Open"), QString(),
-      DocumentString(DocString::kFilterName) + QStringLiteral(";;All Files (*)"));
+  const QString path = AskScriptToOpen(this);
   if (!path.isEmpty() && maybeSave()) loadFile(path);
 }
 
@@ -390,13 +389,9 @@ bool CMainFrame::OnFileSave() {
 }
 
 bool CMainFrame::OnFileSaveAs() {
-  QFileDialog dialog(this, QStringLiteral("Save As"));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setNameFilters({DocumentString(DocString::kFilterName), QStringLiteral("All Files (*)")});
-  dialog.setDefaultSuffix(DocumentString(DocString::kFilterExt).mid(1));
-  dialog.selectFile(doc_->PathName().isEmpty() ? doc_->Title() : doc_->PathName());
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-  return saveFile(dialog.selectedFiles().constFirst());
+  const std::optional<SavePlace> place =
+      AskWhereToSave(this, doc_->PathName().isEmpty() ? doc_->Title() : doc_->PathName(), doc_->Format());
+  return place && saveFile(place->path, place->format);
 }
 
 void CMainFrame::OnFilePrint() {
@@ -488,8 +483,10 @@ void CMainFrame::UpdateRecentFileMenu() {
     if (auto* menu = qobject_cast<QMenu*>(owner)) menu->insertActions(placeholder, recentFileActions_);
 }
 
+// "[*]" is where Qt marks unsaved changes.
 void CMainFrame::UpdateTitle() {
-  setWindowTitle(doc_->Title() + QStringLiteral(" - ") + DocumentString(DocString::kWindowTitle));
+  setWindowTitle(doc_->Title() + QStringLiteral("[*] - ") + DocumentString(DocString::kWindowTitle));
+  setWindowModified(doc_->IsModified());
 }
 
 void CMainFrame::UpdateIndicators() {

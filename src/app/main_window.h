@@ -7,9 +7,11 @@
 #include <QPrinter>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "app/recent_file_list.h"
 #include "app/run_arguments.h"
+#include "script/script_file.h"
 
 class QLabel;
 
@@ -49,7 +51,8 @@ class CMainFrame : public QMainWindow {
 
   // Opens or saves `path`, reporting a failure in a message box.
   bool loadFile(const QString& path);
-  bool saveFile(const QString& path);
+  // Saves in `format`, or in the one the script was read in.
+  bool saveFile(const QString& path, std::optional<ScriptFormat> format = {});
   // Asks to save a modified script; false when the user cancels.
   bool maybeSave();
 

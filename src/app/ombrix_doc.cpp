@@ -4,7 +4,7 @@
 #include <QTextCursor>
 #include <vector>
 
-#include "app/bas_file.h"
+#include "app/document_file.h"
 #include "app/ombrix_view.h"
 #include "app/script_text.h"
 #include "app/template_script.h"
@@ -51,20 +51,32 @@ void COmbrixDoc::OnNewScript() {
 void COmbrixDoc::OnNewDocument() {
   view_->clear();
   view_->document()->setModified(false);
+  format_ = ScriptFormat::kBas;
+  lineFeedsOnly_ = false;
   SetPathName(QString());
 }
 
 bool COmbrixDoc::OnOpenDocument(const QString& path, QString& error) {
-  std::string text;
-  if (!ReadBasFile(path, text, error)) return false;
-  view_->setPlainText(EditorText(text));
+  ScriptFile script;
+  if (!ReadDocumentFile(path, script, error)) return false;
+  view_->setPlainText(EditorText(script.text));
   view_->document()->setModified(false);
+  format_ = script.format;
+  lineFeedsOnly_ = format_ == ScriptFormat::kPlain && script.text.find("\r\n") == std::string::npos;
   SetPathName(path);
   return true;
 }
 
-bool COmbrixDoc::OnSaveDocument(const QString& path, QString& error) {
-  if (!WriteBasFile(path, ScriptBytes(view_->document()->toRawText()), error)) return false;
+// A .BAS file holds CR LF line ends; a plain text keeps those it was read
+// with, and one made by Save As gets the line feeds of the system's texts.
+bool COmbrixDoc::OnSaveDocument(const QString& path, QString& error, std::optional<ScriptFormat> format) {
+  const ScriptFormat written = format.value_or(format_);
+  const bool lineFeedsOnly = written == ScriptFormat::kPlain && (written != format_ || lineFeedsOnly_);
+  std::string text = ScriptBytes(view_->document()->toRawText());
+  if (lineFeedsOnly) text = WithLineFeeds(text);
+  if (!WriteDocumentFile(path, {std::move(text), written}, error)) return false;
+  format_ = written;
+  lineFeedsOnly_ = lineFeedsOnly;
   view_->document()->setModified(false);
   SetPathName(path);
   return true;

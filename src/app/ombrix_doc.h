@@ -5,8 +5,11 @@
 
 #include <QObject>
 #include <QString>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "script/script_file.h"
 
 namespace ombrix {
 
@@ -37,7 +40,10 @@ class COmbrixDoc : public QObject {
   // Reads the file into the editor; on failure the text stays as it was and
   // `error` says why ("Unexpected file format." for a file of another kind).
   bool OnOpenDocument(const QString& path, QString& error);
-  bool OnSaveDocument(const QString& path, QString& error);
+  // Saves in `format`, or in the format the file was read in (.BAS for a
+  // new script).
+  bool OnSaveDocument(const QString& path, QString& error, std::optional<ScriptFormat> format = {});
+  ScriptFormat Format() const { return format_; }
 
   const QString& PathName() const { return path_; }
   // The file's name, or "Untitled".
@@ -52,6 +58,8 @@ class COmbrixDoc : public QObject {
 
   COmbrixView* view_;
   QString path_;
+  ScriptFormat format_ = ScriptFormat::kBas;
+  bool lineFeedsOnly_ = false;  // a plain text with LF line ends
 };
 
 }  // namespace ombrix

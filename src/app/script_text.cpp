@@ -23,6 +23,14 @@ std::string ScriptBytes(const QString& editorText) {
   return bytes;
 }
 
+std::string WithLineFeeds(const std::string& scriptBytes) {
+  std::string text;
+  text.reserve(scriptBytes.size());
+  for (size_t i = 0; i < scriptBytes.size(); ++i)
+    if (scriptBytes[i] != '\r' || i + 1 >= scriptBytes.size() || scriptBytes[i + 1] != '\n') text += scriptBytes[i];
+  return text;
+}
+
 QString EditorText(const std::string& scriptBytes) {
   QString text;
   text.reserve(static_cast<qsizetype>(scriptBytes.size()));

@@ -29,6 +29,11 @@ Editor::~Editor() {
 
 void Editor::Trigger(int id) { frame_->Action(id)->trigger(); }
 
+QString ShownTitle(const QWidget& window) {
+  QString title = window.windowTitle();
+  return title.replace(QStringLiteral("[*]"), window.isWindowModified() ? QStringLiteral("*") : QString());
+}
+
 void ClearUserFolders() {
   for (const auto location : {QStandardPaths::GenericConfigLocation, QStandardPaths::GenericDataLocation}) {
     QDir folder(QStandardPaths::writableLocation(location));

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,11 +27,14 @@ class RecordingPlatform : public QtPlatform {
 
   QStringList messages;
   QList<QMessageBox::Icon> icons;
+  // Called where the box would be shown, to look at the screen then.
+  std::function<void()> whileShown;
 
  protected:
   void ShowBox(const QString& text, QMessageBox::Icon icon) override {
     messages << text;
     icons << icon;
+    if (whileShown) whileShown();
   }
 };
 
@@ -53,6 +57,10 @@ class Editor {
   std::unique_ptr<RecordingPlatform> platform_;
   std::unique_ptr<CMainFrame> frame_;
 };
+
+// The title as the window system shows it: "[*]" gives "*" when the script
+// has unsaved changes, nothing otherwise.
+QString ShownTitle(const QWidget& window);
 
 // Empties $XDG_CONFIG_HOME and $XDG_DATA_HOME, the folders of the test.
 void ClearUserFolders();

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <QDir>
+#include <QFileDialog>
 #include <csignal>
 #include <QTemporaryDir>
 #include <QTest>
@@ -11,6 +12,7 @@
 #include "app/script_text.h"
 #include "app/template_script.h"
 #include "app_test_support.h"
+#include "qt_test_support.h"
 
 namespace ombrix::app_test {
 
@@ -42,7 +44,7 @@ class DocumentTest : public QObject {
     QVERIFY(editor.Frame().saveFile(PathOf("saved.bas")));
     QCOMPARE(ReadFile(PathOf("saved.bas")), bytes);
     QVERIFY(!editor.Doc().IsModified());
-    QCOMPARE(editor.Frame().windowTitle(), QStringLiteral("saved.bas - Ombrix"));
+    QCOMPARE(ShownTitle(editor.Frame()), QStringLiteral("saved.bas - Ombrix"));
   }
 
   void OpeningReadsExactlyTheCountedBytes_data() {
@@ -61,28 +63,99 @@ class DocumentTest : public QObject {
     Editor editor;
     QVERIFY(editor.Frame().loadFile(PathOf("open.bas")));
     QCOMPARE(editor.View().toPlainText(), text);
-    QCOMPARE(editor.Frame().windowTitle(), QStringLiteral("open.bas - Ombrix"));
+    QCOMPARE(ShownTitle(editor.Frame()), QStringLiteral("open.bas - Ombrix"));
   }
 
-  void FilesOfAnotherKindAreRefused_data() {
+  // Whatever is not a .BAS file is a plain text; Save writes it back as one,
+  // with the line ends it had.
+  void PlainTextsOpenAndSaveAsTheyCame_data() {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("plain text") << QByteArray("float x\r\nx = 1\r\n");
-    QTest::newRow("count over 0xFFFFF") << QByteArray("\x00\x00\x10\x00", 4);
-    QTest::newRow("shorter than its count") << QByteArray("\x04\0\0\0abc", 7);
-    QTest::newRow("shorter than a count") << QByteArray("ab");
-    QTest::newRow("empty") << QByteArray();
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::newRow("line feeds") << QByteArray("float x\nx = 1\n") << "float x\nx = 1\n"
+                                << QByteArray("float x\nx = 1\n' more\n");
+    QTest::newRow("CR LF") << QByteArray("float x\r\nx = 1\r\n") << "float x\nx = 1\n"
+                           << QByteArray("float x\r\nx = 1\r\n' more\r\n");
+    QTest::newRow("Latin-1, byte-order mark skipped")
+        << QByteArray("\xef\xbb\xbf' caf\xe9\n") << QString::fromUtf8("' caf\u00e9\n")
+        << QByteArray("' caf\xe9\n' more\n");
+    QTest::newRow("count over 0xFFFFF") << QByteArray("\x00\x00\x10\x00", 4) << QString(QChar(0)) + QChar(0) + QChar(0x10) + QChar(0)
+                                        << QByteArray("\x00\x00\x10\x00' more\n", 11);
+    QTest::newRow("shorter than its count") << QByteArray("\x04\0\0\0abc", 7)
+                                            << QString(QChar(4)) + QChar(0) + QChar(0) + QChar(0) + "abc"
+                                            << QByteArray("\x04\0\0\0abc' more\n", 14);
+    QTest::newRow("empty") << QByteArray() << "" << QByteArray("' more\n");
   }
 
-  void FilesOfAnotherKindAreRefused() {
+  void PlainTextsOpenAndSaveAsTheyCame() {
     QFETCH(QByteArray, bytes);
-    WriteFile(PathOf("other.bas"), bytes);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, saved);
+    WriteFile(PathOf("plain.bas"), bytes);
+    Editor editor;
+    QVERIFY(editor.Frame().loadFile(PathOf("plain.bas")));
+    QCOMPARE(editor.View().toPlainText(), text);
+    QCOMPARE(ShownTitle(editor.Frame()), QStringLiteral("plain.bas - Ombrix"));
+    editor.View().moveCursor(QTextCursor::End);
+    editor.View().insertPlainText(QStringLiteral("' more\n"));
+    QCOMPARE(ShownTitle(editor.Frame()), QStringLiteral("plain.bas* - Ombrix"));
+    editor.Trigger(ID_FILE_SAVE);
+    QCOMPARE(ReadFile(PathOf("plain.bas")), saved);
+    QCOMPARE(ShownTitle(editor.Frame()), QStringLiteral("plain.bas - Ombrix"));
+  }
+
+  // Nothing is cut: a text longer than a script file can hold is not opened.
+  void APlainTextTooLongToSaveIsRefused() {
+    WriteFile(PathOf("huge.txt"), QByteArray(0x100000, 'x'));
     Editor editor;
     editor.View().setPlainText(QStringLiteral("kept"));
     MessageBoxAnswer message(QMessageBox::Ok);
-    QVERIFY(!editor.Frame().loadFile(PathOf("other.bas")));
-    QCOMPARE(message.Text(), QStringLiteral("Unexpected file format."));
+    QVERIFY(!editor.Frame().loadFile(PathOf("huge.txt")));
+    QVERIFY(message.Text().endsWith(QStringLiteral("the script is longer than 1048575 characters")));
     QCOMPARE(editor.View().toPlainText(), QStringLiteral("kept"));
-    QCOMPARE(editor.Frame().windowTitle(), QStringLiteral("Untitled - Ombrix"));
+    QCOMPARE(ShownTitle(editor.Frame()), QStringLiteral("Untitled - Ombrix"));
+  }
+
+  // Save As offers both formats, the script's own first; the one chosen stays.
+  void SaveAsChoosesTheFormat_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow(".BAS") << "Ombrix script (*.BAS)" << "chosen.BAS" << QByteArray("\x06\0\0\0a\r\nb\r\n", 10);
+    QTest::newRow("plain") << "Plain text (*.bas *.txt)" << "chosen.bas" << QByteArray("a\nb\n");
+  }
+
+  void SaveAsChoosesTheFormat() {
+    QFETCH(QString, filter);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    Editor editor;
+    editor.View().setPlainText(QStringLiteral("a\nb\n"));
+    QStringList offered, selected;
+    QSize size;
+    const qt_test::ModalAnswers answers([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      if (!dialog) return;
+      offered = dialog->nameFilters();
+      selected << dialog->selectedNameFilter();
+      size = dialog->size();
+      dialog->selectNameFilter(filter);
+      emit dialog->filterSelected(filter);
+      dialog->selectFile(PathOf(QStringLiteral("chosen")));
+      QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    });
+    QVERIFY(editor.Frame().Action(ID_FILE_SAVE_AS));
+    editor.Trigger(ID_FILE_SAVE_AS);
+    QCOMPARE(offered, QStringList({"Ombrix script (*.BAS)", "Plain text (*.bas *.txt)"}));
+    QCOMPARE(selected, QStringList{"Ombrix script (*.BAS)"});
+    QVERIFY2(size.width() >= 100 * editor.Frame().fontMetrics().averageCharWidth(),
+             qPrintable(QString::number(size.width())));
+    QCOMPARE(ReadFile(PathOf(name)), bytes);
+    QCOMPARE(ShownTitle(editor.Frame()), name + QStringLiteral(" - Ombrix"));
+    QFile::remove(PathOf(name));
+    editor.Trigger(ID_FILE_SAVE_AS);
+    QCOMPARE(selected.value(1), filter);
+    QFile::remove(PathOf(name));  // the next row saves a file of the same name
   }
 
   void AMissingFileIsReportedWithItsName() {
@@ -145,7 +218,7 @@ class DocumentTest : public QObject {
     QVERIFY(editor.Frame().loadFile(PathOf("named.bas")));
     editor.Trigger(ID_FILE_NEW);
     QCOMPARE(editor.View().toPlainText(), TemplateScript());
-    QCOMPARE(editor.Frame().windowTitle(), QStringLiteral("named.bas - Ombrix"));
+    QCOMPARE(ShownTitle(editor.Frame()), QStringLiteral("named.bas* - Ombrix"));
     QCOMPARE(editor.Doc().PathName(), PathOf("named.bas"));
     // A later Save writes the template to the file that was open.
     editor.Trigger(ID_FILE_SAVE);

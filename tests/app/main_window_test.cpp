@@ -74,7 +74,7 @@ class MainWindowTest : public QObject {
   void TheTitleNamesTheDocument() {
     Editor editor;
     editor.Doc().OnNewDocument();
-    QCOMPARE(editor.Frame().windowTitle(), QStringLiteral("Untitled - Ombrix"));
+    QCOMPARE(ShownTitle(editor.Frame()), QStringLiteral("Untitled - Ombrix"));
   }
 
   void KeysWorkFromTheEditor() {
@@ -175,7 +175,7 @@ class MainWindowTest : public QObject {
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&editor.Frame(), &drop);
     QCOMPARE(editor.View().toPlainText(), QStringLiteral("dropped"));
-    QCOMPARE(editor.Frame().windowTitle(), QStringLiteral("dropped.bas - Ombrix"));
+    QCOMPARE(ShownTitle(editor.Frame()), QStringLiteral("dropped.bas - Ombrix"));
   }
 
   void ThePrintedTextIsPaginated() {

@@ -2,6 +2,9 @@
 // bar, the Output pane, the message boxes' icons, "Messages in boxes" and the
 // script's arguments.
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QSet>
 #include <QInputDialog>
 #include <QLabel>
 #include <QStatusBar>
@@ -11,6 +14,7 @@
 #include <QTimer>
 
 #include "app/output_pane.h"
+#include "platform/qt/preview_window.h"
 #include "app/resources.h"
 #include "app_test_support.h"
 #include "engine/run_state.h"
@@ -196,6 +200,31 @@ class RunOutputTest : public QObject {
     again.Trigger(ID_EXECUTE_ARGUMENTS);
     again.Trigger(ID_EXECUTE_RUN);
     QCOMPARE(again.Platform().messages, QStringList({"3|" + first + "|in.bmp|out file.bmp"}));
+  }
+
+  // The example `make run` opens shows its input and result as it runs, and
+  // names the file it wrote.
+  void TheMainJobShowsItsWork() {
+    QTemporaryDir folder;
+    const QString examples = QStringLiteral(OMBRIX_SOURCE_DIR "/examples/");
+    QVERIFY(QFile::copy(examples + "negative.bas", folder.filePath("negative.bas")));
+    QVERIFY(QFile::copy(examples + "sample.bmp", folder.filePath("input.bmp")));
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(folder.path());
+    Editor editor;
+    QVERIFY(editor.Frame().loadFile(QStringLiteral("negative.bas")));
+    editor.Frame().Arguments().SetForSession(editor.Doc().PathName(), {"input.bmp", "negative.bmp"});
+    QSet<QString> previews;
+    editor.Platform().whileShown = [&] {
+      for (QWidget* window : QApplication::topLevelWidgets())
+        if (dynamic_cast<PreviewWindow*>(window) && window->isVisible()) previews << window->windowTitle();
+    };
+    editor.Trigger(ID_EXECUTE_RUN);
+    const bool written = QFile::exists(QStringLiteral("negative.bmp"));
+    QDir::setCurrent(previous);
+    QCOMPARE(editor.Platform().messages, QStringList{"Wrote negative.bmp"});
+    QVERIFY(written);
+    QCOMPARE(previews, QSet<QString>({"Input", "Negative"}));
   }
 
   void ArgumentLinesSplitAndJoin_data() {

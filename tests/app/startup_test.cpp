@@ -62,7 +62,7 @@ class StartupTest : public QObject {
     {
       COmbrixApp app;
       QVERIFY(app.InitInstance({}));
-      QCOMPARE(app.MainFrame()->windowTitle(), QStringLiteral("Untitled - Ombrix"));
+      QCOMPARE(ShownTitle(*app.MainFrame()), QStringLiteral("Untitled - Ombrix"));
     }
     for (const QString& path : RegistrationFiles()) QVERIFY2(QFile::exists(path), qPrintable(path));
     const QString entry = QString::fromUtf8(ReadFile(RegistrationFiles()[0]));
@@ -151,19 +151,25 @@ class StartupTest : public QObject {
     WriteFile(path, BasBytes("DspMes(ClNum, ClArg[1])"));
     COmbrixApp app;
     QVERIFY(app.InitInstance({path, QStringLiteral("one")}));
-    QCOMPARE(app.MainFrame()->windowTitle(), QStringLiteral("start.bas - Ombrix"));
+    QCOMPARE(ShownTitle(*app.MainFrame()), QStringLiteral("start.bas - Ombrix"));
     QCOMPARE(app.MainFrame()->View()->toPlainText(), QStringLiteral("DspMes(ClNum, ClArg[1])"));
     QCOMPARE(app.MainFrame()->Arguments().ClArg(app.MainFrame()->Document()->PathName()),
              (std::vector<std::string>{path.toStdString(), "one"}));
   }
 
-  void AScriptOfAnotherKindEndsTheStart() {
+  void APlainTextScriptOnTheCommandLineIsOpened() {
     const QString path = folder_.filePath(QStringLiteral("plain.bas"));
-    WriteFile(path, "DspMes(1)\r\n");
+    WriteFile(path, "DspMes(1)\n");
+    COmbrixApp app;
+    QVERIFY(app.InitInstance({path}));
+    QCOMPARE(app.MainFrame()->View()->toPlainText(), QStringLiteral("DspMes(1)\n"));
+  }
+
+  void AScriptThatCannotBeReadEndsTheStart() {
     COmbrixApp app;
     MessageBoxAnswer message(QMessageBox::Ok);
-    QVERIFY(!app.InitInstance({path}));
-    QCOMPARE(message.Text(), QStringLiteral("Unexpected file format."));
+    QVERIFY(!app.InitInstance({folder_.filePath(QStringLiteral("missing.bas"))}));
+    QVERIFY(message.Text().startsWith(QStringLiteral("Failed to open document.\n")));
     QCOMPARE(app.ExitCode(), 1);
   }
 };

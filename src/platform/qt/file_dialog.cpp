@@ -1,6 +1,7 @@
 #include <QFile>
 #include <QFileDialog>
 
+#include "platform/qt/file_dialog_size.h"
 #include "platform/qt/latin1.h"
 #include "platform/qt/modal_dialog.h"
 #include "platform/qt/qt_platform.h"
@@ -15,6 +16,7 @@ std::string QtPlatform::GetOpenFileName(const std::string& title) {
   dialog->setFileMode(QFileDialog::AnyFile);
   dialog->setNameFilter(QStringLiteral("Windows BMP (*.bmp)"));
   dialog->selectFile(QStringLiteral("*.BMP"));
+  SizeForColumns(dialog.operator->());
   if (dialog.Run(QDialog::Rejected) != QDialog::Accepted) return {};
   const QStringList chosen = dialog->selectedFiles();
   return chosen.isEmpty() ? std::string() : QFile::encodeName(chosen.first()).toStdString();

@@ -1,15 +1,12 @@
-#include "app/bas_file.h"
+#include "app/document_file.h"
 
 #include <QFile>
 
 #include "app/atomic_file.h"
-#include "script/script_file.h"
 
 namespace ombrix {
 
 namespace {
-
-const char* const kUnexpectedFormat = "Unexpected file format.";
 
 QString OpenFailure(const QString& path, const QString& reason) {
   return QStringLiteral("Failed to open document.\n%1: %2").arg(path, reason);
@@ -19,32 +16,35 @@ QString SaveFailure(const QString& path, const QString& reason) {
   return QStringLiteral("Failed to save document.\n%1: %2").arg(path, reason);
 }
 
+QString TooLong() { return QStringLiteral("the script is longer than %1 characters").arg(kMaxBasCount); }
+
 }  // namespace
 
-bool ReadBasFile(const QString& path, std::string& text, QString& error) {
+// A plain text is read one byte past the longest one the editor can save, so
+// that a longer one is refused rather than cut.
+bool ReadDocumentFile(const QString& path, ScriptFile& script, QString& error) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     error = OpenFailure(path, file.errorString());
     return false;
   }
-  const QByteArray bytes = file.read(static_cast<qint64>(kMaxBasFileBytes));
+  const QByteArray bytes = file.read(static_cast<qint64>(kMaxBasFileBytes + 1));
   if (file.error() != QFile::NoError) {
     error = OpenFailure(path, file.errorString());
     return false;
   }
-  ScriptFile script = DecodeScript(bytes.toStdString());
-  if (script.format != ScriptFormat::kBas) {
-    error = kUnexpectedFormat;
+  script = DecodeScript(bytes.toStdString());
+  if (script.text.size() > kMaxBasCount) {
+    error = OpenFailure(path, TooLong());
     return false;
   }
-  text = std::move(script.text);
   return true;
 }
 
-bool WriteBasFile(const QString& path, const std::string& text, QString& error) {
+bool WriteDocumentFile(const QString& path, const ScriptFile& script, QString& error) {
   std::string bytes;
-  if (!EncodeScript({text, ScriptFormat::kBas}, bytes)) {
-    error = SaveFailure(path, QStringLiteral("the script is longer than %1 characters").arg(kMaxBasCount));
+  if (!EncodeScript(script, bytes) || script.text.size() > kMaxBasCount) {
+    error = SaveFailure(path, TooLong());
     return false;
   }
   QString reason;

@@ -1,0 +1,11 @@
+// File dialogs open wide enough to show their detail columns (name, size,
+// type, date) without cutting them.
+#pragma once
+
+class QFileDialog;
+
+namespace ombrix {
+
+void SizeForColumns(QFileDialog* dialog);
+
+}  // namespace ombrix
