@@ -19,11 +19,14 @@ struct StandIn {
 std::vector<StandIn> standIns;
 
 // Windows cascade from the top-left corner, each as large as its image and
-// its frame need, within the limits PREVIEW has.
+// its frame need, within the limits PREVIEW has, and wide enough to show a
+// file name in the title.
 constexpr int kFirstPosition = 40;
 constexpr int kCascadeStep = 32;
 constexpr int kFrameWidth = 16;
 constexpr int kFrameHeight = 40;
+constexpr int kMinWidth = 280;
+constexpr int kMinHeight = 120;
 constexpr int kMaxWidth = 1280;
 constexpr int kMaxHeight = 1024;
 
@@ -31,12 +34,12 @@ PreviewWindow* Show(PreviewWindow* window, const std::string& name, const ImageR
                     size_t index) {
   const BitmapInfoHeader& header = *HeaderOf(copy);
   const int at = kFirstPosition + kCascadeStep * static_cast<int>(index % 16);
-  const auto outer = [](int32_t extent, int frame, int limit) {
-    return static_cast<int>(std::min<int64_t>(static_cast<int64_t>(extent) + frame, limit));
+  const auto outer = [](int32_t extent, int frame, int least, int most) {
+    return static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(extent) + frame, least, most));
   };
   return CurrentPlatform().ShowPreview(window, copy, name, at, at,
-                                       outer(header.biWidth, kFrameWidth, kMaxWidth),
-                                       outer(header.biHeight, kFrameHeight, kMaxHeight));
+                                       outer(header.biWidth, kFrameWidth, kMinWidth, kMaxWidth),
+                                       outer(header.biHeight, kFrameHeight, kMinHeight, kMaxHeight));
 }
 
 }  // namespace
