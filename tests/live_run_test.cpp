@@ -245,6 +245,23 @@ TEST_F(LiveRunTest, WindowsStayInPlaceAndShowTheNextRunsImage) {
   EXPECT_EQ(session_.KeptWindowCount(), 0u);
 }
 
+TEST_F(LiveRunTest, AKeptWindowTakesTheNewResultOnlyOnceTheRunHasEnded) {
+  const std::string preview = "PREVIEW(img, \"R\", 0, 0, 50, 50)";
+  // The run that makes the window shows its image as it goes.
+  Live(With(ImageWithPixel("1"), {preview, "SETPIXELVAL(img, 0, 0, 5)", preview}));
+  ASSERT_EQ(platform_.windows.size(), 1u);
+  const Lines& shown = platform_.windows[0].shown;
+  EXPECT_EQ(Lines(shown.begin(), shown.begin() + 2), (Lines{"4x3:1", "4x3:5"}));
+  // Later runs leave the last result there until they are done.
+  const size_t before = shown.size();
+  Live(With(ImageWithPixel("2"), {preview, "SETPIXELVAL(img, 0, 0, 3)", preview}));
+  EXPECT_EQ(Lines(shown.begin() + static_cast<long>(before), shown.end()), Lines{"4x3:3"});
+  // A run that fails or is stopped leaves the last good one.
+  Live(With(ImageWithPixel("4"), {preview, "FAIL(\"no\")"}));
+  EXPECT_EQ(shown.back(), "4x3:3");
+  EXPECT_EQ(platform_.OpenWindows(), 1u);
+}
+
 TEST_F(LiveRunTest, WindowsOfOneCaptionAreReusedInTheOrderTheyWereMade) {
   const Lines two = {"DEVCON a, b",
                      "a = CREATEIMAGE(2, 2, 8)", "b = CREATEIMAGE(2, 2, 8)",

@@ -15,32 +15,48 @@ void LivePlatform::BeginRun(Platform& shown) {
     CloseWindows();
     shown_ = &shown;
   }
-  for (Window& window : windows_) window.used = false;
+  for (Window& window : windows_) window.made = window.used = false;
 }
 
-void LivePlatform::CloseUnusedWindows() {
-  for (Window& window : windows_)
-    if (!window.used && window.kept.memory) Close(window);
-  windows_.erase(std::remove_if(windows_.begin(), windows_.end(), [](const Window& w) { return !w.window; }),
-                 windows_.end());
+void LivePlatform::EndRun(bool completed) {
+  for (Window& window : windows_) {
+    if (completed && window.finished.memory) {
+      Show(window, window.finished);
+      ReleaseImage(window.kept);
+      window.kept = window.finished;
+      window.finished = ImageRecord{};
+    } else {
+      ReleaseImage(window.finished);
+    }
+  }
+  if (completed) CloseWhere([](const Window& window) { return !window.used && !window.owner.memory; });
 }
 
 void LivePlatform::CloseWindows() {
-  for (Window& window : windows_)
-    if (window.kept.memory) Close(window);
-  windows_.erase(std::remove_if(windows_.begin(), windows_.end(), [](const Window& w) { return !w.window; }),
-                 windows_.end());
+  CloseWhere([](const Window& window) { return !window.owner.memory; });
 }
 
 size_t LivePlatform::KeptWindowCount() const {
   return static_cast<size_t>(std::count_if(windows_.begin(), windows_.end(),
-                                           [](const Window& window) { return window.kept.memory; }));
+                                           [](const Window& window) { return !window.owner.memory; }));
+}
+
+void LivePlatform::CloseWhere(const std::function<bool(const Window&)>& condition) {
+  for (Window& window : windows_)
+    if (condition(window)) Close(window);
+  windows_.erase(std::remove_if(windows_.begin(), windows_.end(), [](const Window& w) { return !w.window; }),
+                 windows_.end());
 }
 
 void LivePlatform::Close(Window& window) {
   shown_->DestroyPreview(window.window);
   ReleaseImage(window.kept);
+  ReleaseImage(window.finished);
   window.window = nullptr;
+}
+
+void LivePlatform::Show(Window& window, const ImageRecord& image) {
+  shown_->ShowPreview(window.window, image, window.caption, 0, 0, 0, 0);
 }
 
 void LivePlatform::ShowMessage(const std::string& text) { output_(text); }
@@ -57,29 +73,27 @@ std::vector<LivePlatform::Window>::iterator LivePlatform::Find(PreviewWindow* wi
   return std::find_if(windows_.begin(), windows_.end(), [&](const Window& w) { return w.window == window; });
 }
 
-std::vector<LivePlatform::Window>::iterator LivePlatform::FindKept(const std::string& caption) {
+std::vector<LivePlatform::Window>::iterator LivePlatform::FindFree(const std::string& caption) {
   auto found = windows_.end();
   for (auto it = windows_.begin(); it != windows_.end(); ++it)
-    if (it->kept.memory && it->caption == caption && (found == windows_.end() || it->order < found->order))
+    if (!it->owner.memory && it->caption == caption && (found == windows_.end() || it->order < found->order))
       found = it;
   return found;
 }
 
 PreviewWindow* LivePlatform::ShowPreview(PreviewWindow* window, const ImageRecord& image,
                                          const std::string& caption, int x, int y, int width, int height) {
-  auto entry = window ? Find(window) : FindKept(caption);
+  const auto entry = window ? Find(window) : FindFree(caption);
   if (entry == windows_.end()) {
     window = shown_->ShowPreview(window, image, caption, x, y, width, height);
     if (window && Find(window) == windows_.end())
-      windows_.push_back({window, caption, nextOrder_++, image, ImageRecord{}, true});
+      windows_.push_back({window, caption, nextOrder_++, image, {}, {}, true, true});
     return window;
   }
-  // A kept window shows the new image where it stands; its copy goes after.
-  PreviewWindow* shownIn = shown_->ShowPreview(entry->window, image, entry->caption, x, y, width, height);
-  entry->shown = image;
+  entry->owner = image;
   entry->used = true;
-  ReleaseImage(entry->kept);
-  return shownIn;
+  if (entry->made) Show(*entry, image);
+  return entry->window;
 }
 
 // The script lets go of its image just before the image is freed: the window
@@ -90,13 +104,18 @@ void LivePlatform::DestroyPreview(PreviewWindow* window) {
     shown_->DestroyPreview(window);
     return;
   }
-  if (!entry->shown.memory || !CopyImage(entry->shown, entry->kept)) {
-    shown_->DestroyPreview(window);
+  ImageRecord copy{};
+  if (!CopyImage(entry->owner, copy)) {
+    entry->owner = ImageRecord{};
+    Close(*entry);
     windows_.erase(entry);
     return;
   }
-  entry->shown = ImageRecord{};
-  shown_->ShowPreview(window, entry->kept, entry->caption, 0, 0, 0, 0);
+  entry->owner = ImageRecord{};
+  ImageRecord& slot = entry->made ? entry->kept : entry->finished;
+  if (entry->made) Show(*entry, copy);
+  ReleaseImage(slot);
+  slot = copy;
 }
 
 }  // namespace ombrix

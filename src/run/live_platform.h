@@ -1,9 +1,14 @@
 // The platform of live runs. It wraps the editor's own so that a live run
 // opens no dialog, selects no line while the user types and closes nothing:
 // messages, progress texts and Debug listings go to an output, line by line.
-// The preview windows a run lets go of stay where they are, showing a copy of
-// their last image, until a later run shows an image under the same caption
-// in them again, so that live results update in place without flicker.
+//
+// Preview windows outlive the runs: a window the script lets go of keeps a
+// copy of its last image, and the next PREVIEW under the same caption shows
+// its image there, where the window stands. Such a window goes on showing
+// the previous result while the run works, and takes the new one only when
+// the run has gone to its end, so that results swap without flicker and a
+// run that fails or is stopped leaves the last good one. Windows made by the
+// run itself follow the script as it goes.
 #pragma once
 
 #include <cstdint>
@@ -26,11 +31,12 @@ class LivePlatform : public Platform {
   LivePlatform& operator=(const LivePlatform&) = delete;
 
   // A run begins on `shown`, the platform its windows show on (the kept ones
-  // of another platform are closed first); no kept window is in use yet.
+  // of another platform are closed first).
   void BeginRun(Platform& shown);
-  // After a run that went to its end, the windows it did not show anything in
-  // belong to no result any longer.
-  void CloseUnusedWindows();
+  // The run has released every image. After one that went to its end
+  // (`completed`), its results show and the windows it did not use close;
+  // otherwise the windows keep what they showed.
+  void EndRun(bool completed);
   void CloseWindows();
   size_t KeptWindowCount() const;
 
@@ -58,15 +64,19 @@ class LivePlatform : public Platform {
   struct Window {
     PreviewWindow* window;
     std::string caption;
-    uint64_t order;     // windows of one caption are reused in the order they were made
-    ImageRecord shown;  // the script's image while it owns the window
-    ImageRecord kept;   // the copy shown once the script has let go of it
-    bool used;          // shown in by the run under way
+    uint64_t order;        // windows of one caption are taken in the order they were made
+    ImageRecord owner;     // the script's image while it holds the window
+    ImageRecord kept;      // the copy on screen when the window does not follow the script
+    ImageRecord finished;  // a copy of what this run let go of, for when it has ended
+    bool made;             // made by the run under way: follows the script
+    bool used;             // taken by the run under way
   };
 
   std::vector<Window>::iterator Find(PreviewWindow* window);
-  std::vector<Window>::iterator FindKept(const std::string& caption);
+  std::vector<Window>::iterator FindFree(const std::string& caption);
+  void Show(Window& window, const ImageRecord& image);
   void Close(Window& window);
+  void CloseWhere(const std::function<bool(const Window&)>& condition);
 
   Platform* shown_ = &CurrentPlatform();
   Output output_;

@@ -32,7 +32,7 @@ LiveRunResult LiveSession::Run(char* text, unsigned reduction) {
   running_ = false;
   ExitFlag = exitBefore;
   result.stopped = stopRequested_;
-  if (result.message == kEndMessage) platform_.CloseUnusedWindows();
+  platform_.EndRun(!result.stopped && result.message == kEndMessage);
   SetPlatform(&before);
   return result;
 }

@@ -28,8 +28,9 @@ class LiveSession {
 
   // Compiles and runs the zero-terminated, writable `text` as a live run whose
   // images load reduced by `reduction` (1, 2 or 4). Nothing runs while another
-  // run is under way. A run that ends with "End" closes the windows it no
-  // longer uses; any other end keeps the last results on screen.
+  // run is under way. A run that ends with "End" shows its results and closes
+  // the windows it no longer uses; any other end keeps the last results on
+  // screen.
   LiveRunResult Run(char* text, unsigned reduction);
 
   // Stops the live run under way at its next instruction, the way Stop! does.
