@@ -19,16 +19,16 @@ struct StandIn {
 std::vector<StandIn> standIns;
 
 // Windows cascade from the top-left corner, each as large as its image and
-// its frame need, within the limits PREVIEW has, and wide enough to show a
-// file name in the title.
+// its frame need, wide enough to show a file name in the title, and small
+// enough to leave the editor in sight (larger images scroll).
 constexpr int kFirstPosition = 40;
 constexpr int kCascadeStep = 32;
 constexpr int kFrameWidth = 16;
 constexpr int kFrameHeight = 40;
 constexpr int kMinWidth = 280;
 constexpr int kMinHeight = 120;
-constexpr int kMaxWidth = 1280;
-constexpr int kMaxHeight = 1024;
+constexpr int kMaxWidth = 640;
+constexpr int kMaxHeight = 480;
 
 PreviewWindow* Show(PreviewWindow* window, const std::string& name, const ImageRecord& copy,
                     size_t index) {
