@@ -30,6 +30,7 @@
 #include "app/ombrix_doc.h"
 #include "app/ombrix_view.h"
 #include "app/output_pane.h"
+#include "app/parameters_dialog.h"
 #include "app/profile.h"
 #include "app/resources.h"
 #include "app/run_controller.h"
@@ -66,6 +67,7 @@ CMainFrame::CMainFrame(Profile& profile, QWidget* parent)
       doc_(new COmbrixDoc(view_, this)),
       output_(new OutputPane(this)),
       arguments_(profile),
+      parameters_(profile),
       printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
   setCentralWidget(view_);
   setWindowIcon(MainFrameIcon());
@@ -143,6 +145,7 @@ void CMainFrame::createActions() {
   on(ID_APP_EXIT, &CMainFrame::close);
   on(ID_EXECUTE_RUN, &CMainFrame::OnRunScript);
   on(ID_EXECUTE_ARGUMENTS, &CMainFrame::OnExecuteArguments);
+  on(ID_EXECUTE_PARAMETERS, &CMainFrame::OnExecuteParameters);
   on(ID_APP_ABOUT, &CMainFrame::OnAppAbout);
   on(ID_HELP_FINDER, &CMainFrame::OnHelpFinder);
   on(ID_HELP, &CMainFrame::OnHelpFinder);
@@ -422,8 +425,7 @@ void CMainFrame::OnOpenRecentFile(int index) {
   writeSettings();
 }
 
-// The hidden window's close no longer counts as the last window closing, so
-// the program is ended here.
+// A script with parameters asks for them first; a Run during a run stops it.
 void CMainFrame::OnRunScript() {
   // A live run in the way is stopped; the Run follows once it has wound up.
   if (live_->IsRunning()) {
@@ -431,6 +433,12 @@ void CMainFrame::OnRunScript() {
     QTimer::singleShot(0, this, &CMainFrame::OnRunScript);
     return;
   }
+  if (runner_->IsActive() || RunningFlag || AskParameters(this, *doc_, parameters_, false)) RunOrStop();
+}
+
+// The hidden window's close no longer counts as the last window closing, so
+// the program is ended here.
+void CMainFrame::RunOrStop() {
   const bool starts = !runner_->IsActive();
   runner_->RunOrStop();
   if (starts && closePending_ && close()) QCoreApplication::quit();
@@ -445,6 +453,11 @@ void CMainFrame::OnExecuteArguments() {
   dialog.setTextValue(JoinArguments(arguments_.Of(doc_->PathName())));
   dialog.resize(qMax(dialog.sizeHint().width(), 480), dialog.sizeHint().height());
   if (dialog.exec() == QDialog::Accepted) arguments_.Set(doc_->PathName(), SplitArguments(dialog.textValue()));
+}
+
+// OK runs with the values chosen; during a run they wait for the next one.
+void CMainFrame::OnExecuteParameters() {
+  if (AskParameters(this, *doc_, parameters_, true) && !runner_->IsActive() && !live_->IsRunning()) RunOrStop();
 }
 
 void CMainFrame::OnAppAbout() {

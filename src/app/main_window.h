@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "app/recent_file_list.h"
+#include "app/parameter_values.h"
 #include "app/run_arguments.h"
 #include "script/script_file.h"
 
@@ -85,6 +86,8 @@ class CMainFrame : public QMainWindow {
   void OnOpenRecentFile(int index);
   void OnRunScript();
   void OnExecuteArguments();
+  void OnExecuteParameters();
+  void RunOrStop();
   void LogRunMessage(const QString& text, bool warning);
   void OnAppAbout();
   void OnHelpFinder();
@@ -104,6 +107,7 @@ class CMainFrame : public QMainWindow {
   COmbrixDoc* doc_;
   OutputPane* output_;
   RunArguments arguments_;
+  ParameterValues parameters_;
   RunController* runner_ = nullptr;
   QtPlatform* platform_ = nullptr;
   LiveMode* live_ = nullptr;

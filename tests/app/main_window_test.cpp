@@ -52,8 +52,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(MenuTexts(MenuAt(editor.Frame(), 1)),
              QStringList({"&Undo\tCtrl+Z", "-", "Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V"}));
     QCOMPARE(MenuTexts(MenuAt(editor.Frame(), 2)),
-             QStringList({"Run\tCtrl+R", "-", "&Arguments...", "&Messages in boxes", "-", "&Live mode",
-                          "Live si&ze"}));
+             QStringList({"Run\tCtrl+R", "-", "&Arguments...", "&Parameters...", "&Messages in boxes", "-",
+                          "&Live mode", "Live si&ze"}));
     QCOMPARE(MenuTexts(MenuAt(editor.Frame(), 3)), QStringList({"&Toolbar", "&Status Bar", "S&plit", "&Output"}));
     QCOMPARE(MenuTexts(MenuAt(editor.Frame(), 4)), QStringList({"&Help Topics", "-", "&About Ombrix..."}));
     QVERIFY(!editor.Frame().Action(ID_FILE_MRU_FILE1)->isEnabled());
