@@ -115,15 +115,15 @@ void LiveMode::RunNow() {
     Schedule(kBusyRetryMs);
     return;
   }
-  LiveRunResult result;
-  std::vector<char> buffer = doc_->RunBuffer(result.message, result.line);
   runOutput_.clear();
-  if (!buffer.empty()) {
-    SetScriptArguments(arguments_.ClArg(doc_->PathName()));
-    result = session_.Run(buffer.data(), Reduction());
-  } else {
-    result.ran = true;
+  LiveRunResult refused;
+  std::vector<char> buffer = doc_->RunBuffer(refused.message, refused.line);
+  if (buffer.empty()) {
+    Show(refused);
+    return;
   }
+  SetScriptArguments(arguments_.ClArg(doc_->PathName()));
+  const LiveRunResult result = session_.Run(buffer.data(), Reduction());
   if (!IsOn()) session_.CloseWindows();
   if (!result.ran) {
     Schedule(kBusyRetryMs);

@@ -241,6 +241,22 @@ class LiveModeTest : public QObject {
     QVERIFY(editor.Platform().messages.isEmpty());
   }
 
+  void AScriptTooLongToRunIsReportedAndTheLastResultStays() {
+    Editor editor;
+    LiveMode& live = *editor.Frame().Live();
+    QSignalSpy finished(&live, &LiveMode::Finished);
+    editor.View().setPlainText(ColourScript(QStringLiteral("30")));
+    live.ToggleAction()->trigger();
+    QVERIFY(finished.wait(5000));
+    editor.View().moveCursor(QTextCursor::End);
+    editor.View().insertPlainText(QStringLiteral("'") + QString(70000, QLatin1Char('x')));
+    QVERIFY(finished.wait(5000));
+    QVERIFY(editor.Frame().Output()->Text().contains(QStringLiteral("Error: Script too long")));
+    QVERIFY(editor.Platform().messages.isEmpty());
+    QVERIFY(WindowTitled(QStringLiteral("Result")));
+    QCOMPARE(TopLeftPixel(WindowTitled(QStringLiteral("Result"))), qRgb(30, 0, 0));
+  }
+
   void TurningTheModeOffClosesItsWindows() {
     Editor editor;
     LiveMode& live = *editor.Frame().Live();
