@@ -1,8 +1,9 @@
-' Batch greyscale: turns every BMP file that matches a pattern grey, in place
-' (each file is replaced by its greyscale version; see greyscale.bas).
+' Batch greyscale: a greyscale copy of every BMP file that matches a pattern,
+' written beside it as NAME_grey.bmp (see greyscale.bas); the inputs stay as
+' they are, and copies made before are left out.
 ' Usage: ombrix-run batch_greyscale.bas "FOLDER/*.bmp"
 
-string  pattern, name
+string  pattern, name, outName
 devcon  img
 rgb     pix
 float   more, x, y, i, count
@@ -18,26 +19,37 @@ pattern = ClArg[1]
 For more = 1 to 1
   name = FileFind(pattern)
   if(name)
-    img = LoadImage(name)
-    if(img.BitCount=24)
-      For y = 0 to img.Height-1
-        For x = 0 to img.Width-1
-          pix = GetPixel(img, x, y)
+    if(FIND(name, "_grey.") = 0)
+      img = LoadImage(name)
+      if(img.BitCount=24)
+        For y = 0 to img.Height-1
+          For x = 0 to img.Width-1
+            pix = GetPixel(img, x, y)
+            pix.Lum = pix.Lum
+            SetPixel(img, x, y, pix)
+          Next x
+        Next y
+      else
+        For i = 0 to 255
+          pix = GetPalette(img, i)
           pix.Lum = pix.Lum
-          SetPixel(img, x, y, pix)
-        Next x
-      Next y
-    else
-      For i = 0 to 255
-        pix = GetPalette(img, i)
-        pix.Lum = pix.Lum
-        SetPalette(img, i, pix)
-      Next i
+          SetPalette(img, i, pix)
+        Next i
+      endif
+      outName = STR(BaseName(name), "_grey.bmp")
+      SaveImage(img, outName)
+      DspMes(name, " -> ", outName)
+      count = count+1
     endif
-    SaveImage(img, name)
-    DspMes("Converted ", name)
-    count = count+1
     more = 0
   endif
 Next more
 DspMes(count, " files converted")
+RETURN
+
+' The file name without its extension: "set/a.bmp" gives "set/a".
+FUNCTION BaseName(name)
+if(FIND(MID(name, LEN(name)-3, 4), ".") = 1)
+  RETURN MID(name, 1, LEN(name)-4)
+endif
+RETURN name

@@ -1,7 +1,10 @@
-' Brighten: raises the brightness of every colour by 24 steps of the 0..240
-' HBS scale, keeping hue and saturation. Indexed images get their colour table
-' changed, true-colour images every pixel; 1-bit images stay as they are.
-' Usage: ombrix-run brighten.bas INPUT.bmp OUTPUT.bmp
+' Brighten: raises the brightness of every colour by a number of steps of the
+' 0..240 HBS scale (24 unless given), keeping hue and saturation. Indexed
+' images get their colour table changed, true-colour images every pixel; 1-bit
+' images stay as they are.
+' Usage: ombrix-run [--set step=N] brighten.bas INPUT.bmp OUTPUT.bmp
+
+PARAM float step = 24, 0, 240, "Brightness steps"
 
 string  inpFile, outFile
 devcon  img
@@ -37,9 +40,9 @@ DspWhile("", 0)
 SaveImage(img, outFile)
 RETURN
 
-' The colour in pix, 24 steps brighter (at most 240).
+' The colour in pix, the steps brighter (at most 240).
 FUNCTION Lighter(pix)
 shade = pix
-shade.Bri = MIN(shade.Bri+24, 240)
+shade.Bri = MIN(shade.Bri+step, 240)
 pix = shade
 RETURN pix

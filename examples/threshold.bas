@@ -1,6 +1,8 @@
 ' Threshold: a black-and-white 1-bit image, white where the luminance of the
-' input is above 127. Any input bit count (1, 4, 8, 24).
-' Usage: ombrix-run threshold.bas INPUT.bmp OUTPUT.bmp
+' input is above the level. Any input bit count (1, 4, 8, 24).
+' Usage: ombrix-run [--set level=N] threshold.bas INPUT.bmp OUTPUT.bmp
+
+PARAM float level = 127, 0, 255, "White above this luminance"
 
 string  inpFile, outFile
 devcon  Ibmp, Obmp
@@ -20,7 +22,7 @@ Obmp.Res = Ibmp.Res+0
 For y = 0 to Ibmp.Height-1
   For x = 0 to Ibmp.Width-1
     pix = GetPixel(Ibmp, x, y)
-    if(pix.Lum>127)
+    if(pix.Lum>level)
       SetPixelVal(Obmp, x, y, 1)
     endif
   Next x

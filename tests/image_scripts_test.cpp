@@ -96,9 +96,12 @@ class ExampleTest : public ::testing::Test {
     sample = std::make_unique<LoadedImage>(test::ReadFileBytes(folder / "sample.bmp"));
     ASSERT_TRUE(sample->Loaded());
   }
-  // Runs the example on `input` and loads what it wrote.
-  std::unique_ptr<LoadedImage> Filter(const std::string& example, const std::string& input = "sample.bmp") {
-    const ToolRun run = RunTool(folder.path(), {Example(example), input, "out.bmp"});
+  // Runs the example on `input` and loads what it wrote; `options` stand
+  // before the script.
+  std::unique_ptr<LoadedImage> Filter(const std::string& example, const std::string& input = "sample.bmp",
+                                      std::vector<std::string> options = {}) {
+    options.insert(options.end(), {Example(example), input, "out.bmp"});
+    const ToolRun run = RunTool(folder.path(), options);
     EXPECT_EQ(run.status, 0) << run.output;
     return std::make_unique<LoadedImage>(test::ReadFileBytes(folder / "out.bmp"));
   }
@@ -152,28 +155,63 @@ TEST_F(ExampleTest, GreyscaleUsesTheLuminance) {
     }
 }
 
-TEST_F(ExampleTest, BrightenRaisesTheBrightness) {
-  const auto out = Filter("brighten.bas");
-  ASSERT_TRUE(out->Loaded());
-  for (int y = 0; y < 64; y += 7)
-    for (int x = 0; x < 96; x += 5) {
-      const uint32_t hbs = RgbToHbs(In(x, y));
-      const unsigned bri = std::min(Channel(hbs, 1) + 24, 240u);
-      EXPECT_EQ(ReadPixelColour(out->image, x, y), HbsToRgb(Channel(hbs, 0), bri, Channel(hbs, 2))) << x << "," << y;
-    }
+TEST_F(ExampleTest, BrightenRaisesTheBrightnessByItsStep) {
+  for (const unsigned step : {24u, 100u}) {
+    const auto out = Filter("brighten.bas", "sample.bmp",
+                            step == 24 ? std::vector<std::string>{} : std::vector<std::string>{"--set", "step=100"});
+    ASSERT_TRUE(out->Loaded());
+    for (int y = 0; y < 64; y += 7)
+      for (int x = 0; x < 96; x += 5) {
+        const uint32_t hbs = RgbToHbs(In(x, y));
+        const unsigned bri = std::min(Channel(hbs, 1) + step, 240u);
+        EXPECT_EQ(ReadPixelColour(out->image, x, y), HbsToRgb(Channel(hbs, 0), bri, Channel(hbs, 2)))
+            << x << "," << y << " step " << step;
+      }
+  }
 }
 
-TEST_F(ExampleTest, ThresholdGivesAOneBitImage) {
-  const auto out = Filter("threshold.bas");
+TEST_F(ExampleTest, ThresholdGivesAOneBitImageWhiteAboveItsLevel) {
+  for (const unsigned level : {127u, 200u}) {
+    const auto out = Filter("threshold.bas", "sample.bmp",
+                            level == 127 ? std::vector<std::string>{} : std::vector<std::string>{"--set", "level=200"});
+    ASSERT_TRUE(out->Loaded());
+    EXPECT_EQ(out->Header().biBitCount, 1);
+    EXPECT_EQ(out->Header().biXPelsPerMeter, sample->Header().biXPelsPerMeter);
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 96; ++x) {
+        const uint32_t in = In(x, y);
+        const bool light = (Channel(in, 0) + Channel(in, 1) + Channel(in, 2)) / 3 > level;
+        ASSERT_EQ(ReadPixelValue(out->image, x, y), light ? 1u : 0u) << x << "," << y << " level " << level;
+      }
+  }
+  const ToolRun refused = RunTool(folder.path(), {"--set", "level=256", Example("threshold.bas"), "sample.bmp", "o.bmp"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.output, "ombrix-run: --set level=256: level must be a number from 0 to 255\n");
+}
+
+TEST_F(ExampleTest, SepiaTonesTrueColourAndRefusesOtherBitCounts) {
+  const auto out = Filter("sepia.bas");
   ASSERT_TRUE(out->Loaded());
-  EXPECT_EQ(out->Header().biBitCount, 1);
-  EXPECT_EQ(out->Header().biXPelsPerMeter, sample->Header().biXPelsPerMeter);
-  for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 96; ++x) {
+  for (int y = 0; y < 64; y += 9)
+    for (int x = 0; x < 96; x += 7) {
       const uint32_t in = In(x, y);
-      const bool light = (Channel(in, 0) + Channel(in, 1) + Channel(in, 2)) / 3 > 127;
-      ASSERT_EQ(ReadPixelValue(out->image, x, y), light ? 1u : 0u) << x << "," << y;
+      const double r = Channel(in, 0), g = Channel(in, 1), b = Channel(in, 2);
+      const auto tone = [](double value) { return static_cast<unsigned>(std::min(value, 255.0)); };
+      const uint32_t expected = Rgb(tone(r * 0.393 + g * 0.769 + b * 0.189), tone(r * 0.349 + g * 0.686 + b * 0.168),
+                                    tone(r * 0.272 + g * 0.534 + b * 0.131));
+      for (int i = 0; i < 3; ++i)  // single-precision sums may round a unit the other way
+        EXPECT_NEAR(Channel(ReadPixelColour(out->image, x, y), i), Channel(expected, i), 1) << x << "," << y;
     }
+  const auto none = Filter("sepia.bas", "sample.bmp", {"--set", "strength=0"});
+  ASSERT_TRUE(none->Loaded());
+  EXPECT_EQ(ReadPixelColour(none->image, 40, 20), In(40, 20));
+
+  test::WriteFileBytes(folder / "grey.bmp", TemplateInput(8));
+  const ToolRun refused = RunTool(folder.path(), {Example("sepia.bas"), "grey.bmp", "o.bmp"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.output.find(": grey.bmp: sepia needs a 24-bit image, not 8 bits\n"), std::string::npos)
+      << refused.output;
+  EXPECT_FALSE(std::filesystem::exists(folder / "o.bmp"));
 }
 
 TEST_F(ExampleTest, BlurAveragesTheNeighbours) {
@@ -191,15 +229,21 @@ TEST_F(ExampleTest, BlurAveragesTheNeighbours) {
   }
 }
 
-TEST_F(ExampleTest, BatchConvertsEveryMatchingFileInPlace) {
+TEST_F(ExampleTest, BatchWritesAGreyCopyBesideEveryMatchingFile) {
   std::filesystem::create_directory(folder / "set");
   std::filesystem::copy_file(folder / "sample.bmp", folder / "set/a.bmp");
   test::WriteFileBytes(folder / "set/B.BMP", TemplateInput(8));
   test::WriteFileBytes(folder / "set/c.txt", {'x'});
+  const Bytes inputB = test::ReadFileBytes(folder / "set/B.BMP");
   const ToolRun run = RunTool(folder.path(), {Example("batch_greyscale.bas"), "set/*.bmp"});
   EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_EQ(run.output, "Converted set/a.bmp\nConverted set/B.BMP\n2 files converted\n");
-  for (const char* name : {"set/a.bmp", "set/B.BMP"}) {
+  const std::string converted = "set/a.bmp -> set/a_grey.bmp\nset/B.BMP -> set/B_grey.bmp\n2 files converted\n";
+  EXPECT_EQ(run.output, converted);
+  EXPECT_EQ(test::ReadFileBytes(folder / "set/a.bmp"), test::ReadFileBytes(folder / "sample.bmp"));
+  EXPECT_EQ(test::ReadFileBytes(folder / "set/B.BMP"), inputB);
+  // Run again, it leaves its own copies out.
+  EXPECT_EQ(RunTool(folder.path(), {Example("batch_greyscale.bas"), "set/*.bmp"}).output, converted);
+  for (const char* name : {"set/a_grey.bmp", "set/B_grey.bmp"}) {
     LoadedImage converted(test::ReadFileBytes(folder / name));
     ASSERT_TRUE(converted.Loaded());
     for (int y = 0; y < 20; ++y)
@@ -213,7 +257,7 @@ TEST_F(ExampleTest, BatchConvertsEveryMatchingFileInPlace) {
 
 TEST_F(ExampleTest, FiltersExplainTheirUseWithoutArguments) {
   for (const char* example : {"negative.bas", "greyscale.bas", "brighten.bas", "threshold.bas", "blur.bas",
-                              "batch_greyscale.bas", "make_sample.bas"}) {
+                              "batch_greyscale.bas", "make_sample.bas", "sepia.bas"}) {
     const ToolRun run = RunTool(folder.path(), {Example(example)});
     EXPECT_EQ(run.status, 0) << example;
     EXPECT_EQ(run.output.rfind("Usage: ombrix-run ", 0), 0u) << example << ": " << run.output;
