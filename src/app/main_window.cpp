@@ -22,7 +22,9 @@
 #include <QWhatsThis>
 
 #include "app/about_dlg.h"
+#include "app/edit_commands.h"
 #include "app/file_dialogs.h"
+#include "app/find_bar.h"
 #include "app/help_window.h"
 #include "app/icons.h"
 #include "app/live_mode.h"
@@ -47,6 +49,7 @@ const QString kPreviewPagesKey = QStringLiteral("PreviewPages");
 const QString kMessageBoxesKey = QStringLiteral("MessagesInBoxes");
 const QString kGeometryKey = QStringLiteral("WindowGeometry");
 const QString kWindowStateKey = QStringLiteral("WindowState");
+const QString kZoomKey = QStringLiteral("EditorZoom");
 constexpr int kIndicatorMilliseconds = 250;
 const int kIndicatorIds[3] = {ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
 
@@ -77,6 +80,9 @@ CMainFrame::CMainFrame(Profile& profile, QWidget* parent)
   createActions();
   createMenus();
   createToolBars();
+  findBar_ = new FindBar(view_, this);
+  addToolBar(Qt::BottomToolBarArea, findBar_);
+  ConnectEditCommands([this](int id) { return Action(id); }, view_, findBar_, this);
   createStatusBar();
   runner_ = new RunController(doc_, Action(ID_EXECUTE_RUN), messagePane_, output_, arguments_, this);
   connect(output_, &OutputPane::LineActivated, view_, [this](unsigned line) {
@@ -264,6 +270,7 @@ void CMainFrame::readSettings() {
   previewPages_ = profile_.Value(kSettingsSection, kPreviewPagesKey).toInt();
   UpdateRecentFileMenu();
   Action(ID_EXECUTE_MESSAGE_BOXES)->setChecked(profile_.Value(kSettingsSection, kMessageBoxesKey) != QStringLiteral("0"));
+  view_->SetZoomSteps(profile_.Value(kSettingsSection, kZoomKey).toInt());
   restoreGeometry(QByteArray::fromBase64(profile_.Value(kSettingsSection, kGeometryKey).toLatin1()));
   restoreState(QByteArray::fromBase64(profile_.Value(kSettingsSection, kWindowStateKey).toLatin1()));
 }
@@ -275,6 +282,7 @@ void CMainFrame::writeSettings() {
   if (previewPages_) profile_.SetValue(kSettingsSection, kPreviewPagesKey, QString::number(previewPages_));
   profile_.SetValue(kSettingsSection, kMessageBoxesKey,
                     Action(ID_EXECUTE_MESSAGE_BOXES)->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+  profile_.SetValue(kSettingsSection, kZoomKey, QString::number(view_->ZoomSteps()));
   if (isVisible()) {
     profile_.SetValue(kSettingsSection, kGeometryKey, QString::fromLatin1(saveGeometry().toBase64()));
     profile_.SetValue(kSettingsSection, kWindowStateKey, QString::fromLatin1(saveState().toBase64()));

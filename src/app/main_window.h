@@ -20,6 +20,7 @@ namespace ombrix {
 
 class COmbrixDoc;
 class COmbrixView;
+class FindBar;
 class HelpWindow;
 class OutputPane;
 class LiveMode;
@@ -106,6 +107,7 @@ class CMainFrame : public QMainWindow {
   COmbrixView* view_;
   COmbrixDoc* doc_;
   OutputPane* output_;
+  FindBar* findBar_ = nullptr;
   RunArguments arguments_;
   ParameterValues parameters_;
   RunController* runner_ = nullptr;

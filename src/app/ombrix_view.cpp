@@ -6,9 +6,11 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTextBlock>
+#include <QWheelEvent>
 
 #include "app/line_number_area.h"
 #include "app/script_highlighter.h"
+#include "app/text_edits.h"
 
 namespace ombrix {
 
@@ -16,6 +18,8 @@ namespace {
 
 constexpr int kMarginPadding = 4;
 const QColor kMarkColour(0xc0, 0x20, 0x20);
+const QColor kCurrentLineColour(0xff, 0xfb, 0xdc);
+const QColor kBracketColour(0xb4, 0xe4, 0xb4);
 
 // Files dropped on the editor are opened by the main window, not pasted.
 bool CarriesFiles(const QMimeData* data) { return data && data->hasUrls(); }
@@ -28,8 +32,56 @@ COmbrixView::COmbrixView(QWidget* parent) : QPlainTextEdit(parent), lineNumberAr
   new ScriptHighlighter(document());
   connect(this, &QPlainTextEdit::blockCountChanged, this, &COmbrixView::UpdateLineNumberAreaWidth);
   connect(this, &QPlainTextEdit::updateRequest, this, &COmbrixView::UpdateLineNumberArea);
+  connect(this, &QPlainTextEdit::cursorPositionChanged, this, &COmbrixView::UpdateHighlights);
+  normalPointSize_ = font().pointSizeF();
   UpdateLineNumberAreaWidth();
   UpdateTabStops();
+  UpdateHighlights();
+}
+
+void COmbrixView::GoToLine(int line) {
+  const QTextBlock block = document()->findBlockByNumber(qBound(1, line, blockCount()) - 1);
+  setTextCursor(QTextCursor(block));
+  centerCursor();
+}
+
+void COmbrixView::ToggleComment() { ToggleLineComments(textCursor()); }
+
+void COmbrixView::SetZoomSteps(int steps) {
+  steps = qBound(kMinZoomSteps, steps, kMaxZoomSteps);
+  if (steps == zoomSteps_) return;
+  zoomSteps_ = steps;
+  QFont zoomed = font();
+  zoomed.setPointSizeF(normalPointSize_ + steps);
+  setFont(zoomed);
+  emit ZoomChanged(steps);
+}
+
+// The current line, and a bracket at or just before the cursor with its
+// partner.
+void COmbrixView::UpdateHighlights() {
+  QList<QTextEdit::ExtraSelection> highlights;
+  QTextEdit::ExtraSelection line;
+  line.format.setBackground(kCurrentLineColour);
+  line.format.setProperty(QTextFormat::FullWidthSelection, true);
+  line.cursor = textCursor();
+  line.cursor.clearSelection();
+  highlights << line;
+  const int position = textCursor().position();
+  for (const int at : {position, position - 1}) {
+    const int partner = at >= 0 ? MatchingBracket(document(), at) : -1;
+    if (partner < 0) continue;
+    for (const int bracket : {at, partner}) {
+      QTextEdit::ExtraSelection mark;
+      mark.format.setBackground(kBracketColour);
+      mark.cursor = QTextCursor(document());
+      mark.cursor.setPosition(bracket);
+      mark.cursor.setPosition(bracket + 1, QTextCursor::KeepAnchor);
+      highlights << mark;
+    }
+    break;
+  }
+  setExtraSelections(highlights);
 }
 
 void COmbrixView::SelectScriptLine(unsigned line) {
@@ -100,16 +152,29 @@ void COmbrixView::changeEvent(QEvent* event) {
   }
 }
 
-// Shift+Return would put a line separator inside a line, which the script
-// text has no form for: it makes a new line like Return.
+// Return (Shift+Return too: a line separator inside a line has no form in
+// the script text) starts a new line indented as the current one.
 void COmbrixView::keyPressEvent(QKeyEvent* event) {
   if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-      event->modifiers() == Qt::ShiftModifier) {
-    QKeyEvent plain(event->type(), event->key(), Qt::NoModifier, event->text());
-    QPlainTextEdit::keyPressEvent(&plain);
+      (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0) {
+    QTextCursor cursor = textCursor();
+    const QString before = cursor.block().text().left(cursor.positionInBlock());
+    cursor.insertText(QStringLiteral("\n") + LeadingIndent(before));
+    ensureCursorVisible();
     return;
   }
   QPlainTextEdit::keyPressEvent(event);
+}
+
+// A plain text edit zooms with Ctrl and the wheel only when read-only.
+void COmbrixView::wheelEvent(QWheelEvent* event) {
+  if (event->modifiers() & Qt::ControlModifier) {
+    const int delta = event->angleDelta().y();
+    if (delta) ZoomBy(delta > 0 ? 1 : -1);
+    event->accept();
+    return;
+  }
+  QPlainTextEdit::wheelEvent(event);
 }
 
 void COmbrixView::dragEnterEvent(QDragEnterEvent* event) {

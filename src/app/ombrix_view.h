@@ -1,5 +1,7 @@
 // The editor view: a plain-text editor for the script with a line-number
-// margin and syntax colouring, neither of which touches the text.
+// margin and syntax colouring, neither of which touches the text; the
+// current line and matching brackets highlighted, new lines indented as the
+// one before, and the text zoomed with Ctrl and the wheel.
 #pragma once
 
 #include <QPlainTextEdit>
@@ -12,6 +14,9 @@ class COmbrixView : public QPlainTextEdit {
   Q_OBJECT
 
  public:
+  static constexpr int kMinZoomSteps = -6;
+  static constexpr int kMaxZoomSteps = 30;
+
   explicit COmbrixView(QWidget* parent = nullptr);
 
   // Selects script line `line` (1-based) with its line end, or to the end of
@@ -26,6 +31,21 @@ class COmbrixView : public QPlainTextEdit {
   // The tool tip of the margin at height `y`: the mark's message on its line.
   QString MarginToolTip(int y) const;
 
+  // Puts the cursor at the start of script line `line` (1-based, kept within
+  // the text's lines).
+  void GoToLine(int line);
+  // Comments the selected lines in or out.
+  void ToggleComment();
+
+  // Text size in steps of one point from the normal size.
+  int ZoomSteps() const { return zoomSteps_; }
+  void SetZoomSteps(int steps);
+ signals:
+  void ZoomChanged(int steps);
+
+ public:
+  void ZoomBy(int steps) { SetZoomSteps(zoomSteps_ + steps); }
+
   int LineNumberAreaWidth() const;
   void PaintLineNumbers(QPaintEvent* event);
 
@@ -33,6 +53,7 @@ class COmbrixView : public QPlainTextEdit {
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -41,10 +62,13 @@ class COmbrixView : public QPlainTextEdit {
   void UpdateTabStops();
   void UpdateLineNumberAreaWidth();
   void UpdateLineNumberArea(const QRect& rect, int dy);
+  void UpdateHighlights();
 
   LineNumberArea* lineNumberArea_;
   unsigned markedLine_ = 0;
   QString markMessage_;
+  int zoomSteps_ = 0;
+  qreal normalPointSize_;
 };
 
 }  // namespace ombrix

@@ -50,11 +50,16 @@ class MainWindowTest : public QObject {
                           "&Print...\tCtrl+P", "Print Pre&view", "P&rint Setup...", "-", "Recent File", "-",
                           "E&xit"}));
     QCOMPARE(MenuTexts(MenuAt(editor.Frame(), 1)),
-             QStringList({"&Undo\tCtrl+Z", "-", "Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V"}));
+             QStringList({"&Undo\tCtrl+Z", "&Redo\tCtrl+Y", "-", "Cu&t\tCtrl+X", "&Copy\tCtrl+C",
+                          "&Paste\tCtrl+V", "Select &All\tCtrl+A", "-", "&Find...\tCtrl+F", "Find &Next\tF3",
+                          "Find Pre&vious\tShift+F3", "R&eplace...\tCtrl+H", "&Go To Line...\tCtrl+G", "-",
+                          "Co&mment/Uncomment\tCtrl+/"}));
     QCOMPARE(MenuTexts(MenuAt(editor.Frame(), 2)),
-             QStringList({"Run\tCtrl+R", "-", "&Arguments...", "&Parameters...", "&Messages in boxes", "-",
+             QStringList({"Run	Ctrl+R", "-", "&Arguments...", "&Parameters...", "&Messages in boxes", "-",
                           "&Live mode", "Live si&ze"}));
-    QCOMPARE(MenuTexts(MenuAt(editor.Frame(), 3)), QStringList({"&Toolbar", "&Status Bar", "S&plit", "&Output"}));
+    QCOMPARE(MenuTexts(MenuAt(editor.Frame(), 3)),
+             QStringList({"&Toolbar", "&Status Bar", "S&plit", "&Output", "-", "Zoom &In	Ctrl++",
+                          "Zoom &Out	Ctrl+-", "&Reset Zoom	Ctrl+0"}));
     QCOMPARE(MenuTexts(MenuAt(editor.Frame(), 4)), QStringList({"&Help Topics", "-", "&About Ombrix..."}));
     QVERIFY(!editor.Frame().Action(ID_FILE_MRU_FILE1)->isEnabled());
     QVERIFY(!editor.Frame().Action(ID_WINDOW_SPLIT)->isEnabled());
