@@ -134,20 +134,23 @@ const Drawing kToolbarDrawings[kToolbarImageCount] = {
     DrawNew, DrawOpen, DrawSave, DrawCut, DrawCopy, DrawPaste, DrawRun, DrawPrint, DrawAbout, DrawContextHelp,
 };
 
-// Draws `drawing`, made in a grid of `width` x `height`, at each scale.
+// Draws `drawing`, made in a grid of `width` x `height`, at `scale`.
+QImage RenderImage(Drawing drawing, int width, int height, qreal scale) {
+  QImage image(qRound(width * scale), qRound(height * scale), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.scale(scale, scale);
+  painter.setPen(QPen(Qt::black, 1));
+  drawing(painter);
+  painter.end();
+  return image;
+}
+
+// The drawing at each scale.
 QIcon Render(Drawing drawing, int width, int height, std::initializer_list<qreal> scales) {
   QIcon icon;
-  for (const qreal scale : scales) {
-    QPixmap pixmap(qRound(width * scale), qRound(height * scale));
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(scale, scale);
-    painter.setPen(QPen(Qt::black, 1));
-    drawing(painter);
-    painter.end();
-    icon.addPixmap(pixmap);
-  }
+  for (const qreal scale : scales) icon.addPixmap(QPixmap::fromImage(RenderImage(drawing, width, height, scale)));
   return icon;
 }
 
@@ -189,6 +192,8 @@ void DrawMainFrameIcon(QPainter& p) {
 }  // namespace
 
 QIcon MainFrameIcon() { return Render(DrawMainFrameIcon, 32, 32, {0.5, 1, 1.5, 2, 4}); }
+
+QImage MainFrameImage(int size) { return RenderImage(DrawMainFrameIcon, 32, 32, size / 32.0); }
 
 QIcon StopIcon() { return Render(DrawStop, kImageWidth, kImageHeight, {1, 2, 3}); }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QImage>
 
 namespace ombrix {
 
@@ -10,6 +11,9 @@ constexpr int kToolbarImageCount = 10;
 
 // A framed picture, half of it seen through a filter.
 QIcon MainFrameIcon();
+
+// The same, drawn `size` pixels square.
+QImage MainFrameImage(int size);
 
 // Image `index` of the toolbar, in the order New, Open, Save, Cut, Copy,
 // Paste, Run, Print, About, Context help; 16 x 15 pixels at scale 1.

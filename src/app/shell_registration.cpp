@@ -94,7 +94,7 @@ QByteArray IconPng(int size) {
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
-  MainFrameIcon().pixmap(size).toImage().save(&buffer, "PNG");
+  MainFrameImage(size).save(&buffer, "PNG");
   return png;
 }
 
