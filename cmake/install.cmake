@@ -1,0 +1,30 @@
+# What `cmake --install` puts where: the programs, the desktop files drawn at
+# build time, the man pages, the language reference and the examples.
+# The package name, not the project name GNUInstallDirs would take.
+set(CMAKE_INSTALL_DOCDIR share/doc/ombrix)
+include(GNUInstallDirs)
+
+install(TARGETS ombrix-run RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(OMBRIX_GUI)
+  install(TARGETS ombrix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(DIRECTORY ${OMBRIX_DESKTOP_FILES}/share/ DESTINATION ${CMAKE_INSTALL_DATADIR})
+endif()
+
+# Man pages compressed without a time stamp, so that builds are reproducible.
+set(man_pages ombrix-run.1)
+if(OMBRIX_GUI)
+  list(APPEND man_pages ombrix.1)
+endif()
+foreach(page ${man_pages})
+  set(compressed ${CMAKE_BINARY_DIR}/man/${page}.gz)
+  add_custom_command(OUTPUT ${compressed}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+    COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/docs/man/${page} > ${compressed}
+    DEPENDS ${PROJECT_SOURCE_DIR}/docs/man/${page})
+  list(APPEND compressed_pages ${compressed})
+endforeach()
+add_custom_target(ombrix_man_pages ALL DEPENDS ${compressed_pages})
+install(FILES ${compressed_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+install(FILES docs/language.md docs/batch.md packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
