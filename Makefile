@@ -6,7 +6,9 @@ JOBS ?= $(shell nproc)
 # Warnings are errors in the test targets (CI) and wherever WERROR=ON is given.
 WERROR ?= OFF
 
-.PHONY: all deps build build-asan run test test-fuzz bench clean
+PREFIX ?= /usr/local
+
+.PHONY: all deps build build-asan run install package test test-fuzz test-reproducible bench clean
 
 all: build
 
@@ -25,6 +27,15 @@ build-asan: deps
 run: build
 	scripts/run-main.sh $(BUILD)
 
+# Installs into $(DESTDIR)$(PREFIX): bin/, share/applications, share/icons,
+# share/mime, share/man, share/doc/ombrix.
+install: build
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package, in $(BUILD)/ (install it with apt install ./FILE.deb).
+package: build
+	cd $(BUILD) && cpack --config CPackConfig.cmake
+
 test test-fuzz: WERROR = ON
 # The normal tree runs twice: with fused steps and with every instruction run
 # by its handler (the fuzz script target compares the two on every input).
@@ -33,7 +44,12 @@ test: build build-asan
 	cd $(BUILD) && OMBRIX_NO_FUSION=1 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	    ctest --output-on-failure -j $(JOBS)
+	$(MAKE) test-reproducible
 	$(MAKE) test-fuzz
+
+# Two builds of ombrix-run from different folders are identical.
+test-reproducible: deps
+	JOBS=$(JOBS) scripts/check-reproducible.sh
 
 # Each fuzz target for a minute on its seeds; a finding fails.
 test-fuzz: deps
