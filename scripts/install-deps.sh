@@ -5,7 +5,9 @@ set -euo pipefail
 
 packages=(cmake make g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
           libbenchmark-dev qt6-base-dev xvfb xauth
-          dpkg-dev lintian desktop-file-utils man-db parallel)
+          dpkg-dev lintian desktop-file-utils man-db parallel pkg-config
+          libspng-dev libturbojpeg0-dev libtiff-dev libwebp-dev
+          imagemagick python3-pil)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -163,7 +163,7 @@ TEST(CountedStatementTest, WrongCountsReportTheArgumentTextWithoutBlanks) {
   };
   const Case cases[] = {
       {"SaveImage(Obmp)", "[0001] Error: Parameter number error '(Obmp)'"},
-      {"SaveImage(1, 2, 3)", "[0001] Error: Parameter number error '(1,2,3)'"},
+      {"SaveImage(1, 2, 3, 4)", "[0001] Error: Parameter number error '(1,2,3,4)'"},
       {"SetPixel(o, 1, 2)", "[0001] Error: Parameter number error '(o,1,2)'"},
       {"SetPixel(1,2,3,4,5)", "[0001] Error: Parameter number error '(1,2,3,4,5)'"},
       {"SetPixelVal(1,2,3)", "[0001] Error: Parameter number error '(1,2,3)'"},

@@ -98,7 +98,7 @@ void BmpSuiteTest::CheckFiles(const std::vector<std::string>& kinds, const std::
       SCOPED_TRACE(name);
       LoadedImage loaded(File(name));
       if (refused.count(name)) {
-        EXPECT_EQ(loaded.status, BmpReadStatus::kInvalid);
+        EXPECT_EQ(loaded.status, ImageReadStatus::kInvalid);
         continue;
       }
       ASSERT_TRUE(loaded.Loaded());

@@ -90,7 +90,7 @@ TEST(CreateImageTest, GreyRampsStepBy255And17And1) {
 }
 
 TEST(CreateImageTest, OtherBitCountsGiveAnImageWithoutPixelData) {
-  for (int bitCount : {0, 2, 16, 32, -3, 65537}) {
+  for (int bitCount : {0, 2, 16, -3, 65537}) {
     SCOPED_TRACE(bitCount);
     NewImage made(4, 4, bitCount);
     EXPECT_EQ(made.status, NewImageStatus::kUnsupportedBitCount);

@@ -291,13 +291,23 @@ TEST(LoadBitFieldsTest, MasksAreKeptAfterTheHeaderAndSaved) {
     spec.rows = test::PackRows(3, 2, c.bitCount, [](int x, int y) { return 0x12345 * (x + 1) + 0x777 * y; });
     LoadedImage loaded(MakeBmp(spec));
     ASSERT_TRUE(loaded.Loaded());
-    EXPECT_EQ(loaded.Header().biCompression, 3u);
+    // An alpha mask keeps the alpha: four masks, and a V5 file when saved.
+    const bool alpha = c.masks.size() > 3 && c.masks[3];
+    EXPECT_EQ(loaded.Header().biCompression, alpha ? 6u : 3u);
     EXPECT_EQ(loaded.image.paletteCount, 0);
-    EXPECT_EQ(loaded.image.bits - loaded.image.header, 52);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(test::GetLe(Bytes(loaded.image.header, loaded.image.bits), 40 + 4 * i, 4), c.masks[i]);
+    EXPECT_EQ(loaded.image.bits - loaded.image.header, alpha ? 56 : 52);
+    for (int i = 0; i < (alpha ? 4 : 3); ++i)
+      EXPECT_EQ(test::GetLe(Bytes(loaded.image.header, loaded.image.bits), 40 + 4 * i, 4), c.masks[i]);
     const Bytes saved = test::SavedBytes(loaded.image);
-    EXPECT_EQ(test::GetLe(saved, 10, 4), 66u);
-    EXPECT_EQ(Bytes(saved.begin() + 66, saved.end()), spec.rows);
+    const uint32_t rowsOffset = alpha ? 14 + 124 : 66;
+    EXPECT_EQ(test::GetLe(saved, 10, 4), rowsOffset);
+    EXPECT_EQ(Bytes(saved.begin() + rowsOffset, saved.end()), spec.rows);
+    if (alpha) {
+      LoadedImage again(saved);
+      ASSERT_TRUE(again.Loaded());
+      EXPECT_EQ(Bytes(again.image.header + 16, again.image.bits), Bytes(loaded.image.header + 16, loaded.image.bits));
+      continue;
+    }
     BmpSpec plain = spec;
     plain.headerSize = 40;
     plain.compression = 3;
@@ -380,12 +390,12 @@ TEST(LoadRefusalTest, FilesThatAreNoReadableBitmapLoadNothing) {
     BmpSpec spec = EightBitSpec(40);
     refusal.change(spec);
     LoadedImage loaded(MakeBmp(spec));
-    EXPECT_EQ(loaded.status, BmpReadStatus::kInvalid) << refusal.what;
+    EXPECT_EQ(loaded.status, ImageReadStatus::kInvalid) << refusal.what;
     EXPECT_EQ(loaded.image.header, nullptr) << refusal.what;
   }
   for (size_t size : {0, 1, 14, 25}) {
     const Bytes file = MakeBmp(EightBitSpec(40));
-    EXPECT_EQ(ReadBmpFile(file.data(), size).status, BmpReadStatus::kInvalid) << size;
+    EXPECT_EQ(ReadBmpFile(file.data(), size).status, ImageReadStatus::kInvalid) << size;
   }
 }
 

@@ -192,19 +192,68 @@ TEST(LoadedPixelTest, AShortTableLimitsLookupsAndTheSearch) {
   EXPECT_EQ(ReadPixelValue(image, 0, 0), 1u);
 }
 
-TEST(LoadedPixelTest, SixteenAndThirtyTwoBitImagesAreLeftAlone) {
-  for (uint16_t bitCount : {16, 32, 2}) {
+// Every loaded depth is addressed: 2 bits through the table, 16 and 32 bits
+// through their masks (or the fixed 5-5-5 and 8-8-8 layouts).
+TEST(LoadedPixelTest, TwoSixteenAndThirtyTwoBitPixelsAreAddressed) {
+  const struct {
+    uint16_t bitCount;
+    uint32_t compression;
+    std::vector<uint32_t> masks;
+    uint32_t stored;      // the pixel at (1, 0)
+    uint32_t colour;      // what GETPIXEL reads of it
+    uint32_t alpha;       // what GETALPHA reads
+    uint32_t setWhite;    // the stored value after SETPIXEL white
+  } cases[] = {
+      {2, 0, {}, 2, Rgb(1, 2, 3), 255, 1},
+      {16, 0, {}, 0x7C00 | 0x8000, Rgb(255, 0, 0), 255, 0xFFFF},
+      {16, 3, {0xF800, 0x07E0, 0x001F}, 0x07E0, Rgb(0, 255, 0), 255, 0xFFFF},
+      {16, 6, {0x0F00, 0x00F0, 0x000F, 0xF000}, 0x800F, Rgb(0, 0, 255), 136, 0x8FFF},
+      {32, 0, {}, 0xAB102030, Rgb(0x10, 0x20, 0x30), 255, 0xABFFFFFF},
+      {32, 6, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, 0x40102030, Rgb(0x10, 0x20, 0x30), 0x40, 0x40FFFFFF},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.bitCount << " " << c.compression);
     test::BmpSpec spec;
     spec.width = 2;
     spec.height = 2;
-    spec.bitCount = bitCount;
-    spec.rows = test::PackRows(2, 2, bitCount, [](int x, int y) { return 1 + x + 2 * y; });
-    if (bitCount == 2) spec.palette = {0, kWhite, Rgb(1, 1, 1), Rgb(2, 2, 2)};
+    spec.bitCount = c.bitCount;
+    spec.compression = c.compression;
+    spec.masks = c.masks;
+    spec.rows = test::PackRows(2, 2, c.bitCount, [&](int x, int y) { return x == 1 && y == 0 ? c.stored : 0; });
+    if (c.bitCount == 2) spec.palette = {0, kWhite, Rgb(1, 2, 3), Rgb(2, 2, 2)};
     test::LoadedImage loaded(test::MakeBmp(spec));
     ASSERT_TRUE(loaded.Loaded());
-    EXPECT_FALSE(HasPixelAccess(loaded.image));
-    EXPECT_EQ(loaded.image.paletteCount, 0);
+    const ImageRecord& image = loaded.image;
+    ASSERT_TRUE(HasPixelAccess(image));
+    EXPECT_EQ(ReadPixelValue(image, 1, 0), c.stored);
+    EXPECT_EQ(ReadPixelColour(image, 1, 0), c.colour);
+    EXPECT_EQ(ReadPixelAlpha(image, 1, 0), c.alpha);
+    EXPECT_EQ(HasAlpha(image), c.compression == 6);
+    WritePixelColour(image, 1, 0, kWhite);  // the alpha bits stay
+    EXPECT_EQ(ReadPixelValue(image, 1, 0), c.setWhite);
+    EXPECT_EQ(ReadPixelValue(image, 0, 0), 0u);
+    WritePixelValue(image, 0, 1, 0xFFFFFFFF);
+    EXPECT_EQ(ReadPixelValue(image, 0, 1), c.bitCount == 32 ? 0xFFFFFFFF : (1u << c.bitCount) - 1);
   }
+}
+
+TEST(AlphaScriptTest, NewThirtyTwoBitImagesAreOpaqueAndTakeAlpha) {
+  EXPECT_EQ(Output(Script({"DEVCON a", "RGB c", "a = CreateImage(3, 2, 32)",
+                           "DspMes(a.BitCount, \" \", GetAlpha(a, 1, 1), \" \", GetPixelVal(a, 1, 1) - 4278190080)",
+                           "SetAlpha(a, 1, 1, 128)", "c.Red = 10", "c.Green = 20", "c.Blue = 30",
+                           "SetPixel(a, 1, 1, c)", "c = GetPixel(a, 1, 1)",
+                           "DspMes(GetAlpha(a, 1, 1), \" \", c.Red, \" \", c.Green, \" \", c.Blue, \" \", GetAlpha(a, 0, 0))",
+                           "a = CreateImage(2, 2, 24)", "DspMes(GetAlpha(a, 0, 0))"})),
+            (std::vector<std::string>{"32 255 0", "128 10 20 30 255", "255"}));
+  const auto run = test::Run(Script({"DEVCON a", "a = CreateImage(2, 2, 8)", "SetAlpha(a, 0, 0, 1)", "DspMes(1)"}));
+  EXPECT_EQ(run.message, "Error: Image has no alpha channel");
+  EXPECT_TRUE(run.messages.empty());
+}
+
+// Added words give way to the script's own names.
+TEST(AlphaScriptTest, AVariableNamedLikeANewWordStaysAVariable) {
+  EXPECT_EQ(Output(Script({"FLOAT GetAlpha", "GetAlpha = 5", "DspMes(GetAlpha + 1)"})),
+            std::vector<std::string>{"6"});
 }
 
 TEST(PixelScriptTest, BuiltInsReadAndWriteThroughTheStack) {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "image/create_image.h"
-#include "image/file_io.h"
+#include "io/atomic_file.h"
 #include "image/pixel_access.h"
 #include "fault_support.h"
 #include "image_test_support.h"
@@ -223,11 +223,13 @@ TEST_F(SaveFileTest, AWriteThatFailsHalfWayLeavesTheOldFile) {
   EXPECT_EQ(Entries(), std::vector<std::string>{"x.bmp"});
 }
 
-TEST_F(SaveFileTest, ReplaceFileWritesEveryPartInOrder) {
+TEST_F(SaveFileTest, TheAtomicWriterWritesEveryPartInOrder) {
   Bytes big(20000);
   for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 31);
   const uint8_t head[] = {1, 2, 3};
-  ASSERT_TRUE(ReplaceFile(folder / "parts", {{head, sizeof head}, {nullptr, 0}, {big.data(), big.size()}}));
+  std::string reason;
+  ASSERT_EQ(WriteFileAtomically(folder / "parts", {{head, sizeof head}, {nullptr, 0}, {big.data(), big.size()}}, reason),
+            WriteStatus::kWritten);
   Bytes expected(head, head + sizeof head);
   expected.insert(expected.end(), big.begin(), big.end());
   EXPECT_EQ(test::ReadFileBytes(folder / "parts"), expected);

@@ -143,7 +143,7 @@ inline uint32_t ScaleChannel(uint32_t value, uint32_t mask) {
   int shift = 0;
   while (!(mask >> shift & 1)) ++shift;
   const uint32_t max = mask >> shift;
-  return ((value & mask) >> shift) * 255 / max;
+  return (((value & mask) >> shift) * 255 + max / 2) / max;
 }
 
 inline Decoded ReferenceDecode(const Bytes& file) {
@@ -193,7 +193,7 @@ inline Decoded ReferenceDecode(const Bytes& file) {
 class LoadedImage {
  public:
   explicit LoadedImage(const Bytes& file, bool packed = false) {
-    const BmpReadResult read = packed ? ReadPackedDib(file.data(), file.size()) : ReadBmpFile(file.data(), file.size());
+    const ImageReadResult read = packed ? ReadPackedDib(file.data(), file.size()) : ReadBmpFile(file.data(), file.size());
     status = read.status;
     if (read.block) AttachBlock(image, read.block);
   }
@@ -201,20 +201,19 @@ class LoadedImage {
   LoadedImage(const LoadedImage&) = delete;
   LoadedImage& operator=(const LoadedImage&) = delete;
 
-  bool Loaded() const { return status == BmpReadStatus::kLoaded; }
+  bool Loaded() const { return status == ImageReadStatus::kLoaded; }
   const BitmapInfoHeader& Header() const { return *HeaderOf(image); }
 
-  BmpReadStatus status;
+  ImageReadStatus status;
   ImageRecord image{};
 };
 
 // The bytes SAVEIMAGE writes for `image`.
 inline Bytes SavedBytes(const ImageRecord& image) {
-  BmpFileParts parts;
-  if (!LayOutBmpFile(image, parts)) return {};
-  Bytes file(parts.head, parts.head + sizeof parts.head);
-  file.insert(file.end(), parts.table, parts.table + parts.tableBytes);
-  file.insert(file.end(), parts.rows, parts.rows + parts.rowBytes);
+  EncodedFile encoded;
+  if (!WriteBmpFile(image, kNoQuality, encoded)) return {};
+  Bytes file;
+  for (const ByteRange& part : encoded.parts) file.insert(file.end(), part.data, part.data + part.size);
   return file;
 }
 

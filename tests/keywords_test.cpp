@@ -95,7 +95,7 @@ TEST(SignatureTest, CallFormsAndTipsForTheEditor) {
   };
   for (const auto& [code, form] : forms) EXPECT_EQ(CallForm(KeywordOfCode(code)), form);
   EXPECT_EQ(CallTip(KeywordOfCode(kWordGetPixel)), "GETPIXEL(DEVCON image, FLOAT x, FLOAT y) -> RGB");
-  EXPECT_EQ(CallTip(KeywordOfCode(kWordSaveImage)), "SAVEIMAGE(DEVCON image, STRING file)");
+  EXPECT_EQ(CallTip(KeywordOfCode(kWordSaveImage)), "SAVEIMAGE(DEVCON image, STRING file [, FLOAT quality])");
   EXPECT_EQ(CallTip(KeywordOfCode(kWordFileFind)), "FILEFIND(STRING pattern) -> STRING");
 }
 

@@ -297,11 +297,8 @@ TEST_F(LiveRunTest, LoadedImagesAreReducedOnlyInLiveRuns) {
   ASSERT_EQ(MakeNewImage(9, 5, 8, image), NewImageStatus::kMade);
   for (uint32_t y = 0; y < 5; ++y)
     for (uint32_t x = 0; x < 9; ++x) WritePixelValue(image, x, y, 10 * y + x);
-  BmpFileParts parts;
-  ASSERT_TRUE(LayOutBmpFile(image, parts));
-  std::string file(reinterpret_cast<const char*>(parts.head), sizeof parts.head);
-  file.append(reinterpret_cast<const char*>(parts.table), parts.tableBytes);
-  file.append(reinterpret_cast<const char*>(parts.rows), parts.rowBytes);
+  const test::Bytes saved = test::SavedBytes(image);
+  const std::string file(saved.begin(), saved.end());
   ReleaseImage(image);
   const std::string path = dir.Write("in.bmp", file);
   const Lines script = {"DEVCON img", "img = LOADIMAGE(\"" + path + "\")",

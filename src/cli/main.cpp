@@ -7,6 +7,7 @@
 #include "cli/script_input.h"
 #include "engine/named_list.h"
 #include "engine/run_state.h"
+#include "image/failure_reason.h"
 #include "platform/console/console_platform.h"
 #include "run/run_script.h"
 #include "script/run_text.h"
@@ -19,10 +20,13 @@ int UsageError(const std::string& reason) {
 }
 
 // The message that ended the run, unless it is "End": status 1. One that
-// belongs to a line is SCRIPT:LINE: MESSAGE, the form editors jump to.
+// belongs to a line is SCRIPT:LINE: MESSAGE, the form editors jump to; why a
+// file could not be read or written follows on a line of its own.
 int Failed(const std::string& script, unsigned line, const std::string& message) {
   if (line) std::fprintf(stderr, "%s:%u: ", script.c_str(), line);
   std::fprintf(stderr, "%s\n", message.c_str());
+  const std::string reason = ombrix::FailureReasonFor(message);
+  if (!reason.empty()) std::fprintf(stderr, "%s\n", reason.c_str());
   return 1;
 }
 

@@ -39,7 +39,7 @@ const Keyword KeywordTable[] = {
     {kWordCreateImage,  "CREATEIMAGE",  K::kFunction,           OpCreateImage,
      "FLOAT width, FLOAT height, FLOAT bits", V::kImage},
     {kWordSaveImage,    "SAVEIMAGE",    K::kStatement,          OpSaveImage,
-     "DEVCON image, STRING file", V::kNone, C::kAsStatement},
+     "DEVCON image, STRING file [, FLOAT quality]", V::kNone, C::kAsStatement},
     {kWordSetPixelVal,  "SETPIXELVAL",  K::kStatement,          OpSetPixelVal,
      "DEVCON image, FLOAT x, FLOAT y, FLOAT value", V::kNone, C::kAsStatement},
     {kWordGetPixelVal,  "GETPIXELVAL",  K::kFunction,           OpGetPixelVal,
@@ -127,6 +127,10 @@ const Keyword KeywordTable[] = {
      "value, ...", V::kNone, C::kAlways, M::kWholeWord},
     {kWordParam,        "PARAM",        K::kStatement,          nullptr,
      "", V::kNone, C::kNo, M::kWholeWord},
+    {kWordGetAlpha,     "GETALPHA",     K::kFunction,           OpGetAlpha,
+     "DEVCON image, FLOAT x, FLOAT y", V::kNumber, C::kAlways, M::kWholeWord},
+    {kWordSetAlpha,     "SETALPHA",     K::kStatement,          OpSetAlpha,
+     "DEVCON image, FLOAT x, FLOAT y, FLOAT alpha", V::kNone, C::kAlways, M::kWholeWord},
     {kNoKeyword,        "",             K::kEnd},
 };
 

@@ -76,6 +76,8 @@ enum KeywordCode : int32_t {
   kWordFind = 0x3B00,
   kWordFail = 0x3C00,
   kWordParam = 0x3D00,
+  kWordGetAlpha = 0x3E00,
+  kWordSetAlpha = 0x3F00,
 };
 
 enum class KeywordClass { kType, kMember, kStatement, kFunction, kStatementAndFunction, kEnd };

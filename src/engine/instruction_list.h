@@ -72,13 +72,15 @@
   /* Images (src/image) */                                                                        \
   X(CreateImage,     kNode,        "width height bits -> t",     "a new image")                    \
   X(LoadImage,       kNode,        "name -> t",                  "an image from a file")           \
-  X(SaveImage,       kNone,        "image name ->",              "writes an image file")           \
+  X(SaveImage,       kNone,        "image name quality ->",      "writes an image file")           \
   X(GetPixel,        kNode,        "image x y -> t",             "a pixel as RGB")                 \
   X(SetPixel,        kNone,        "image x y colour ->",        "sets a pixel")                   \
   X(GetPixelVal,     kNode,        "image x y -> t",             "a pixel's stored value")         \
   X(SetPixelVal,     kNone,        "image x y value ->",         "sets a pixel's stored value")    \
   X(GetPalette,      kNode,        "image index -> t",           "a colour-table entry as RGB")    \
   X(SetPalette,      kNone,        "image index colour ->",      "sets a colour-table entry")      \
+  X(GetAlpha,        kNode,        "image x y -> t",             "a pixel's alpha, 0..255")        \
+  X(SetAlpha,        kNone,        "image x y value ->",         "sets a pixel's alpha")           \
   X(Preview,         kNone,        "image caption x y w h ->",   "shows an image in its window")   \
   /* Host built-ins (src/runtime_ui) */                                                           \
   X(DspMes,          kNone,        "v1 .. vN N ->",              "shows a message")                \

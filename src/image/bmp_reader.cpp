@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "image/byte_order.h"
 #include "image/dib_header.h"
@@ -15,20 +16,17 @@ namespace {
 constexpr size_t kFileHeaderSize = 14;
 constexpr size_t kRowsOffsetField = 10;  // bfOffBits
 constexpr size_t kSmallestHeader = 12;
+constexpr size_t kLargestHeaderRead = 124 + 16;  // a V5 header, or a 40-byte one and four masks
 constexpr uint64_t kSpareBytes = 2048;
 constexpr uint64_t kLargestTableBytes = 1024;
+constexpr uint64_t kLargestCoreTable = 256 * 3;
 
-struct Source {
-  const uint8_t* data;
-  size_t size;
-
-  // Copies what the data holds of `count` bytes at `from`; the rest of `to`
-  // stays as it is (zero in a new block).
-  void CopyOut(uint64_t from, uint8_t* to, uint64_t count) const {
-    if (from >= size) return;
-    std::memcpy(to, data + from, static_cast<size_t>(std::min<uint64_t>(count, size - from)));
-  }
-};
+// Reads what the source holds of `count` bytes at `from`; the rest of `to`
+// stays as it is (zero in a new block).
+bool CopyOut(ByteSource& source, uint64_t from, uint8_t* to, uint64_t count) {
+  size_t got;
+  return source.Read(from, to, static_cast<size_t>(count), got) == SourceStatus::kRead;
+}
 
 // A plain bottom-up file with a 40-byte header is read as it always was: the
 // 1024 bytes after the header in one piece, then everything from the rows on
@@ -40,77 +38,111 @@ bool IsClassicLayout(const DibDescription& dib) {
          dib.tableOffset == kInfoHeaderSize + MaskBytes(dib.header);
 }
 
-void CopyTable(const Source& source, uint64_t dibStart, const DibDescription& dib, uint8_t* block) {
+bool CopyTable(ByteSource& source, uint64_t dibStart, const DibDescription& dib, uint8_t* block) {
   uint8_t* out = block + kInfoHeaderSize;
-  if (dib.header.biCompression == kBitFields) {
-    for (uint32_t mask : dib.masks) {
-      WriteLe32(out, mask);
-      out += 4;
-    }
-  }
+  for (uint32_t i = 0; i < MaskBytes(dib.header) / 4; ++i, out += 4) WriteLe32(out, dib.masks[i]);
   const uint64_t tableStart = dibStart + dib.tableOffset;
-  if (dib.entryBytes == kPaletteEntryBytes) {
-    source.CopyOut(tableStart, out, static_cast<uint64_t>(dib.tableEntries) * kPaletteEntryBytes);
-    return;
-  }
-  for (uint32_t i = 0; i < dib.tableEntries; ++i)  // 3-byte entries widen to 4
-    source.CopyOut(tableStart + static_cast<uint64_t>(i) * dib.entryBytes, out + i * kPaletteEntryBytes,
-                   dib.entryBytes);
+  if (dib.entryBytes == kPaletteEntryBytes)
+    return CopyOut(source, tableStart, out, static_cast<uint64_t>(dib.tableEntries) * kPaletteEntryBytes);
+  uint8_t core[kLargestCoreTable] = {};  // 3-byte entries widen to 4
+  if (!CopyOut(source, tableStart, core, static_cast<uint64_t>(dib.tableEntries) * dib.entryBytes)) return false;
+  for (uint32_t i = 0; i < dib.tableEntries; ++i) std::memcpy(out + i * kPaletteEntryBytes, core + i * dib.entryBytes, dib.entryBytes);
+  return true;
 }
 
-void CopyRows(const Source& source, uint64_t rowsStart, const DibDescription& dib, ImageBlock* block) {
+// Run-length data long enough for the worst coding of every pixel, and the
+// codes that end lines and the bitmap.
+uint64_t LongestRleData(const BitmapInfoHeader& header) {
+  return (2 * static_cast<uint64_t>(header.biWidth) + 4) * static_cast<uint32_t>(header.biHeight) + 2;
+}
+
+bool CopyRows(ByteSource& source, uint64_t rowsStart, const DibDescription& dib, ImageBlock* block) {
   const BitmapInfoHeader& header = dib.header;
   const uint64_t stride = StrideFor(header.biWidth, header.biBitCount);
   const uint32_t height = static_cast<uint32_t>(header.biHeight);
   uint8_t* rows = block->bytes + RowsOffset(header);
   if (dib.rowsCompression) {
-    const size_t start = static_cast<size_t>(std::min<uint64_t>(rowsStart, source.size));
-    DecodeRle(source.data + start, source.size - start, header.biBitCount,
-              {rows, stride, static_cast<uint32_t>(header.biWidth), height});
-  } else if (dib.topDown) {
-    for (uint32_t line = 0; line < height; ++line)
-      source.CopyOut(rowsStart + line * stride, rows + (height - 1 - line) * stride, stride);
-  } else {
-    source.CopyOut(rowsStart, rows, block->size - (rows - block->bytes));
+    uint64_t longest = std::min(LongestRleData(header), kMaxImageBlockSize);
+    if (const std::optional<uint64_t> size = source.Size()) longest = std::min(longest, *size > rowsStart ? *size - rowsStart : 0);
+    std::vector<uint8_t> coded;
+    try {
+      coded.resize(static_cast<size_t>(longest));
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    size_t got;
+    if (source.Read(rowsStart, coded.data(), coded.size(), got) != SourceStatus::kRead) return false;
+    DecodeRle(coded.data(), got, header.biBitCount, {rows, stride, static_cast<uint32_t>(header.biWidth), height});
+    return true;
   }
+  if (dib.topDown) {
+    for (uint32_t line = 0; line < height; ++line)
+      if (!CopyOut(source, rowsStart + line * stride, rows + (height - 1 - line) * stride, stride)) return false;
+    return true;
+  }
+  return CopyOut(source, rowsStart, rows, block->size - (rows - block->bytes));
+}
+
+ImageReadResult SourceFailure(const ByteSource& source) {
+  return {source.WasStopped() ? ImageReadStatus::kStopped : ImageReadStatus::kInvalid, nullptr, source.Reason()};
 }
 
 // `rowsStart` is where the rows begin in the data, or 0 when they follow the
 // colour table directly.
-BmpReadResult ReadDib(const Source& source, uint64_t dibStart, uint64_t rowsStart) {
+ImageReadResult ReadDib(ByteSource& source, uint64_t dibStart, uint64_t rowsStart) {
+  uint8_t raw[kLargestHeaderRead] = {};
+  size_t available;
+  if (source.Read(dibStart, raw, sizeof raw, available) != SourceStatus::kRead) return SourceFailure(source);
+  if (available < kSmallestHeader) return Refused("file too short for a bitmap header");
+  // Long colour tables are checked against the whole data where its length
+  // is known; DescribeDib reads no more than the header bytes read here.
+  const std::optional<uint64_t> size = source.Size();
+  if (size && *size > dibStart) available = static_cast<size_t>(std::min<uint64_t>(*size - dibStart, SIZE_MAX));
+  else if (!size) available = SIZE_MAX;
   DibDescription dib;
   const uint64_t rowsOffset = rowsStart > dibStart ? rowsStart - dibStart : 0;
-  if (!DescribeDib(source.data + dibStart, source.size - dibStart, rowsOffset, dib))
-    return {BmpReadStatus::kInvalid, nullptr};
+  if (!DescribeDib(raw, available, rowsOffset, dib)) return Refused("not a bitmap this program reads");
   BitmapInfoHeader& header = dib.header;
   const uint64_t rowBytes = StrideFor(header.biWidth, header.biBitCount) * static_cast<uint32_t>(header.biHeight);
   const uint64_t tableBytes = MaskBytes(header) + static_cast<uint64_t>(dib.tableEntries) * kPaletteEntryBytes;
   const uint64_t blockSize = kInfoHeaderSize + rowBytes + std::max(kSpareBytes, tableBytes);
-  if (blockSize > kMaxImageBlockSize) return {BmpReadStatus::kInvalid, nullptr};
+  if (blockSize > kMaxImageBlockSize) return Refused("image too large");
   if (dib.rowsCompression) header.biSizeImage = static_cast<uint32_t>(rowBytes);
   if (!rowsStart) rowsStart = dibStart + dib.tableOffset + static_cast<uint64_t>(dib.tableEntries) * dib.entryBytes;
 
   ImageBlock* block = NewImageBlock(blockSize);
-  if (!block) return {BmpReadStatus::kNoMemory, nullptr};
+  if (!block) return {ImageReadStatus::kNoMemory, nullptr, {}};
   std::memcpy(block->bytes, &header, sizeof header);
-  if (IsClassicLayout(dib))
-    source.CopyOut(dibStart + kInfoHeaderSize, block->bytes + kInfoHeaderSize, std::max(kLargestTableBytes, tableBytes));
-  else
-    CopyTable(source, dibStart, dib, block->bytes);
-  CopyRows(source, rowsStart, dib, block);
-  return {BmpReadStatus::kLoaded, block};
+  const bool read = IsClassicLayout(dib) ? CopyOut(source, dibStart + kInfoHeaderSize, block->bytes + kInfoHeaderSize,
+                                                   std::max(kLargestTableBytes, tableBytes))
+                                         : CopyTable(source, dibStart, dib, block->bytes);
+  if (!read || !CopyRows(source, rowsStart, dib, block)) {
+    ImageRecord owner{};
+    owner.memory = block;
+    ReleaseImage(owner);
+    return SourceFailure(source);
+  }
+  return {ImageReadStatus::kLoaded, block, {}};
 }
 
 }  // namespace
 
-BmpReadResult ReadBmpFile(const uint8_t* data, size_t size) {
-  if (size < kFileHeaderSize + kSmallestHeader) return {BmpReadStatus::kInvalid, nullptr};
-  return ReadDib({data, size}, kFileHeaderSize, ReadLe32(data + kRowsOffsetField));
+ImageReadResult ReadBmpFile(ByteSource& source) {
+  uint8_t head[kFileHeaderSize];
+  size_t got;
+  if (source.Read(0, head, sizeof head, got) != SourceStatus::kRead) return SourceFailure(source);
+  if (got < kFileHeaderSize) return Refused("file too short for a bitmap header");
+  return ReadDib(source, kFileHeaderSize, ReadLe32(head + kRowsOffsetField));
 }
 
-BmpReadResult ReadPackedDib(const uint8_t* data, size_t size) {
-  if (size < kSmallestHeader) return {BmpReadStatus::kInvalid, nullptr};
-  return ReadDib({data, size}, 0, 0);
+ImageReadResult ReadBmpFile(const uint8_t* data, size_t size) {
+  MemorySource source(data, size);
+  return ReadBmpFile(source);
+}
+
+ImageReadResult ReadPackedDib(const uint8_t* data, size_t size) {
+  MemorySource source(data, size);
+  return ReadDib(source, 0, 0);
 }
 
 }  // namespace ombrix

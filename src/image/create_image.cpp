@@ -5,6 +5,7 @@
 
 #include "engine/handlers.h"
 #include "engine/named_list.h"
+#include "image/byte_order.h"
 #include "image/dib_layout.h"
 #include "image/image_arguments.h"
 #include "platform/platform.h"
@@ -25,7 +26,26 @@ void FillGreyRamp(uint8_t* palette, uint32_t entries) {
   }
 }
 
+// Black, as every new image starts, but opaque.
+void MakeOpaque(uint8_t* bits, size_t bytes) {
+  for (size_t at = 3; at < bytes; at += 4) bits[at] = 0xFF;
+}
+
+bool IsCreatedBitCount(int32_t bitCount) {
+  switch (bitCount) {
+    case 1: case 4: case 8: case 24: case 32: return true;
+    default: return false;
+  }
+}
+
 }  // namespace
+
+void SetAlphaLayout(uint8_t* block) {
+  auto& header = *reinterpret_cast<BitmapInfoHeader*>(block);
+  header.biCompression = kAlphaBitFields;
+  const uint32_t masks[] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+  for (int i = 0; i < 4; ++i) WriteLe32(block + kInfoHeaderSize + 4 * i, masks[i]);
+}
 
 NewImageStatus MakeNewImage(int32_t width, int32_t height, int32_t bitCount, ImageRecord& image) {
   if (width < 1 || height < 1) return NewImageStatus::kInvalidSize;
@@ -42,15 +62,16 @@ NewImageStatus MakeNewImage(int32_t width, int32_t height, int32_t bitCount, Ima
   header.biHeight = height;
   header.biPlanes = 1;
   header.biBitCount = storedBitCount;
+  if (bitCount == 32) SetAlphaLayout(block->bytes);
   AttachBlock(image, block);
 
-  const uint16_t entries = PaletteCountFor(bitCount);
-  if (entries == 0 && bitCount != 24) {
+  if (!IsCreatedBitCount(bitCount)) {
     image.bits = nullptr;
     image.paletteCount = 0;
     return NewImageStatus::kUnsupportedBitCount;
   }
-  if (entries) FillGreyRamp(image.palette, entries);
+  if (const uint16_t entries = PaletteCountFor(bitCount)) FillGreyRamp(image.palette, entries);
+  if (bitCount == 32) MakeOpaque(image.bits, image.stride * static_cast<size_t>(height));
   return NewImageStatus::kMade;
 }
 

@@ -14,8 +14,7 @@ namespace {
 constexpr uint32_t kCoreHeaderSize = 12;  // OS/2 1.x: 16-bit sizes, 3-byte table entries
 constexpr uint32_t kOs2HeaderSize = 64;   // OS/2 2.x: compressions 3 and 4 are Huffman and RLE24
 constexpr uint32_t kLargestHeaderSize = 124;
-constexpr uint32_t kAlphaBitFields = 6;   // four masks after a 40-byte header
-constexpr uint32_t kAlphaBitFieldsBytes = 16;
+constexpr uint32_t kFirstHeaderWithAlphaMask = 56;
 constexpr uint32_t kCoreEntryBytes = 3;
 constexpr uint32_t kLargestUncheckedTable = 256;
 
@@ -105,10 +104,12 @@ bool DescribeDib(const uint8_t* dib, size_t available, uint64_t rowsOffset, DibD
     header.biCompression = 0;
   } else if (compression == kBitFields || compression == kAlphaBitFields) {
     // Masks lie at offset 40 both inside the longer headers and right after
-    // the 40-byte one; the alpha mask is not kept.
-    for (int i = 0; i < 3; ++i) out.masks[i] = ReadLe32(raw + kInfoHeaderSize + 4 * i);
+    // the 40-byte one. An alpha mask, where the header has one, keeps the
+    // image's transparency.
+    const bool alphaStored = compression == kAlphaBitFields || out.headerSize >= kFirstHeaderWithAlphaMask;
+    for (int i = 0; i < (alphaStored ? 4 : 3); ++i) out.masks[i] = ReadLe32(raw + kInfoHeaderSize + 4 * i);
     if (out.headerSize == kInfoHeaderSize) out.tableOffset += compression == kBitFields ? kBitFieldsBytes : kAlphaBitFieldsBytes;
-    header.biCompression = kBitFields;
+    header.biCompression = out.masks[3] ? kAlphaBitFields : kBitFields;
   }
 
   if (core) {

@@ -13,9 +13,9 @@ constexpr uint32_t kRle8 = 1;
 constexpr uint32_t kRle4 = 2;
 
 struct DibDescription {
-  BitmapInfoHeader header;  // biSize 40, biHeight positive, masks as biCompression 3,
-                            // decoded rows as biCompression 0
-  uint32_t masks[3];        // red, green, blue when biCompression is 3
+  BitmapInfoHeader header;  // biSize 40, biHeight positive, masks as biCompression 3
+                            // (6 with an alpha mask), decoded rows as biCompression 0
+  uint32_t masks[4];        // red, green, blue and alpha when biCompression is 3 or 6
   uint32_t headerSize;      // as stored
   uint32_t rowsCompression; // 0, kRle8 or kRle4
   bool topDown;             // rows stored from the top line down

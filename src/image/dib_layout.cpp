@@ -11,12 +11,17 @@ uint32_t StoredTableEntries(const BitmapInfoHeader& header) {
 }
 
 uint32_t MaskBytes(const BitmapInfoHeader& header) {
-  return header.biCompression == kBitFields ? kBitFieldsBytes : 0;
+  switch (header.biCompression) {
+    case kBitFields: return kBitFieldsBytes;
+    case kAlphaBitFields: return kAlphaBitFieldsBytes;
+    default: return 0;
+  }
 }
 
 uint16_t PaletteCountFor(uint32_t bitCount) {
   switch (bitCount) {
     case 1: return 2;
+    case 2: return 4;
     case 4: return 16;
     case 8: return 256;
     default: return 0;

@@ -12,6 +12,8 @@ namespace ombrix {
 constexpr uint32_t kInfoHeaderSize = 40;
 constexpr uint32_t kBitFields = 3;        // biCompression of 16/32-bit images with masks
 constexpr uint32_t kBitFieldsBytes = 12;  // red, green and blue masks
+constexpr uint32_t kAlphaBitFields = 6;   // the same with an alpha mask after them
+constexpr uint32_t kAlphaBitFieldsBytes = 16;
 constexpr uint32_t kPaletteEntryBytes = 4;
 
 // Colour-table entries an image of this bit count has when biClrUsed is 0.

@@ -7,6 +7,7 @@
 #include "engine/values.h"
 #include "image/dib_layout.h"
 #include "image/image_values.h"
+#include "image/failure_reason.h"
 
 namespace ombrix {
 
@@ -31,12 +32,17 @@ ImageRecord& PushNewImageResult() {
   return ImageOf(PushResult(kNewImage));
 }
 
-void AttachLoadedImage(const BmpReadResult& read, const std::string& name, ImageRecord& image) {
+void AttachLoadedImage(const ImageReadResult& read, const std::string& name, ImageRecord& image) {
   switch (read.status) {
-    case BmpReadStatus::kLoaded: AttachBlock(image, read.block); break;
-    case BmpReadStatus::kInvalid: ReportError("Error: Loading image '%s'", name.c_str()); break;
-    case BmpReadStatus::kNoMemory: ReportError("Error: Not enought memory to create image"); break;
+    case ImageReadStatus::kLoaded: AttachBlock(image, read.block); break;
+    case ImageReadStatus::kInvalid: ReportErrorWithReason(LoadingMessage(name), read.reason); break;
+    case ImageReadStatus::kNoMemory: ReportError("Error: Not enought memory to create image"); break;
+    case ImageReadStatus::kStopped: break;
   }
 }
+
+std::string LoadingMessage(const std::string& name) { return "Error: Loading image '" + name + "'"; }
+
+std::string WritingMessage(const std::string& name) { return "Error: Writing image '" + name + "'"; }
 
 }  // namespace ombrix

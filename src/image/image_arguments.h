@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/arguments.h"
-#include "image/bmp_reader.h"
+#include "image/image_read_result.h"
 #include "image/image_record.h"
 #include "image/image_values.h"
 
@@ -35,7 +35,13 @@ inline ImageRecord* QuietImage(const NamedNode* value) {
 ImageRecord& PushNewImageResult();
 
 // Gives a read block to the new image, or reports why there is none:
-// "Error: Loading image '<name>'" or "Error: Not enought memory to create image".
-void AttachLoadedImage(const BmpReadResult& read, const std::string& name, ImageRecord& image);
+// "Error: Loading image '<name>'" with the decoder's reason, or "Error: Not
+// enought memory to create image"; nothing more for a stopped read (the stop
+// is reported already).
+void AttachLoadedImage(const ImageReadResult& read, const std::string& name, ImageRecord& image);
+
+// "Error: Loading image '<name>'" and "Error: Writing image '<name>'".
+std::string LoadingMessage(const std::string& name);
+std::string WritingMessage(const std::string& name);
 
 }  // namespace ombrix

@@ -1,20 +1,22 @@
-// LOADIMAGE and SAVEIMAGE: BMP files, or the clipboard for the name
-// "CLIPBOARD" in any letter case.
+// LOADIMAGE and SAVEIMAGE: image files of every known format, or the
+// clipboard for the name "CLIPBOARD" in any letter case.
 #include <strings.h>
 
 #include <string>
 
 #include "engine/handlers.h"
-#include "engine/run_mode.h"
 #include "engine/named_list.h"
-#include "image/bmp_reader.h"
-#include "image/bmp_writer.h"
-#include "image/file_io.h"
+#include "engine/run_mode.h"
+#include "image/failure_reason.h"
 #include "image/image_arguments.h"
 #include "image/image_clipboard.h"
 #include "image/image_copy.h"
+#include "image/image_formats.h"
+#include "image/run_stop.h"
 #include "image/save_stand_ins.h"
 #include "image/script_path.h"
+#include "io/atomic_file.h"
+#include "io/input_file.h"
 #include "platform/platform.h"
 
 namespace ombrix {
@@ -24,29 +26,33 @@ namespace {
 bool NamesClipboard(const std::string& name) { return strcasecmp(name.c_str(), "CLIPBOARD") == 0; }
 
 void LoadFile(const std::string& name, ImageRecord& image) {
-  FileBytes bytes;
-  size_t size = 0;
-  switch (ReadWholeFile(ToNativePath(name), bytes, size)) {
-    case ReadStatus::kRead: break;
-    case ReadStatus::kFailed: ReportError("Error: Loading image '%s'", name.c_str()); return;
-    case ReadStatus::kNoMemory: ReportError("Error: Not enought memory to create image"); return;
+  InputFile file(RunStopCheck{});
+  if (!file.Open(ToNativePath(name))) {
+    ReportErrorWithReason(LoadingMessage(name), file.Reason());
+    return;
   }
-  AttachLoadedImage(ReadBmpFile(bytes.get(), size), name, image);
+  AttachLoadedImage(ReadImage(file), name, image);
 }
 
-bool SaveFile(const std::string& name, const ImageRecord& image) {
-  BmpFileParts parts;
-  return LayOutBmpFile(image, parts) &&
-         ReplaceFile(ToNativePath(name), {{parts.head, sizeof parts.head},
-                                          {parts.table, parts.tableBytes},
-                                          {parts.rows, parts.rowBytes}});
+void SaveFile(const std::string& name, const ImageRecord& image, int quality) {
+  EncodedFile encoded;
+  if (!FormatForName(name).write(image, quality, encoded)) {
+    ReportErrorWithReason(WritingMessage(name), encoded.reason);
+    return;
+  }
+  if (encoded.parts.empty()) encoded.parts = {{encoded.bytes.data(), encoded.bytes.size()}};
+  std::string reason;
+  switch (WriteFileAtomically(ToNativePath(name), encoded.parts, reason, RunStopCheck{})) {
+    case WriteStatus::kWritten: break;
+    case WriteStatus::kFailed: ReportErrorWithReason(WritingMessage(name), reason); break;
+    case WriteStatus::kStopped: break;  // reported as the stop it is
+  }
 }
 
 // A live run writes nothing: the image a file would get shows in the file's
 // stand-in window, and the clipboard keeps what it has. What a save refuses
 // is refused all the same.
 bool SaveLive(const std::string& name, bool clipboard, const ImageRecord& image) {
-  if (!image.bits) return false;
   if (clipboard) return CurrentPlatform().HasClipboard();
   if (!ShowSaveStandIn(name, image)) ReportError("Error: Not enought memory to create image");
   return true;
@@ -66,16 +72,24 @@ void OpLoadImage() {
     ReportError("Error: Not enought memory to create image");
 }
 
+// The quality (JPEG and WebP) is on top, supplied as none when the script
+// gives two values.
 void OpSaveImage() {
+  const int32_t quality = PopInteger();
   std::string name;
   const bool hasName = PopText(name);
   const ImageRecord* image = PopImage();
   if (!hasName || !image) return;
   const bool clipboard = NamesClipboard(name);
-  const bool saved = IsLiveRun() ? SaveLive(name, clipboard, *image)
-                     : clipboard ? SaveClipboard(*image)
-                                 : SaveFile(name, *image);
-  if (!saved) ReportError("Error: Writing image '%s'", name.c_str());
+  if (!image->bits) {
+    ReportErrorWithReason(WritingMessage(name), "the image has no pixel data");
+  } else if (IsLiveRun()) {
+    if (!SaveLive(name, clipboard, *image)) ReportError("%s", WritingMessage(name).c_str());
+  } else if (clipboard) {
+    if (!SaveClipboard(*image)) ReportError("%s", WritingMessage(name).c_str());
+  } else {
+    SaveFile(name, *image, quality);
+  }
 }
 
 }  // namespace ombrix

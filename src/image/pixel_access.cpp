@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "engine/colour_models.h"
+#include "image/byte_order.h"
 #include "image/dib_layout.h"
+#include "image/pixel_masks.h"
 
 namespace ombrix {
 
@@ -15,6 +17,9 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kMaxTableEntries = 256;  // of an 8-bit image
 
 int NibbleShift(uint32_t column) { return column % 2 ? 0 : 4; }
+
+// Two-bit pixels: four to a byte, the leftmost in the top bits.
+int PairShift(uint32_t column) { return 6 - 2 * static_cast<int>(column % 4); }
 
 uint8_t BitMask(uint32_t column) { return static_cast<uint8_t>(0x80 >> column % 8); }
 
@@ -38,16 +43,21 @@ unsigned Component(uint32_t rgb, int index) { return rgb >> (8 * index) & 0xFF; 
 
 bool HasPixelAccess(const ImageRecord& image) {
   if (!image.bits) return false;
-  const uint16_t bitCount = HeaderOf(image)->biBitCount;
-  return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24;
+  switch (HeaderOf(image)->biBitCount) {
+    case 1: case 2: case 4: case 8: case 16: case 24: case 32: return true;
+    default: return false;
+  }
 }
 
 uint32_t ReadPixelValue(const ImageRecord& image, uint32_t x, uint32_t y) {
   const PixelPlace place = Locate(image, x, y);
   switch (place.bitCount) {
     case 1: return (place.row[place.column / 8] & BitMask(place.column)) ? 1 : 0;
+    case 2: return place.row[place.column / 4] >> PairShift(place.column) & 0x3;
     case 4: return place.row[place.column / 2] >> NibbleShift(place.column) & 0xF;
     case 8: return place.row[place.column];
+    case 16: return ReadLe16(place.row + static_cast<size_t>(place.column) * 2);
+    case 32: return ReadLe32(place.row + static_cast<size_t>(place.column) * 4);
     default: {
       const uint8_t* pixel = place.row + static_cast<size_t>(place.column) * 3;
       return PackRgb(pixel[2], pixel[1], pixel[0]);
@@ -63,6 +73,12 @@ void WritePixelValue(const ImageRecord& image, uint32_t x, uint32_t y, uint32_t 
       byte = value ? byte | BitMask(place.column) : byte & ~BitMask(place.column);
       break;
     }
+    case 2: {
+      uint8_t& byte = place.row[place.column / 4];
+      const int shift = PairShift(place.column);
+      byte = static_cast<uint8_t>((byte & ~(0x3 << shift)) | (value & 0x3) << shift);
+      break;
+    }
     case 4: {
       uint8_t& byte = place.row[place.column / 2];
       const int shift = NibbleShift(place.column);
@@ -70,6 +86,8 @@ void WritePixelValue(const ImageRecord& image, uint32_t x, uint32_t y, uint32_t 
       break;
     }
     case 8: place.row[place.column] = static_cast<uint8_t>(value); break;
+    case 16: WriteLe16(place.row + static_cast<size_t>(place.column) * 2, static_cast<uint16_t>(value)); break;
+    case 32: WriteLe32(place.row + static_cast<size_t>(place.column) * 4, value); break;
     default: {
       uint8_t* pixel = place.row + static_cast<size_t>(place.column) * 3;
       pixel[0] = static_cast<uint8_t>(Component(value, 2));
@@ -83,7 +101,8 @@ uint32_t ReadPixelColour(const ImageRecord& image, uint32_t x, uint32_t y) {
   const uint32_t value = ReadPixelValue(image, x, y);
   switch (HeaderOf(image)->biBitCount) {
     case 1: return (value != 0) == SetBitIsLight(image) ? kWhite : 0;
-    case 4: case 8: return ReadTableEntry(image, static_cast<int32_t>(value));
+    case 2: case 4: case 8: return ReadTableEntry(image, static_cast<int32_t>(value));
+    case 16: case 32: return MasksOf(image).Colour(value);
     default: return value;
   }
 }
@@ -95,9 +114,22 @@ void WritePixelColour(const ImageRecord& image, uint32_t x, uint32_t y, uint32_t
       WritePixelValue(image, x, y, light == SetBitIsLight(image));
       break;
     }
-    case 4: case 8: WritePixelValue(image, x, y, NearestTableEntry(image, rgb)); break;
+    case 2: case 4: case 8: WritePixelValue(image, x, y, NearestTableEntry(image, rgb)); break;
+    case 16: case 32: WritePixelValue(image, x, y, MasksOf(image).WithColour(ReadPixelValue(image, x, y), rgb)); break;
     default: WritePixelValue(image, x, y, rgb);
   }
+}
+
+bool HasAlpha(const ImageRecord& image) { return image.bits && MasksOf(image).alpha.Present(); }
+
+uint32_t ReadPixelAlpha(const ImageRecord& image, uint32_t x, uint32_t y) {
+  if (!HasAlpha(image)) return 255;
+  return MasksOf(image).alpha.Of(ReadPixelValue(image, x, y));
+}
+
+void WritePixelAlpha(const ImageRecord& image, uint32_t x, uint32_t y, uint32_t alpha) {
+  const PixelMasks masks = MasksOf(image);
+  WritePixelValue(image, x, y, masks.alpha.With(ReadPixelValue(image, x, y), alpha & 0xFF));
 }
 
 uint32_t ReadTableEntry(const ImageRecord& image, int32_t index) {

@@ -9,8 +9,8 @@
 
 namespace ombrix {
 
-// True for images with pixel data at 1, 4, 8 or 24 bits; the pixel built-ins
-// leave every other image alone.
+// True for images with pixel data at 1, 2, 4, 8, 16, 24 or 32 bits; the pixel
+// built-ins leave every other image alone.
 bool HasPixelAccess(const ImageRecord& image);
 
 struct PixelPlace {
@@ -40,16 +40,23 @@ inline uint8_t* Pixel24(const ImageRecord& image, uint32_t x, uint32_t y) {
   return place.row + static_cast<size_t>(place.column) * 3;
 }
 
-// The stored value: 0/1, 0..15, 0..255, or red + 256 green + 65536 blue.
+// The stored value: the index of indexed pixels, red + 256 green + 65536 blue
+// at 24 bits, the whole 16- or 32-bit word otherwise.
 uint32_t ReadPixelValue(const ImageRecord& image, uint32_t x, uint32_t y);
 void WritePixelValue(const ImageRecord& image, uint32_t x, uint32_t y, uint32_t value);
 
 // As an RGB word: 1-bit pixels are black or white, indexed ones the colour of
-// their table entry.
+// their table entry, 16- and 32-bit ones their channels scaled to 0..255.
 uint32_t ReadPixelColour(const ImageRecord& image, uint32_t x, uint32_t y);
 // 1-bit pixels take light or dark from the red byte, indexed ones the nearest
-// table entry.
+// table entry; 16- and 32-bit ones keep their alpha.
 void WritePixelColour(const ImageRecord& image, uint32_t x, uint32_t y, uint32_t rgb);
+
+// Images whose pixels carry alpha (an alpha mask); alpha is 0..255 and reads
+// 255 on every other image. Writing needs an image with alpha.
+bool HasAlpha(const ImageRecord& image);
+uint32_t ReadPixelAlpha(const ImageRecord& image, uint32_t x, uint32_t y);
+void WritePixelAlpha(const ImageRecord& image, uint32_t x, uint32_t y, uint32_t alpha);
 
 // Table entries outside the usable table read black and are not written.
 uint32_t ReadTableEntry(const ImageRecord& image, int32_t index);

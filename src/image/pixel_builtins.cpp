@@ -1,8 +1,10 @@
-// GETPIXEL, SETPIXEL, GETPIXELVAL, SETPIXELVAL, GETPALETTE and SETPALETTE.
-// They report nothing of their own: images they cannot address are left alone
+// GETPIXEL, SETPIXEL, GETPIXELVAL, SETPIXELVAL, GETPALETTE, SETPALETTE,
+// GETALPHA and SETALPHA. They report nothing of their own, SETALPHA on an
+// image without alpha excepted: images they cannot address are left alone
 // and the functions' results keep their previous value.
 #include "engine/builtin_steps.h"
 #include "engine/handlers.h"
+#include "engine/named_list.h"
 #include "engine/values.h"
 #include "image/image_arguments.h"
 #include "engine/colour_models.h"
@@ -92,6 +94,21 @@ void OpSetPalette() {
   const int32_t index = PopInteger();
   const ImageRecord* image = PopImage();
   if (image) WriteTableEntry(*image, index, colour);
+}
+
+
+void OpGetAlpha() {
+  const PixelArguments at = PopPixelArguments();
+  NamedNode* result = PushResult(kFloat);
+  if (at.image) StoreFloat(result, ReadPixelAlpha(*at.image, at.x, at.y));
+}
+
+void OpSetAlpha() {
+  const uint32_t alpha = static_cast<uint32_t>(PopInteger());
+  const PixelArguments at = PopPixelArguments();
+  if (!at.image) return;
+  if (!HasAlpha(*at.image)) ReportError("Error: Image has no alpha channel");
+  else WritePixelAlpha(*at.image, at.x, at.y, alpha);
 }
 
 }  // namespace ombrix

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "io/atomic_file.h"
+
 namespace ombrix {
 
 namespace {
@@ -14,7 +16,21 @@ namespace {
 volatile std::sig_atomic_t interruptRequested = 0;
 void (*interruptReport)() = nullptr;
 
-void OnInterrupt(int) { interruptRequested = 1; }
+// The first Ctrl+C, SIGTERM or SIGHUP asks the run to stop (a save in
+// progress then removes its temporary file); a second one ends the process
+// at once, without leaving that file behind.
+volatile std::sig_atomic_t stopSignals = 0;
+
+void OnStopSignal(int signal) {
+  if (stopSignals == 0) {
+    stopSignals = 1;
+    interruptRequested = 1;
+    return;
+  }
+  RemovePendingTemporaryFile();
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
 
 bool StderrIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
@@ -23,10 +39,11 @@ bool StderrIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 void ConsolePlatform::InstallInterruptHandler(void (*onInterrupt)()) {
   interruptReport = onInterrupt;
   struct sigaction action {};
-  action.sa_handler = OnInterrupt;
-  action.sa_flags = SA_RESETHAND;  // the second Ctrl+C gets the default: the end
+  action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+  // Past a file-size limit a write then fails, and the save says so.
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 void ConsolePlatform::ShowMessage(const std::string& text) {

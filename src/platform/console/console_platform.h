@@ -34,8 +34,9 @@ class ConsolePlatform : public Platform {
   std::string GetOpenFileName(const std::string& title) override;
   void RequestClose() override {}
 
-  // SIGINT asks the run to stop: the next drain calls `onInterrupt`, which
-  // reports the stop; a second SIGINT ends the process.
+  // SIGINT, SIGTERM and SIGHUP ask the run to stop: the next drain calls
+  // `onInterrupt`, which reports the stop; a second one ends the process.
+  // SIGXFSZ is ignored, so that a write past a file-size limit fails.
   static void InstallInterruptHandler(void (*onInterrupt)());
 
  private:

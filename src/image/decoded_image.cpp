@@ -1,0 +1,69 @@
+#include "image/decoded_image.h"
+
+#include <cmath>
+
+#include "image/create_image.h"
+#include "image/dib_layout.h"
+
+namespace ombrix {
+
+namespace {
+
+constexpr uint64_t kSpareBytes = 2048;  // as every loaded block has
+
+BitmapInfoHeader& HeaderIn(ImageBlock* block) { return *reinterpret_cast<BitmapInfoHeader*>(block->bytes); }
+
+}  // namespace
+
+ImageReadResult NewDecodedImage(const DecodedShape& shape) {
+  if (shape.width == 0 || shape.height == 0 || shape.width > INT32_MAX || shape.height > INT32_MAX)
+    return Refused("invalid image size");
+  BitmapInfoHeader header{};
+  header.biSize = kInfoHeaderSize;
+  header.biWidth = static_cast<int32_t>(shape.width);
+  header.biHeight = static_cast<int32_t>(shape.height);
+  header.biPlanes = 1;
+  header.biBitCount = shape.bitCount;
+  header.biCompression = shape.bitCount == 32 ? kAlphaBitFields : 0;
+  header.biXPelsPerMeter = header.biYPelsPerMeter = shape.pelsPerMeter;
+  const uint64_t size = RowsOffset(header) + StrideFor(shape.width, shape.bitCount) * shape.height + kSpareBytes;
+  if (size > kMaxImageBlockSize) return Refused("image too large");
+  ImageBlock* block = NewImageBlock(static_cast<size_t>(size));
+  if (!block) return {ImageReadStatus::kNoMemory, nullptr, {}};
+  HeaderIn(block) = header;
+  if (shape.bitCount == 32) SetAlphaLayout(block->bytes);
+  return {ImageReadStatus::kLoaded, block, {}};
+}
+
+uint8_t* LineOf(ImageBlock* block, uint32_t y) {
+  const BitmapInfoHeader& header = HeaderIn(block);
+  const uint64_t row = static_cast<uint32_t>(header.biHeight) - 1 - y;
+  return block->bytes + RowsOffset(header) + row * StrideFor(header.biWidth, header.biBitCount);
+}
+
+uint8_t* ColourTableOf(ImageBlock* block) { return block->bytes + kInfoHeaderSize; }
+
+void SetTableEntry(ImageBlock* block, uint32_t index, uint8_t red, uint8_t green, uint8_t blue) {
+  if (index >= DefaultTableEntries(HeaderIn(block).biBitCount)) return;
+  uint8_t* entry = ColourTableOf(block) + index * kPaletteEntryBytes;
+  entry[0] = blue, entry[1] = green, entry[2] = red;
+}
+
+void SetGreyTable(ImageBlock* block) {
+  for (uint32_t i = 0; i < 256; ++i) SetTableEntry(block, i, static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(i));
+}
+
+int32_t PelsPerMeter(double dotsPerUnit, bool perCentimetre) {
+  const double perMeter = dotsPerUnit * (perCentimetre ? 100.0 : 100.0 / 2.54);
+  if (!(perMeter > 0) || perMeter > INT32_MAX) return 0;
+  return static_cast<int32_t>(std::lround(perMeter));
+}
+
+ImageReadResult Discard(ImageBlock* block, ImageReadResult result) {
+  ImageRecord owner{};
+  owner.memory = block;
+  ReleaseImage(owner);
+  return result;
+}
+
+}  // namespace ombrix

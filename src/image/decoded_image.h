@@ -1,0 +1,34 @@
+// The image block a decoder of a foreign format fills: sized and checked from
+// the declared dimensions before anything is decoded.
+#pragma once
+
+#include <cstdint>
+
+#include "image/image_read_result.h"
+
+namespace ombrix {
+
+struct DecodedShape {
+  uint32_t width;
+  uint32_t height;
+  uint16_t bitCount;  // 1, 4 or 8 with a colour table, 24, or 32 with alpha
+  int32_t pelsPerMeter = 0;
+};
+
+// A zero-filled block for the shape (colour table, or alpha masks for 32
+// bits), or why there is none: sizes of 0, or past the block limit.
+ImageReadResult NewDecodedImage(const DecodedShape& shape);
+
+// Line `y` of the picture, counted from the top.
+uint8_t* LineOf(ImageBlock* block, uint32_t y);
+uint8_t* ColourTableOf(ImageBlock* block);
+void SetTableEntry(ImageBlock* block, uint32_t index, uint8_t red, uint8_t green, uint8_t blue);
+void SetGreyTable(ImageBlock* block);
+
+// Dots per inch, or per centimetre, as the header's pixels per metre.
+int32_t PelsPerMeter(double dotsPerUnit, bool perCentimetre);
+
+// Frees a block whose decoding failed; returns `result` for convenience.
+ImageReadResult Discard(ImageBlock* block, ImageReadResult result);
+
+}  // namespace ombrix

@@ -1,0 +1,81 @@
+#include "image/image_formats.h"
+
+#include <strings.h>
+
+#include <cstring>
+
+#include "image/bmp_reader.h"
+#include "image/bmp_writer.h"
+#include "image/codecs.h"
+
+namespace ombrix {
+
+namespace {
+
+bool AnyContent(const uint8_t*, size_t) { return true; }
+
+bool StartsWith(const uint8_t* head, size_t size, const char* magic, size_t length) {
+  return size >= length && std::memcmp(head, magic, length) == 0;
+}
+
+bool IsPng(const uint8_t* head, size_t size) { return StartsWith(head, size, "\x89PNG\r\n\x1a\n", 8); }
+bool IsJpeg(const uint8_t* head, size_t size) { return StartsWith(head, size, "\xff\xd8\xff", 3); }
+bool IsTiff(const uint8_t* head, size_t size) {
+  return StartsWith(head, size, "II*\0", 4) || StartsWith(head, size, "MM\0*", 4) ||
+         StartsWith(head, size, "II+\0", 4) || StartsWith(head, size, "MM\0+", 4);
+}
+bool IsWebp(const uint8_t* head, size_t size) {
+  return size >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WEBP", 4) == 0;
+}
+
+}  // namespace
+
+const std::vector<ImageFormat>& ImageFormats() {
+  static const std::vector<ImageFormat> formats = {
+      {"Windows BMP", {"bmp"}, AnyContent, ReadBmpFile, WriteBmpFile},
+      {"PNG", {"png"}, IsPng, ReadPng, WritePng},
+      {"JPEG", {"jpg", "jpeg"}, IsJpeg, ReadJpeg, WriteJpeg},
+      {"TIFF", {"tif", "tiff"}, IsTiff, ReadTiff, WriteTiff},
+      {"WebP", {"webp"}, IsWebp, ReadWebp, WriteWebp},
+  };
+  return formats;
+}
+
+const ImageFormat& FormatForName(const std::string& name) {
+  const size_t dot = name.rfind('.');
+  const size_t slash = name.find_last_of("/\\");
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+    const char* extension = name.c_str() + dot + 1;
+    for (const ImageFormat& format : ImageFormats())
+      for (const char* known : format.extensions)
+        if (strcasecmp(extension, known) == 0) return format;
+  }
+  return ImageFormats().front();
+}
+
+namespace {
+
+// The first format other than BMP that recognises the data, or null.
+const ImageFormat* ForeignFormatOf(const uint8_t* head, size_t size) {
+  const std::vector<ImageFormat>& formats = ImageFormats();
+  for (size_t i = 1; i < formats.size(); ++i)
+    if (formats[i].recognises(head, size)) return &formats[i];
+  return nullptr;
+}
+
+}  // namespace
+
+bool IsImageFile(const uint8_t* head, size_t size) {
+  return StartsWith(head, size, "BM", 2) || ForeignFormatOf(head, size);
+}
+
+ImageReadResult ReadImage(ByteSource& source) {
+  uint8_t head[kSniffBytes] = {};
+  size_t got;
+  if (source.Read(0, head, sizeof head, got) != SourceStatus::kRead)
+    return {source.WasStopped() ? ImageReadStatus::kStopped : ImageReadStatus::kInvalid, nullptr, source.Reason()};
+  const ImageFormat* format = ForeignFormatOf(head, got);
+  return (format ? *format : ImageFormats().front()).read(source);
+}
+
+}  // namespace ombrix

@@ -1,0 +1,50 @@
+// The image file formats LOADIMAGE and SAVEIMAGE know: how each is recognised
+// by its content, named by extension, read and written. Everything that lists
+// formats (the file dialogs among them) derives from this one table.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "image/image_read_result.h"
+#include "io/atomic_file.h"
+#include "io/byte_source.h"
+
+namespace ombrix {
+
+// A file as an encoder lays it out: `parts` are written in order and may point
+// into `bytes` or into the image block.
+struct EncodedFile {
+  std::vector<uint8_t> bytes;
+  std::vector<ByteRange> parts;
+  std::string reason;  // why encoding failed
+};
+
+// SAVEIMAGE's quality when the script gives none; any outside 1..100 counts as none.
+constexpr int kNoQuality = 0;
+
+struct ImageFormat {
+  const char* name;                   // as file dialogs show it
+  std::vector<const char*> extensions;  // lower case, without the full stop
+  bool (*recognises)(const uint8_t* head, size_t size);  // the first kSniffBytes
+  ImageReadResult (*read)(ByteSource& source);
+  bool (*write)(const ImageRecord& image, int quality, EncodedFile& file);
+};
+
+constexpr size_t kSniffBytes = 16;
+
+// BMP first: it is what names without a known extension are written as.
+const std::vector<ImageFormat>& ImageFormats();
+
+// By the name's extension, without regard to case; BMP for every other name.
+const ImageFormat& FormatForName(const std::string& name);
+
+// A file of a known format by its signature ("BM" for BMP), not a packed
+// bitmap or other data.
+bool IsImageFile(const uint8_t* head, size_t size);
+
+// Reads whatever format the content is; BMP when no other recognises it (the
+// BMP reader, as it always has, does not look at the file's type field).
+ImageReadResult ReadImage(ByteSource& source);
+
+}  // namespace ombrix

@@ -1,0 +1,380 @@
+// TIFF through libtiff: the first image of the file, its rows as stored (the
+// orientation tag is not applied). Palettes (2 bits become 4), grey, colour
+// and alpha are kept both ways; other kinds (YCbCr, CMYK, tiles, separate
+// planes, ...) come through libtiff's RGBA reading as colour or alpha.
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "image/codecs.h"
+#include "image/decoded_image.h"
+#include "image/dib_layout.h"
+#include "image/saved_pixels.h"
+
+namespace ombrix {
+
+namespace {
+
+constexpr uint32_t kRowsBetweenStopChecks = 256;
+
+// What libtiff has to say, kept for the reason of a failure.
+struct Messages {
+  std::string last;
+};
+
+int OnError(TIFF*, void* user, const char* module, const char* format, va_list args) {
+  char text[512];
+  std::vsnprintf(text, sizeof text, format, args);
+  static_cast<Messages*>(user)->last = module ? std::string(module) + ": " + text : text;
+  return 1;
+}
+
+int OnWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+// A file read through a byte source, or one written to memory.
+struct Handle {
+  ByteSource* source = nullptr;
+  std::vector<uint8_t>* written = nullptr;
+  uint64_t position = 0;
+  uint64_t size = 0;
+};
+
+tmsize_t ReadProc(thandle_t user, void* to, tmsize_t count) {
+  auto* handle = static_cast<Handle*>(user);
+  if (count < 0) return -1;
+  size_t got = 0;
+  if (handle->source) {
+    if (handle->source->Read(handle->position, static_cast<uint8_t*>(to), static_cast<size_t>(count), got) != SourceStatus::kRead)
+      return -1;
+  } else if (handle->position < handle->written->size()) {
+    got = static_cast<size_t>(std::min<uint64_t>(count, handle->written->size() - handle->position));
+    std::memcpy(to, handle->written->data() + handle->position, got);
+  }
+  handle->position += got;
+  return static_cast<tmsize_t>(got);
+}
+
+tmsize_t WriteProc(thandle_t user, void* from, tmsize_t count) {
+  auto* handle = static_cast<Handle*>(user);
+  if (!handle->written || count < 0) return -1;
+  std::vector<uint8_t>& bytes = *handle->written;
+  const uint64_t end = handle->position + static_cast<uint64_t>(count);
+  if (end > kMaxImageBlockSize * 2) return -1;
+  if (end > bytes.size()) bytes.resize(static_cast<size_t>(end));
+  std::memcpy(bytes.data() + handle->position, from, static_cast<size_t>(count));
+  handle->position = end;
+  return count;
+}
+
+toff_t SizeProc(thandle_t user) {
+  auto* handle = static_cast<Handle*>(user);
+  return handle->written ? handle->written->size() : handle->size;
+}
+
+toff_t SeekProc(thandle_t user, toff_t offset, int whence) {
+  auto* handle = static_cast<Handle*>(user);
+  const uint64_t base = whence == SEEK_CUR ? handle->position : whence == SEEK_END ? SizeProc(user) : 0;
+  handle->position = base + offset;
+  return handle->position;
+}
+
+int CloseProc(thandle_t) { return 0; }
+int MapProc(thandle_t, void**, toff_t*) { return 0; }
+void UnmapProc(thandle_t, void*, toff_t) {}
+
+struct TiffClose {
+  void operator()(TIFF* tiff) const { TIFFClose(tiff); }
+};
+using Tiff = std::unique_ptr<TIFF, TiffClose>;
+
+Tiff Open(const char* mode, Handle& handle, Messages& messages) {
+  TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+  TIFFOpenOptionsSetErrorHandlerExtR(options, OnError, &messages);
+  TIFFOpenOptionsSetWarningHandlerExtR(options, OnWarning, nullptr);
+  TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(kMaxImageBlockSize));
+  Tiff tiff(TIFFClientOpenExt("image", mode, &handle, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc, MapProc,
+                              UnmapProc, options));
+  TIFFOpenOptionsFree(options);
+  return tiff;
+}
+
+struct Layout {
+  uint32_t width = 0, height = 0;
+  uint16_t bits = 1, samples = 1, photometric = 0, planar = PLANARCONFIG_CONTIG, extra = 0;
+  uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
+};
+
+uint32_t Sample(const uint8_t* row, size_t index, unsigned bits) {
+  switch (bits) {
+    case 16: {
+      uint16_t value;
+      std::memcpy(&value, row + 2 * index, 2);  // libtiff gives native order
+      return value;
+    }
+    case 8: return row[index];
+    default: {
+      const size_t bit = index * bits;
+      return row[bit / 8] >> (8 - bits - bit % 8) & ((1u << bits) - 1);
+    }
+  }
+}
+
+uint8_t To8Bits(uint32_t value, unsigned bits) {
+  if (bits == 8) return static_cast<uint8_t>(value);
+  if (bits == 16) return static_cast<uint8_t>((value * 255 + 32767) / 65535);
+  return static_cast<uint8_t>(value * 255 / ((1u << bits) - 1));
+}
+
+bool IsGrey(const Layout& layout) {
+  return layout.photometric == PHOTOMETRIC_MINISBLACK || layout.photometric == PHOTOMETRIC_MINISWHITE;
+}
+
+// Kinds read row by row as stored; everything else goes through RGBA.
+bool ReadsAsStored(const Layout& layout) {
+  if (layout.planar != PLANARCONFIG_CONTIG) return false;
+  const uint16_t bits = layout.bits;
+  if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16) return false;
+  const uint16_t colours = layout.samples - layout.extra;
+  if (layout.extra > 1) return false;
+  if (layout.photometric == PHOTOMETRIC_PALETTE) return colours == 1 && layout.extra == 0 && bits <= 8 && layout.red;
+  if (IsGrey(layout)) return colours == 1;
+  return layout.photometric == PHOTOMETRIC_RGB && colours == 3 && bits >= 8;
+}
+
+uint16_t BitCountFor(const Layout& layout) {
+  if (layout.extra) return 32;
+  if (layout.photometric == PHOTOMETRIC_PALETTE) return layout.bits == 2 ? 4 : layout.bits;
+  return IsGrey(layout) ? 8 : 24;
+}
+
+void ConvertRow(const Layout& layout, const uint8_t* in, uint8_t* out) {
+  const uint16_t bitCount = BitCountFor(layout);
+  const unsigned bits = layout.bits;
+  if (layout.photometric == PHOTOMETRIC_PALETTE && bits != 2) {
+    std::copy(in, in + (static_cast<size_t>(layout.width) * bits + 7) / 8, out);
+    return;
+  }
+  for (uint32_t x = 0; x < layout.width; ++x) {
+    const size_t first = static_cast<size_t>(x) * layout.samples;
+    if (layout.photometric == PHOTOMETRIC_PALETTE) {  // from 2 bits
+      out[x / 2] |= static_cast<uint8_t>(Sample(in, x, bits) << (x % 2 ? 0 : 4));
+      continue;
+    }
+    uint8_t r, g, b;
+    if (IsGrey(layout)) {
+      uint32_t grey = Sample(in, first, bits);
+      if (layout.photometric == PHOTOMETRIC_MINISWHITE) grey = ((1u << bits) - 1) - grey;
+      r = g = b = To8Bits(grey, bits);
+    } else {
+      r = To8Bits(Sample(in, first, bits), bits);
+      g = To8Bits(Sample(in, first + 1, bits), bits);
+      b = To8Bits(Sample(in, first + 2, bits), bits);
+    }
+    if (bitCount == 8) {
+      out[x] = r;
+    } else if (bitCount == 24) {
+      out[3 * x] = b, out[3 * x + 1] = g, out[3 * x + 2] = r;
+    } else {
+      out[4 * x] = b, out[4 * x + 1] = g, out[4 * x + 2] = r;
+      out[4 * x + 3] = To8Bits(Sample(in, first + layout.samples - 1, bits), bits);
+    }
+  }
+}
+
+ImageReadResult Stopped(ImageBlock* block) { return Discard(block, {ImageReadStatus::kStopped, nullptr, {}}); }
+
+// Tiles are put together into bands of whole rows as scanlines would give
+// them. Tile widths are multiples of 16, so every tile starts on a byte.
+ImageReadResult ReadTiles(TIFF* tiff, const Layout& layout, ImageBlock* block, const Messages& messages,
+                          ByteSource& source) {
+  uint32_t tileWidth = 0, tileHeight = 0;
+  TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
+  TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileHeight);
+  const uint64_t lineBytes = (static_cast<uint64_t>(layout.width) * layout.samples * layout.bits + 7) / 8;
+  const uint64_t tileLineBytes = static_cast<uint64_t>(TIFFTileRowSize64(tiff));
+  const uint64_t tileBytes = static_cast<uint64_t>(TIFFTileSize64(tiff));
+  if (!tileWidth || !tileHeight || tileWidth % 16 || !tileLineBytes || tileBytes < tileLineBytes * tileHeight ||
+      lineBytes * tileHeight > kMaxImageBlockSize || tileBytes > kMaxImageBlockSize)
+    return Discard(block, Refused("TIFF tiles unreadable"));
+  std::vector<uint8_t> tile(static_cast<size_t>(tileBytes)), band(static_cast<size_t>(lineBytes * tileHeight));
+  for (uint32_t top = 0; top < layout.height; top += tileHeight) {
+    for (uint32_t left = 0; left < layout.width; left += tileWidth) {
+      if (TIFFReadTile(tiff, tile.data(), left, top, 0, 0) < 0) return Discard(block, Refused(messages.last));
+      const uint64_t at = static_cast<uint64_t>(left) * layout.samples * layout.bits / 8;
+      const size_t count = static_cast<size_t>(std::min(tileLineBytes, lineBytes - at));
+      for (uint32_t r = 0; r < tileHeight; ++r)
+        std::memcpy(band.data() + r * lineBytes + at, tile.data() + r * tileLineBytes, count);
+    }
+    for (uint32_t r = 0; r < tileHeight && top + r < layout.height; ++r)
+      ConvertRow(layout, band.data() + r * lineBytes, LineOf(block, top + r));
+    if (source.StopRequested()) return Stopped(block);
+  }
+  return {ImageReadStatus::kLoaded, block, {}};
+}
+
+ImageReadResult ReadStored(TIFF* tiff, const Layout& layout, ImageBlock* block, const Messages& messages,
+                           ByteSource& source) {
+  if (layout.photometric == PHOTOMETRIC_PALETTE) {
+    for (uint32_t i = 0; i < (1u << layout.bits); ++i)
+      SetTableEntry(block, i, To8Bits(layout.red[i], 16), To8Bits(layout.green[i], 16), To8Bits(layout.blue[i], 16));
+  } else if (BitCountFor(layout) == 8) {
+    SetGreyTable(block);
+  }
+  if (TIFFIsTiled(tiff)) return ReadTiles(tiff, layout, block, messages, source);
+  std::vector<uint8_t> row(static_cast<size_t>(TIFFScanlineSize64(tiff)));
+  for (uint32_t y = 0; y < layout.height; ++y) {
+    if (TIFFReadScanline(tiff, row.data(), y, 0) < 0) return Discard(block, Refused(messages.last));
+    ConvertRow(layout, row.data(), LineOf(block, y));
+    if (y % kRowsBetweenStopChecks == 0 && source.StopRequested()) return Stopped(block);
+  }
+  return {ImageReadStatus::kLoaded, block, {}};
+}
+
+ImageReadResult ReadThroughRgba(TIFF* tiff, const Layout& layout, ImageBlock* block, const Messages& messages) {
+  char why[1024] = {};
+  TIFFRGBAImage reader;
+  if (!TIFFRGBAImageOK(tiff, why) || !TIFFRGBAImageBegin(&reader, tiff, 0, why))
+    return Discard(block, Refused(why[0] ? why : messages.last.c_str()));
+  reader.req_orientation = reader.orientation;  // rows as stored, top line first
+  std::vector<uint32_t> raster;
+  const uint64_t pixels = static_cast<uint64_t>(layout.width) * layout.height;
+  bool read = false;
+  if (pixels * 4 <= kMaxImageBlockSize) {
+    try {
+      raster.resize(static_cast<size_t>(pixels));
+      read = TIFFRGBAImageGet(&reader, raster.data(), layout.width, layout.height) != 0;
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  TIFFRGBAImageEnd(&reader);
+  if (!read) return Discard(block, Refused(messages.last.empty() ? "TIFF image too large" : messages.last));
+  const bool alpha = BitCountFor(layout) == 32;
+  for (uint32_t y = 0; y < layout.height; ++y) {
+    const uint32_t* in = raster.data() + static_cast<size_t>(y) * layout.width;
+    uint8_t* out = LineOf(block, y);
+    for (uint32_t x = 0; x < layout.width; ++x) {
+      const uint32_t abgr = in[x];
+      *out++ = static_cast<uint8_t>(TIFFGetB(abgr));
+      *out++ = static_cast<uint8_t>(TIFFGetG(abgr));
+      *out++ = static_cast<uint8_t>(TIFFGetR(abgr));
+      if (alpha) *out++ = static_cast<uint8_t>(TIFFGetA(abgr));
+    }
+  }
+  return {ImageReadStatus::kLoaded, block, {}};
+}
+
+int32_t ResolutionOf(TIFF* tiff) {
+  float resolution = 0;
+  uint16_t unit = RESUNIT_INCH;
+  if (!TIFFGetField(tiff, TIFFTAG_XRESOLUTION, &resolution)) return 0;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_RESOLUTIONUNIT, &unit);
+  if (unit != RESUNIT_INCH && unit != RESUNIT_CENTIMETER) return 0;
+  return PelsPerMeter(resolution, unit == RESUNIT_CENTIMETER);
+}
+
+}  // namespace
+
+ImageReadResult ReadTiff(ByteSource& source) {
+  // A stream has no length to seek in: it is read whole first.
+  std::vector<uint8_t> streamed;
+  std::unique_ptr<MemorySource> memory;
+  ByteSource* input = &source;
+  if (!source.Size()) {
+    for (size_t got = 1; got;) {
+      const size_t before = streamed.size(), piece = std::max<size_t>(before, 1 << 16);
+      streamed.resize(before + piece);
+      if (source.Read(before, streamed.data() + before, piece, got) != SourceStatus::kRead)
+        return {source.WasStopped() ? ImageReadStatus::kStopped : ImageReadStatus::kInvalid, nullptr, source.Reason()};
+      streamed.resize(before + got);
+    }
+    memory = std::make_unique<MemorySource>(streamed.data(), streamed.size());
+    input = memory.get();
+  }
+  Handle handle;
+  handle.source = input;
+  handle.size = *input->Size();
+  Messages messages;
+  Tiff tiff = Open("rm", handle, messages);
+  if (!tiff) return Refused(messages.last.empty() ? "not a TIFF file" : messages.last);
+  Layout layout;
+  TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &layout.width);
+  TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &layout.height);
+  TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_BITSPERSAMPLE, &layout.bits);
+  TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_SAMPLESPERPIXEL, &layout.samples);
+  TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_PLANARCONFIG, &layout.planar);
+  if (!TIFFGetField(tiff.get(), TIFFTAG_PHOTOMETRIC, &layout.photometric))
+    layout.photometric = layout.samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
+  uint16_t* extraKinds = nullptr;
+  TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_EXTRASAMPLES, &layout.extra, &extraKinds);
+  if (layout.photometric == PHOTOMETRIC_PALETTE)
+    TIFFGetField(tiff.get(), TIFFTAG_COLORMAP, &layout.red, &layout.green, &layout.blue);
+
+  const bool asStored = ReadsAsStored(layout);
+  if (!asStored && layout.extra > 1) layout.extra = 1;
+  ImageReadResult made = NewDecodedImage({layout.width, layout.height, BitCountFor(layout), ResolutionOf(tiff.get())});
+  if (made.status != ImageReadStatus::kLoaded) return made;
+  return asStored ? ReadStored(tiff.get(), layout, made.block, messages, source)
+                  : ReadThroughRgba(tiff.get(), layout, made.block, messages);
+}
+
+bool WriteTiff(const ImageRecord& image, int, EncodedFile& file) {
+  Handle handle;
+  handle.written = &file.bytes;
+  Messages messages;
+  Tiff tiff = Open("w", handle, messages);
+  if (!tiff) return file.reason = messages.last, false;
+  const BitmapInfoHeader& header = *HeaderOf(image);
+  const uint32_t width = static_cast<uint32_t>(header.biWidth), height = static_cast<uint32_t>(header.biHeight);
+  const SavedKind kind = SavedKindOf(image);
+  const bool stored = kind == SavedKind::kIndexed || kind == SavedKind::kGrey;
+  const uint16_t samples = kind == SavedKind::kAlpha ? 4 : kind == SavedKind::kColour ? 3 : 1;
+  const uint16_t bits = kind == SavedKind::kIndexed ? header.biBitCount : 8;
+  TIFF* t = tiff.get();
+  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width);
+  TIFFSetField(t, TIFFTAG_IMAGELENGTH, height);
+  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, bits);
+  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, samples);
+  TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+  TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, 0));
+  std::vector<uint16_t> colourMap;
+  if (kind == SavedKind::kIndexed) {
+    const uint32_t entries = 1u << bits;
+    colourMap.resize(3 * entries);
+    for (uint32_t i = 0; i < entries; ++i) {
+      uint8_t rgb[3];
+      TableColour(image, i, rgb);
+      for (int c = 0; c < 3; ++c) colourMap[c * entries + i] = static_cast<uint16_t>(rgb[c] * 257);
+    }
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE);
+    TIFFSetField(t, TIFFTAG_COLORMAP, colourMap.data(), colourMap.data() + entries, colourMap.data() + 2 * entries);
+  } else {
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, kind == SavedKind::kGrey ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
+  }
+  if (kind == SavedKind::kAlpha) {
+    const uint16_t alpha = EXTRASAMPLE_UNASSALPHA;
+    TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, &alpha);
+  }
+  if (header.biXPelsPerMeter > 0) {
+    TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    TIFFSetField(t, TIFFTAG_XRESOLUTION, static_cast<float>(static_cast<int>(header.biXPelsPerMeter * 0.0254 + 0.5)));
+    TIFFSetField(t, TIFFTAG_YRESOLUTION, static_cast<float>(static_cast<int>(header.biXPelsPerMeter * 0.0254 + 0.5)));
+  }
+  std::vector<uint8_t> row(stored ? (static_cast<size_t>(width) * bits + 7) / 8 : static_cast<size_t>(width) * samples);
+  for (uint32_t y = 0; y < height; ++y) {
+    if (stored) std::copy(StoredLine(image, y), StoredLine(image, y) + row.size(), row.data());
+    else ExportLine(image, y, kind == SavedKind::kAlpha, row.data());
+    if (TIFFWriteScanline(t, row.data(), y, 0) < 0) return file.reason = messages.last, false;
+  }
+  if (!TIFFWriteDirectory(t)) return file.reason = messages.last, false;
+  tiff.reset();
+  return true;
+}
+
+}  // namespace ombrix

@@ -1,0 +1,136 @@
+// WebP through libwebp: colour or alpha, the first frame of an animation (as
+// the canvas shows it). Writing is lossless unless a quality of 1..99 asks
+// for lossy coding.
+#include <webp/decode.h>
+#include <webp/demux.h>
+#include <webp/encode.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "image/byte_order.h"
+#include "image/codecs.h"
+#include "image/decoded_image.h"
+#include "image/dib_layout.h"
+#include "image/saved_pixels.h"
+
+namespace ombrix {
+
+namespace {
+
+constexpr size_t kRiffHeader = 8;
+constexpr int kLossless = 100;
+
+const char* StatusText(VP8StatusCode status) {
+  switch (status) {
+    case VP8_STATUS_OUT_OF_MEMORY: return "out of memory";
+    case VP8_STATUS_INVALID_PARAM: return "invalid parameter";
+    case VP8_STATUS_BITSTREAM_ERROR: return "WebP data damaged";
+    case VP8_STATUS_UNSUPPORTED_FEATURE: return "WebP feature not supported";
+    case VP8_STATUS_NOT_ENOUGH_DATA: return "WebP file truncated";
+    default: return "WebP decoding failed";
+  }
+}
+
+// BGR(A) rows from the top, as libwebp gives them, into the block.
+void CopyLines(ImageBlock* block, const uint8_t* pixels, size_t stride, uint32_t height, size_t lineBytes) {
+  for (uint32_t y = 0; y < height; ++y) std::copy(pixels + y * stride, pixels + y * stride + lineBytes, LineOf(block, y));
+}
+
+ImageReadResult DecodeFirstFrame(const std::vector<uint8_t>& data, ImageBlock* block, uint32_t width, uint32_t height) {
+  WebPAnimDecoderOptions options;
+  WebPAnimDecoderOptionsInit(&options);
+  options.color_mode = MODE_BGRA;
+  const WebPData whole{data.data(), data.size()};
+  std::unique_ptr<WebPAnimDecoder, void (*)(WebPAnimDecoder*)> decoder(WebPAnimDecoderNew(&whole, &options), WebPAnimDecoderDelete);
+  uint8_t* frame = nullptr;
+  int timestamp = 0;
+  if (!decoder || !WebPAnimDecoderGetNext(decoder.get(), &frame, &timestamp))
+    return Discard(block, Refused("WebP animation damaged"));
+  CopyLines(block, frame, static_cast<size_t>(width) * 4, height, static_cast<size_t>(width) * 4);
+  return {ImageReadStatus::kLoaded, block, {}};
+}
+
+}  // namespace
+
+ImageReadResult ReadWebp(ByteSource& source) {
+  uint8_t riff[kRiffHeader];
+  size_t got;
+  if (source.Read(0, riff, sizeof riff, got) != SourceStatus::kRead)
+    return {source.WasStopped() ? ImageReadStatus::kStopped : ImageReadStatus::kInvalid, nullptr, source.Reason()};
+  // The RIFF header says how long the file is; nothing after it is read.
+  const uint64_t length = kRiffHeader + static_cast<uint64_t>(ReadLe32(riff + 4));
+  if (length > kMaxImageBlockSize) return Refused("WebP file too large");
+  std::vector<uint8_t> data;
+  try {
+    data.resize(static_cast<size_t>(length));
+  } catch (const std::bad_alloc&) {
+    return {ImageReadStatus::kNoMemory, nullptr, {}};
+  }
+  if (source.Read(0, data.data(), data.size(), got) != SourceStatus::kRead)
+    return {source.WasStopped() ? ImageReadStatus::kStopped : ImageReadStatus::kInvalid, nullptr, source.Reason()};
+  data.resize(got);
+
+  WebPBitstreamFeatures features;
+  const VP8StatusCode status = WebPGetFeatures(data.data(), data.size(), &features);
+  if (status != VP8_STATUS_OK) return Refused(StatusText(status));
+  const bool alpha = features.has_alpha || features.has_animation;
+  const uint32_t width = static_cast<uint32_t>(features.width), height = static_cast<uint32_t>(features.height);
+  ImageReadResult made = NewDecodedImage({width, height, static_cast<uint16_t>(alpha ? 32 : 24)});
+  if (made.status != ImageReadStatus::kLoaded) return made;
+  if (features.has_animation) return DecodeFirstFrame(data, made.block, width, height);
+
+  WebPDecoderConfig config;
+  WebPInitDecoderConfig(&config);
+  config.output.colorspace = alpha ? MODE_BGRA : MODE_BGR;
+  const VP8StatusCode decoded = WebPDecode(data.data(), data.size(), &config);
+  if (decoded != VP8_STATUS_OK) {
+    WebPFreeDecBuffer(&config.output);
+    return Discard(made.block, Refused(StatusText(decoded)));
+  }
+  const WebPRGBABuffer& rgba = config.output.u.RGBA;
+  CopyLines(made.block, rgba.rgba, static_cast<size_t>(rgba.stride), height, static_cast<size_t>(width) * (alpha ? 4 : 3));
+  WebPFreeDecBuffer(&config.output);
+  return made;
+}
+
+bool WriteWebp(const ImageRecord& image, int quality, EncodedFile& file) {
+  const BitmapInfoHeader& header = *HeaderOf(image);
+  const int width = header.biWidth, height = header.biHeight;
+  if (width > WEBP_MAX_DIMENSION || height > WEBP_MAX_DIMENSION) return file.reason = "too large for WebP", false;
+  const bool alpha = SavedKindOf(image) == SavedKind::kAlpha;
+  const size_t channels = alpha ? 4 : 3;
+  std::vector<uint8_t> rgb;
+  try {
+    rgb.resize(static_cast<size_t>(width) * height * channels);
+  } catch (const std::bad_alloc&) {
+    return file.reason = "out of memory", false;
+  }
+  for (int y = 0; y < height; ++y) ExportLine(image, y, alpha, rgb.data() + static_cast<size_t>(y) * width * channels);
+  const int stride = width * static_cast<int>(channels);
+  WebPConfig config;
+  WebPPicture picture;
+  if (!WebPConfigInit(&config) || !WebPPictureInit(&picture)) return file.reason = "WebP library mismatch", false;
+  const bool lossy = quality >= 1 && quality < kLossless;
+  config.lossless = !lossy;
+  config.quality = lossy ? static_cast<float>(quality) : 75;
+  config.exact = 1;  // the colour of transparent pixels is kept too
+  picture.use_argb = !lossy;
+  picture.width = width;
+  picture.height = height;
+  WebPMemoryWriter writer;
+  WebPMemoryWriterInit(&writer);
+  picture.writer = WebPMemoryWrite;
+  picture.custom_ptr = &writer;
+  const bool imported = alpha ? WebPPictureImportRGBA(&picture, rgb.data(), stride)
+                              : WebPPictureImportRGB(&picture, rgb.data(), stride);
+  const bool encoded = imported && WebPEncode(&config, &picture);
+  WebPPictureFree(&picture);
+  if (encoded) file.bytes.assign(writer.mem, writer.mem + writer.size);
+  WebPMemoryWriterClear(&writer);
+  if (!encoded) return file.reason = "WebP encoding failed", false;
+  return true;
+}
+
+}  // namespace ombrix

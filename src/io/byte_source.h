@@ -1,0 +1,48 @@
+// Bytes read by offset from a file, a stream or memory, for the image
+// decoders: they ask only for what they need, and a source may refuse to go
+// on (the run was stopped, or a stream went past any sensible size).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace ombrix {
+
+enum class SourceStatus { kRead, kFailed, kStopped };
+
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Copies up to `count` bytes from `offset` into `to`; `got` is less than
+  // `count` only at the end of the data. kFailed and kStopped leave a reason.
+  virtual SourceStatus Read(uint64_t offset, uint8_t* to, size_t count, size_t& got) = 0;
+  // The whole length, when it is known before reading (files, memory).
+  virtual std::optional<uint64_t> Size() const = 0;
+  // Reading past `bytes` fails: a decoder that knows what its image can need
+  // says so, and a stream that goes on for ever is refused there.
+  virtual void LimitTo(uint64_t bytes) = 0;
+  // Whether a long decoding is to stop; the source then counts as stopped.
+  virtual bool StopRequested() { return false; }
+  const std::string& Reason() const { return reason_; }
+  bool WasStopped() const { return stopped_; }
+
+ protected:
+  std::string reason_;
+  bool stopped_ = false;
+};
+
+class MemorySource : public ByteSource {
+ public:
+  MemorySource(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  SourceStatus Read(uint64_t offset, uint8_t* to, size_t count, size_t& got) override;
+  std::optional<uint64_t> Size() const override { return size_; }
+  void LimitTo(uint64_t) override {}
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+};
+
+}  // namespace ombrix

@@ -1,0 +1,117 @@
+#include "io/input_file.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace ombrix {
+
+namespace {
+
+// Until a decoder knows better, nothing an image block can hold lies beyond.
+constexpr uint64_t kDefaultLimit = uint64_t{1} << 32;
+constexpr size_t kPiece = size_t{8} << 20;  // between two looks at the stop request
+constexpr size_t kStreamChunk = 64 * 1024;
+constexpr int kPollMilliseconds = 50;
+
+}  // namespace
+
+InputFile::~InputFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool InputFile::Open(const std::string& path) {
+  limit_ = kDefaultLimit;
+  // Without O_NONBLOCK a FIFO that no program writes would block the open.
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  struct stat info;
+  if (fd_ < 0 || ::fstat(fd_, &info) != 0) return Failed(), false;
+  if (S_ISDIR(info.st_mode)) {
+    reason_ = std::strerror(EISDIR);
+    return false;
+  }
+  regular_ = S_ISREG(info.st_mode);
+  size_ = regular_ ? static_cast<uint64_t>(info.st_size) : 0;
+  return true;
+}
+
+std::optional<uint64_t> InputFile::Size() const {
+  if (regular_) return size_;
+  return std::nullopt;
+}
+
+SourceStatus InputFile::Failed() {
+  reason_ = std::strerror(errno);
+  return SourceStatus::kFailed;
+}
+
+bool InputFile::StopRequested() {
+  if (!stopRequested_ || !stopRequested_()) return false;
+  reason_ = "stopped";
+  stopped_ = true;
+  return true;
+}
+
+SourceStatus InputFile::Read(uint64_t offset, uint8_t* to, size_t count, size_t& got) {
+  got = 0;
+  if (offset >= limit_) return SourceStatus::kRead;
+  count = static_cast<size_t>(std::min<uint64_t>(count, limit_ - offset));
+  if (regular_) return ReadFile(offset, to, count, got);
+  const SourceStatus status = FillStream(offset + count);
+  if (status != SourceStatus::kRead) return status;
+  if (offset < streamed_.size()) {
+    got = static_cast<size_t>(std::min<uint64_t>(count, streamed_.size() - offset));
+    std::memcpy(to, streamed_.data() + offset, got);
+  }
+  return SourceStatus::kRead;
+}
+
+SourceStatus InputFile::ReadFile(uint64_t offset, uint8_t* to, size_t count, size_t& got) {
+  while (got < count) {
+    const ssize_t read = ::pread(fd_, to + got, std::min(count - got, kPiece), static_cast<off_t>(offset + got));
+    if (read < 0 && errno != EINTR) return Failed();
+    if (read == 0) break;
+    if (read > 0) got += static_cast<size_t>(read);
+    if (StopRequested()) return SourceStatus::kStopped;
+  }
+  return SourceStatus::kRead;
+}
+
+// Reads on until the stream holds `end` bytes or ends. The descriptor does
+// not block: while a writer is slow or idle the wait is a series of short
+// polls, between which a stop is seen.
+SourceStatus InputFile::FillStream(uint64_t end) {
+  size_t sinceCheck = 0;
+  while (!streamEnded_ && streamed_.size() < end) {
+    const size_t before = streamed_.size();
+    const size_t chunk = static_cast<size_t>(std::min<uint64_t>(kStreamChunk, end - before));
+    try {
+      streamed_.resize(before + chunk);
+    } catch (const std::bad_alloc&) {
+      errno = ENOMEM;
+      return Failed();
+    }
+    const ssize_t read = ::read(fd_, streamed_.data() + before, chunk);
+    const int error = errno;
+    streamed_.resize(before + (read > 0 ? static_cast<size_t>(read) : 0));
+    if (read == 0) streamEnded_ = true;
+    if (read > 0 && (sinceCheck += static_cast<size_t>(read)) < kPiece) continue;
+    sinceCheck = 0;
+    if (read < 0 && error == EAGAIN) {
+      pollfd wanted{fd_, POLLIN, 0};
+      ::poll(&wanted, 1, kPollMilliseconds);
+    } else if (read < 0 && error != EINTR) {
+      errno = error;
+      return Failed();
+    }
+    if (StopRequested()) return SourceStatus::kStopped;
+  }
+  return SourceStatus::kRead;
+}
+
+}  // namespace ombrix

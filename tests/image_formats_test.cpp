@@ -1,0 +1,274 @@
+// PNG, JPEG, TIFF and WebP files made by Pillow and ImageMagick: loaded, copied
+// pixel by pixel through a script and compared with what those programs read;
+// round trips through every writer; damaged and oversized files refused.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "image/failure_reason.h"
+#include "image_test_support.h"
+#include "test_support.h"
+
+namespace ombrix {
+namespace {
+
+using test::Bytes;
+
+const std::string kFixtureTool = std::string(OMBRIX_SOURCE_DIR) + "/tests/tools/image_fixtures.py";
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+// Standard output and error of a shell command.
+std::string CommandOutput(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
+    std::array<char, 4096> buffer;
+    while (size_t got = std::fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), got);
+    pclose(pipe);
+  }
+  while (!output.empty() && (output.back() == '\n' || output.back() == ' ')) output.pop_back();
+  return output;
+}
+
+bool Succeeds(const std::string& command) { return std::system((command + " > /dev/null 2>&1").c_str()) == 0; }
+
+bool ToolsPresent() {
+  return Succeeds("convert -version") && Succeeds(std::string(OMBRIX_PYTHON) + " -c 'import PIL'");
+}
+
+// What ImageMagick's compare counts as differing pixels (fuzz in percent).
+std::string ImageMagickDifference(const std::string& a, const std::string& b, double fuzz = 0) {
+  return CommandOutput("compare -metric AE -fuzz " + std::to_string(fuzz) + "% " + Quoted(a) + " " + Quoted(b) +
+                       " null:");
+}
+
+// Pillow's largest channel difference and count of differing pixels.
+std::string PillowDifference(const std::string& a, const std::string& b, const char* channels = "rgba") {
+  return CommandOutput(std::string(OMBRIX_PYTHON) + " " + kFixtureTool + " diff " + Quoted(a) + " " + Quoted(b) + " " +
+                       channels);
+}
+
+// The same against ImageMagick's reading of `source` (its first image), at 16
+// bits a channel rounded to 8.
+std::string ImageMagickReading(const std::string& source, const std::string& ours) {
+  return CommandOutput(std::string(OMBRIX_PYTHON) + " " + kFixtureTool + " magick " + Quoted(source) + " " + Quoted(ours));
+}
+
+std::string PillowMode(const std::string& file) {
+  return CommandOutput(std::string(OMBRIX_PYTHON) + " " + kFixtureTool + " mode " + Quoted(file));
+}
+
+// Every fixture, made once for the whole suite.
+class FormatTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new test::ScratchFolder;
+    if (!ToolsPresent()) return;
+    const std::string f = folder_->path() + "/";
+    const std::vector<std::string> made = {
+        std::string(OMBRIX_PYTHON) + " " + kFixtureTool + " make " + Quoted(folder_->path()),
+        "convert -size 41x27 gradient:orange-navy -depth 16 " + f + "rgb16.png",
+        "convert -size 41x27 gradient:orange-navy -interlace PNG " + f + "interlaced.png",
+        "convert -size 41x27 gradient:orange-navy -interlace JPEG -quality 90 " + f + "progressive.jpg",
+        "convert -size 41x27 gradient:white-black -depth 16 -colorspace Gray " + f + "grey16.tif",
+        "convert -size 41x27 gradient:orange-navy -depth 16 " + f + "rgb16.tif",
+        "convert -size 64x40 gradient:orange-navy -define tiff:tile-geometry=16x16 -depth 16 " + f + "tiled.tif",
+        "convert -size 40x30 gradient:red-blue -colors 16 -type palette -define tiff:tile-geometry=16x16 " + f +
+            "tiledpal.tif",
+        "convert -size 41x27 gradient:orange-navy -compress jpeg " + f + "jpeg.tif",
+        "convert -size 41x27 gradient:orange-navy -size 41x27 gradient:red-blue " + f + "pages.tif",
+        "convert " + f + "rgba.png " + f + "alpha.bmp",
+    };
+    for (const std::string& command : made) ASSERT_TRUE(Succeeds(command)) << command;
+  }
+  static void TearDownTestSuite() {
+    delete folder_;
+    folder_ = nullptr;
+  }
+  void SetUp() override {
+    if (!ToolsPresent()) GTEST_SKIP() << "ImageMagick or Pillow is not installed";
+  }
+
+  static std::string File(const std::string& name) { return *folder_ / name; }
+
+  static test::ScratchFolder* folder_;
+};
+
+test::ScratchFolder* FormatTest::folder_ = nullptr;
+
+// Copies every pixel and its alpha into a new 32-bit image and saves that as
+// PNG; shows the loaded image's bit count and Res.
+const char* const kCopyScript =
+    "DEVCON a, b\n"
+    "RGB c\n"
+    "FLOAT x, y\n"
+    "a = LoadImage(ClArg[1])\n"
+    "b = CreateImage(a.Width, a.Height, 32)\n"
+    "For y = 0 to a.Height - 1\n"
+    "  For x = 0 to a.Width - 1\n"
+    "    c = GetPixel(a, x, y)\n"
+    "    if (a.BitCount = 1)\n"  // GETPIXEL gives black or white there
+    "      c = GetPalette(a, GetPixelVal(a, x, y))\n"
+    "    endif\n"
+    "    SetPixel(b, x, y, c)\n"
+    "    SetAlpha(b, x, y, GetAlpha(a, x, y))\n"
+    "  Next x\n"
+    "Next y\n"
+    "SaveImage(b, ClArg[2])\n"
+    "DspMes(a.BitCount, \" \", a.Res)\n";
+
+TEST_F(FormatTest, EveryKindLoadsWithThePixelsOtherProgramsRead) {
+  enum Reference { kImageMagick, kPillow };
+  const struct {
+    const char* file;
+    const char* shown;  // bit count and Res
+    Reference reference;
+    int tolerance;      // the largest channel difference allowed
+  } cases[] = {
+      {"rgb.png", "24 300", kImageMagick, 0},        {"rgba.png", "32 0", kImageMagick, 0},
+      {"grey.png", "8 0", kImageMagick, 0},          {"greya.png", "32 0", kImageMagick, 0},
+      {"grey16.png", "8 0", kImageMagick, 0},        {"bilevel.png", "8 0", kImageMagick, 0},
+      {"pal2.png", "4 0", kImageMagick, 0},          {"pal4.png", "4 0", kImageMagick, 0},
+      {"pal8.png", "8 0", kImageMagick, 0},          {"paltrns.png", "32 0", kImageMagick, 0},
+      {"rgb16.png", "24 0", kImageMagick, 0},        {"interlaced.png", "24 0", kImageMagick, 0},
+      {"rgb.jpg", "24 72", kImageMagick, 2},         {"grey.jpg", "8 0", kImageMagick, 2},
+      {"progressive.jpg", "24 0", kImageMagick, 2},  {"cmyk.jpg", "24 0", kPillow, 0},
+      {"rgb.tif", "24 150", kImageMagick, 0},        {"rgba.tif", "32 0", kImageMagick, 0},
+      {"grey.tif", "8 0", kImageMagick, 0},          {"pal.tif", "8 0", kImageMagick, 0},
+      {"bilevel.tif", "8 0", kImageMagick, 0},       {"grey16.tif", "8 0", kImageMagick, 0},
+      {"rgb16.tif", "24 0", kImageMagick, 0},        {"tiled.tif", "24 0", kImageMagick, 0},
+      {"jpeg.tif", "24 0", kImageMagick, 2},         {"pages.tif", "24 0", kImageMagick, 0},
+      {"tiledpal.tif", "4 0", kImageMagick, 0},
+      {"rgb.webp", "24 0", kImageMagick, 0},         {"rgba.webp", "32 0", kImageMagick, 0},
+      {"animated.webp", "32 0", kPillow, 0},         {"alpha.bmp", "32 0", kImageMagick, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string copy = File(std::string(c.file) + ".copy.png");
+    const test::RunResult run = test::Run(kCopyScript, {"copy.bas", File(c.file), copy});
+    ASSERT_EQ(run.message, "End");
+    EXPECT_EQ(run.messages, std::vector<std::string>{c.shown});
+    const std::string difference = c.reference == kPillow ? PillowDifference(File(c.file), copy)
+                                                          : ImageMagickReading(File(c.file), copy);
+    EXPECT_LE(std::stoi(difference), c.tolerance) << difference;
+  }
+}
+
+// Images of every kind, saved in every format and read back by Pillow.
+TEST_F(FormatTest, EveryWriterKeepsWhatItsFormatHolds) {
+  const struct {
+    const char* kind;
+    const char* make;
+    const char* modes;  // Pillow's mode of the .png, .tif, .webp, .jpg, .bmp
+  } kinds[] = {
+      {"bilevel", "a = CreateImage(23, 11, 1)\nSetPalette(a, 1, c)", "P P RGB RGB P"},
+      {"pal4", "a = CreateImage(23, 11, 4)\nSetPalette(a, 3, c)", "P P RGB RGB P"},
+      {"pal8", "a = CreateImage(23, 11, 8)\nSetPalette(a, 200, c)", "P P RGB RGB P"},
+      {"grey", "a = CreateImage(23, 11, 8)", "L L RGB L L"},
+      {"rgb", "a = CreateImage(23, 11, 24)", "RGB RGB RGB RGB RGB"},
+      {"rgba", "a = CreateImage(23, 11, 32)", "RGBA RGBA RGBA RGB RGBA"},
+  };
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.kind);
+    const std::string base = File(std::string("written-") + k.kind);
+    const std::string script = std::string("DEVCON a\nRGB c\nFLOAT x, y\nc.Red = 200\nc.Green = 40\nc.Blue = 90\n") +
+                               k.make +
+                               "\nFor y = 0 to a.Height - 1\n"
+                               "  For x = 0 to a.Width - 1\n"
+                               "    SetPixelVal(a, x, y, x * 7 + y * 13 + x * y * 65536)\n"
+                               "    if (a.BitCount = 32)\n"
+                               "      SetAlpha(a, x, y, x * 11)\n"
+                               "    endif\n"
+                               "  Next x\n"
+                               "Next y\n"
+                               "a.Res = 96\n"
+                               "SaveImage(a, ClArg[1])\nSaveImage(a, ClArg[2])\nSaveImage(a, ClArg[3])\n"
+                               "SaveImage(a, ClArg[4], 100)\nSaveImage(a, ClArg[5])\n";
+    ASSERT_EQ(test::Run(script, {"write.bas", base + ".PNG", base + ".tif", base + ".webp", base + ".jpg", base + ".bmp"})
+                  .message,
+              "End");
+    std::string modes;
+    for (const char* extension : {".PNG", ".tif", ".webp", ".jpg", ".bmp"}) {
+      const std::string mode = PillowMode(base + extension);
+      modes += (modes.empty() ? "" : " ") + mode.substr(0, mode.find(' '));
+    }
+    EXPECT_EQ(modes, k.modes);
+    // The BMP file, whose bytes other tests check, is the reference.
+    for (const char* extension : {".PNG", ".tif", ".webp"})
+      EXPECT_EQ(PillowDifference(base + ".bmp", base + extension), "0 0") << extension;
+    const std::string jpeg = PillowDifference(base + ".bmp", base + ".jpg", "rgb");
+    EXPECT_LE(std::stoi(jpeg), 12) << jpeg;
+    EXPECT_EQ(ImageMagickDifference(base + ".bmp", base + ".PNG"), "0");
+    EXPECT_EQ(PillowMode(base + ".PNG").substr(PillowMode(base + ".PNG").rfind(' ') + 1), "96");
+  }
+}
+
+std::string LoadError(const std::string& path) { return "Error: Loading image '" + path + "'"; }
+
+// Loads `path` and returns the message that ends the run and its reason.
+std::pair<std::string, std::string> Load(const std::string& path) {
+  const test::RunResult run = test::Run("DEVCON a\na = LoadImage(ClArg[1])\n", {"load.bas", path});
+  return {run.message, FailureReasonFor(run.message)};
+}
+
+TEST_F(FormatTest, DamagedFilesAreRefusedWithTheDecodersReason) {
+  const char* const files[] = {"rgb.png", "interlaced.png", "rgba.png", "rgb.jpg", "progressive.jpg", "rgb.tif",
+                               "rgba.tif", "tiled.tif", "rgb.webp", "rgba.webp", "animated.webp"};
+  for (const char* name : files) {
+    const Bytes whole = test::ReadFileBytes(File(name));
+    std::vector<std::pair<std::string, Bytes>> damaged = {
+        {"half", Bytes(whole.begin(), whole.begin() + whole.size() / 2)},
+        {"header", Bytes(whole.begin(), whole.begin() + 40)},
+    };
+    // The signature stays, the header after it does not (of a TIFF file the
+    // place of its first directory).
+    const bool tiff = std::string(name).find(".tif") != std::string::npos;
+    Bytes garbled = whole;
+    for (size_t i = tiff ? 4 : 12; i < (tiff ? 8 : 40); ++i) garbled[i] = static_cast<uint8_t>(0xA5 ^ i);
+    damaged.push_back({"garbled", garbled});
+    if (std::string(name).find(".png") != std::string::npos) {
+      Bytes flipped = whole;  // inside the image data: its checksum fails
+      flipped[whole.size() / 2] ^= 0x10;
+      damaged.push_back({"flipped", flipped});
+    }
+    for (const auto& [how, bytes] : damaged) {
+      SCOPED_TRACE(std::string(name) + " " + how);
+      const std::string path = File(std::string("damaged-") + how + "-" + name);
+      test::WriteFileBytes(path, bytes);
+      const auto [message, reason] = Load(path);
+      EXPECT_EQ(message, LoadError(path));
+      EXPECT_NE(reason, "");
+    }
+  }
+}
+
+// The declared size is checked before anything is allocated for it.
+TEST_F(FormatTest, FilesClaimingHugeImagesAreRefusedAtOnce) {
+  for (const char* name : {"huge.png", "huge.tif", "huge.jpg", "huge.bmp"}) {
+    SCOPED_TRACE(name);
+    const auto [message, reason] = Load(File(name));
+    EXPECT_EQ(message, LoadError(File(name)));
+    EXPECT_EQ(reason, "image too large");
+  }
+}
+
+TEST_F(FormatTest, TheRunnerGivesTheReasonOnTheNextLine) {
+  const std::string path = File("cut.png");
+  const Bytes png = test::ReadFileBytes(File("rgb.png"));
+  test::WriteFileBytes(path, Bytes(png.begin(), png.begin() + png.size() / 2));
+  const std::string script = File("load.txt");
+  std::ofstream(script) << "DEVCON a\na = LoadImage(ClArg[1])\n";
+  const std::string output = CommandOutput(std::string(OMBRIX_RUN) + " " + Quoted(script) + " " + Quoted(path));
+  const std::string first = script + ":2: " + LoadError(path) + "\n";
+  ASSERT_EQ(output.substr(0, first.size()), first) << output;
+  EXPECT_GT(output.size(), first.size());
+  EXPECT_EQ(output.find('\n', first.size()), std::string::npos) << output;
+}
+
+}  // namespace
+}  // namespace ombrix
