@@ -34,11 +34,13 @@ QString SizeName(unsigned reduction) {
 
 }  // namespace
 
-LiveMode::LiveMode(COmbrixDoc* doc, COmbrixView* view, const RunArguments& arguments, QObject* parent)
+LiveMode::LiveMode(COmbrixDoc* doc, COmbrixView* view, const RunArguments& arguments,
+                   const ParameterValues& parameters, QObject* parent)
     : QObject(parent),
       doc_(doc),
       view_(view),
       arguments_(arguments),
+      parameters_(parameters),
       toggle_(new QAction(LiveModeIcon(), QStringLiteral("&Live mode"), this)),
       sizeMenu_(new QMenu(QStringLiteral("Live si&ze"))),
       sizes_(new QActionGroup(this)),
@@ -92,6 +94,16 @@ void LiveMode::TextChanged() {
   Schedule(kTypingPauseMs);
 }
 
+void LiveMode::TryParameters(const ParameterMap& values) {
+  tried_ = values;
+  ParametersChanged();
+}
+
+void LiveMode::EndTrying() {
+  tried_.reset();
+  ParametersChanged();
+}
+
 void LiveMode::ParametersChanged() {
   if (!IsOn()) return;
   Stop();
@@ -123,6 +135,7 @@ void LiveMode::RunNow() {
     return;
   }
   SetScriptArguments(arguments_.ClArg(doc_->PathName()));
+  GiveParameterValues(tried_ ? *tried_ : ValuesThatFit(ListParameters(buffer.data()), parameters_.Of(doc_->PathName())));
   const LiveRunResult result = session_.Run(buffer.data(), Reduction());
   if (!IsOn()) session_.CloseWindows();
   if (!result.ran) {

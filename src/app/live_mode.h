@@ -9,7 +9,9 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <optional>
 
+#include "app/parameter_values.h"
 #include "run/live_session.h"
 
 class QAction;
@@ -26,8 +28,10 @@ class LiveMode : public QObject {
   Q_OBJECT
 
  public:
-  // Runs get the ClArg of Run, from `arguments`.
-  LiveMode(COmbrixDoc* doc, COmbrixView* view, const RunArguments& arguments, QObject* parent = nullptr);
+  // Runs get the ClArg of Run, from `arguments`, and the parameter values
+  // last given to the script, from `parameters`.
+  LiveMode(COmbrixDoc* doc, COmbrixView* view, const RunArguments& arguments, const ParameterValues& parameters,
+           QObject* parent = nullptr);
   ~LiveMode() override;
 
   // Execute > Live mode, checkable, for the menu and the toolbar.
@@ -40,8 +44,10 @@ class LiveMode : public QObject {
   // Stops the live run under way, if any, without a message: before a normal
   // Run, or when the program closes.
   void Stop();
-  // A parameter has a new value: the next run starts at once.
-  void ParametersChanged();
+  // Values being tried in the Parameters dialog: the next run, at once, uses
+  // them; EndTrying goes back to the values the script was last given.
+  void TryParameters(const ParameterMap& values);
+  void EndTrying();
 
   const LiveRunResult& LastRun() const { return last_; }
   // What the last run that went to its end showed: DSPMES texts, progress
@@ -60,6 +66,7 @@ class LiveMode : public QObject {
  private:
   void SetOn(bool on);
   void TextChanged();
+  void ParametersChanged();
   void Schedule(int delayMs);
   void RunNow();
   void Show(const LiveRunResult& result);
@@ -68,6 +75,8 @@ class LiveMode : public QObject {
   COmbrixDoc* doc_;
   COmbrixView* view_;
   const RunArguments& arguments_;
+  const ParameterValues& parameters_;
+  std::optional<ParameterMap> tried_;
   QAction* toggle_;
   QMenu* sizeMenu_;
   QActionGroup* sizes_;

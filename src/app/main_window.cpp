@@ -222,7 +222,7 @@ void CMainFrame::createToolBars() {
 
 // Live mode follows Run in the Execute menu and on the toolbar.
 void CMainFrame::AddLiveMode() {
-  live_ = new LiveMode(doc_, view_, arguments_, this);
+  live_ = new LiveMode(doc_, view_, arguments_, parameters_, this);
   QAction* run = Action(ID_EXECUTE_RUN);
   for (QMenu* menu : menuBar()->findChildren<QMenu*>()) {
     if (!menu->actions().contains(run)) continue;
@@ -441,7 +441,16 @@ void CMainFrame::OnRunScript() {
     QTimer::singleShot(0, this, &CMainFrame::OnRunScript);
     return;
   }
-  if (runner_->IsActive() || RunningFlag || AskParameters(this, *doc_, parameters_, false)) RunOrStop();
+  if (runner_->IsActive() || RunningFlag || AskForParameters(false)) RunOrStop();
+}
+
+// In live mode the result follows the dialog's fields as they change.
+bool CMainFrame::AskForParameters(bool fromMenu) {
+  if (!live_->IsOn()) return AskParameters(this, *doc_, parameters_, fromMenu);
+  const bool accepted = AskParameters(this, *doc_, parameters_, fromMenu,
+                                              [this](const ParameterMap& values) { live_->TryParameters(values); });
+  live_->EndTrying();
+  return accepted;
 }
 
 // The hidden window's close no longer counts as the last window closing, so
@@ -465,7 +474,8 @@ void CMainFrame::OnExecuteArguments() {
 
 // OK runs with the values chosen; during a run they wait for the next one.
 void CMainFrame::OnExecuteParameters() {
-  if (AskParameters(this, *doc_, parameters_, true) && !runner_->IsActive() && !live_->IsRunning()) RunOrStop();
+  // In live mode the values only change the live result.
+  if (AskForParameters(true) && !live_->IsOn() && !runner_->IsActive()) RunOrStop();
 }
 
 void CMainFrame::OnAppAbout() {

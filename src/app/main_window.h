@@ -88,6 +88,7 @@ class CMainFrame : public QMainWindow {
   void OnRunScript();
   void OnExecuteArguments();
   void OnExecuteParameters();
+  bool AskForParameters(bool fromMenu);
   void RunOrStop();
   void LogRunMessage(const QString& text, bool warning);
   void OnAppAbout();

@@ -4,6 +4,7 @@
 #include <QUrlQuery>
 
 #include "app/profile.h"
+#include "app/script_text.h"
 
 namespace ombrix {
 
@@ -44,6 +45,23 @@ void ParameterValues::Set(const QString& path, const ParameterMap& values) {
   if (path.isEmpty()) return;
   profile_.SetValue(kParametersSection, KeyOf(path), Encoded(values));
   profile_.Save();
+}
+
+ParameterMap ValuesThatFit(const std::vector<ScriptParameter>& parameters, const ParameterMap& values) {
+  ParameterMap fitting;
+  for (const ScriptParameter& parameter : parameters) {
+    const QString name = QString::fromLatin1(parameter.name.c_str());
+    const auto given = values.constFind(name);
+    if (given != values.constEnd() && ParameterValueError(parameter, ScriptBytes(*given)).empty())
+      fitting.insert(name, *given);
+  }
+  return fitting;
+}
+
+void GiveParameterValues(const ParameterMap& values) {
+  std::map<std::string, std::string> given;
+  for (auto it = values.begin(); it != values.end(); ++it) given[ScriptBytes(it.key())] = ScriptBytes(it.value());
+  SetParameterValues(std::move(given));
 }
 
 }  // namespace ombrix

@@ -5,6 +5,10 @@
 #include <QHash>
 #include <QMap>
 #include <QString>
+#include <string>
+#include <vector>
+
+#include "compiler/parameters.h"
 
 namespace ombrix {
 
@@ -26,5 +30,11 @@ class ParameterValues {
   Profile& profile_;
   QHash<QString, ParameterMap> session_;
 };
+
+// Those of `values` that fit the parameters they name.
+ParameterMap ValuesThatFit(const std::vector<ScriptParameter>& parameters, const ParameterMap& values);
+
+// Gives `values` to the compilations that follow, as script text.
+void GiveParameterValues(const ParameterMap& values);
 
 }  // namespace ombrix

@@ -73,10 +73,12 @@ ParametersDialog::ParametersDialog(const QString& scriptTitle, std::vector<Scrip
     form->addRow(caption, editor);
   }
   ResetToDefaults();
+  std::vector<ScriptParameter> declared;
+  for (const Field& field : fields_) declared.push_back(field.parameter);
+  const ParameterMap fitting = ValuesThatFit(declared, values);
   for (Field& field : fields_) {
-    const auto given = values.constFind(Latin1(field.parameter.name));
-    if (given != values.constEnd() && ParameterValueError(field.parameter, given->toStdString()).empty())
-      field.write(*given);
+    const auto given = fitting.constFind(Latin1(field.parameter.name));
+    if (given != fitting.constEnd()) field.write(*given);
   }
 
   QPushButton* reset = buttons_->button(QDialogButtonBox::RestoreDefaults);
@@ -164,7 +166,8 @@ void ParametersDialog::ResetToDefaults() {
   for (Field& field : fields_) field.write(Latin1(field.parameter.DefaultValue()));
 }
 
-bool AskParameters(QWidget* parent, const COmbrixDoc& doc, ParameterValues& remembered, bool fromMenu) {
+bool AskParameters(QWidget* parent, const COmbrixDoc& doc, ParameterValues& remembered, bool fromMenu,
+                   const std::function<void(const ParameterMap&)>& tried) {
   std::string error;
   const std::vector<ScriptParameter> parameters =
       ListParameters(ScriptBytes(doc.View()->document()->toRawText()), &error);
@@ -176,13 +179,11 @@ bool AskParameters(QWidget* parent, const COmbrixDoc& doc, ParameterValues& reme
     return false;
   }
   ParametersDialog dialog(doc.Title(), parameters, remembered.Of(doc.PathName()), parent);
+  if (tried) QObject::connect(&dialog, &ParametersDialog::ValuesChanged, [&] { tried(dialog.Values()); });
   if (dialog.exec() != QDialog::Accepted) return false;
   const ParameterMap values = dialog.Values();
   remembered.Set(doc.PathName(), values);
-  std::map<std::string, std::string> given;
-  for (auto it = values.begin(); it != values.end(); ++it)
-    given[it.key().toStdString()] = it.value().toLocal8Bit().toStdString();
-  SetParameterValues(std::move(given));
+  GiveParameterValues(values);
   return true;
 }
 

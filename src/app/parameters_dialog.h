@@ -49,7 +49,9 @@ class ParametersDialog : public QDialog {
 // the run may go on (the script has none, a PARAM line is wrong and the run
 // will say so, or OK was chosen), with the values chosen given for it.
 // `fromMenu`: Execute > Parameters..., which says so when there are none and
-// does not run then.
-bool AskParameters(QWidget* parent, const COmbrixDoc& doc, ParameterValues& remembered, bool fromMenu);
+// does not run then. `tried`, when given, gets the values each time a field
+// changes, so that a result can follow them.
+bool AskParameters(QWidget* parent, const COmbrixDoc& doc, ParameterValues& remembered, bool fromMenu,
+                   const std::function<void(const ParameterMap&)>& tried = {});
 
 }  // namespace ombrix

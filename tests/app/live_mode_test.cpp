@@ -4,10 +4,13 @@
 // mark their line.
 #include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -19,6 +22,7 @@
 #include "app_test_support.h"
 #include "engine/run_state.h"
 #include "platform/qt/preview_window.h"
+#include <functional>
 
 namespace ombrix::app_test {
 
@@ -41,6 +45,19 @@ PreviewWindow* WindowTitled(const QString& title) {
 }
 
 QRgb TopLeftPixel(PreviewWindow* window) { return window->viewport()->grab().toImage().pixel(0, 0); }
+
+// Runs `act` on the modal dialog once it is up, from inside its own loop.
+void WhenTheDialogOpens(std::function<void(QDialog&)> act) {
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, [poll, act] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible()) return;
+    poll->stop();
+    poll->deleteLater();
+    act(*dialog);
+  });
+  poll->start(5);
+}
 
 // Places the cursor right after the first occurrence of `text`.
 void PutCursorAfter(COmbrixView& view, const QString& text) {
@@ -113,18 +130,50 @@ class LiveModeTest : public QObject {
     QCOMPARE(finished.count(), 2);
   }
 
-  void AParameterChangeRunsAtOnce() {
+  void MovingAParameterSliderRunsAtOnceAndOkKeepsTheValue() {
     Editor editor;
     LiveMode& live = *editor.Frame().Live();
     QSignalSpy finished(&live, &LiveMode::Finished);
-    editor.View().setPlainText(ColourScript(QStringLiteral("10")));
+    editor.View().setPlainText(QStringLiteral("PARAM float red = 10, 0, 255, \"Red\"\n") +
+                               ColourScript(QStringLiteral("red")));
     live.ToggleAction()->trigger();
     QVERIFY(finished.wait(5000));
-    QElapsedTimer took;
-    took.start();
-    live.ParametersChanged();
+    PreviewWindow* window = WindowTitled(QStringLiteral("Result"));
+    QVERIFY(window);
+    QCOMPARE(TopLeftPixel(window), qRgb(10, 0, 0));
+
+    qint64 took = -1;
+    QRgb moved = 0;
+    WhenTheDialogOpens([&](QDialog& dialog) {
+      auto* slider = dialog.findChild<QSlider*>();
+      QVERIFY(slider);
+      const qsizetype before = finished.count();
+      QElapsedTimer clock;
+      clock.start();
+      QTest::keyClick(slider, Qt::Key_End);
+      QTRY_VERIFY_WITH_TIMEOUT(finished.count() > before, 5000);
+      took = clock.elapsed();
+      moved = TopLeftPixel(window);
+      QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    editor.Trigger(ID_EXECUTE_PARAMETERS);
+    QCOMPARE(moved, qRgb(255, 0, 0));
+    QVERIFY2(took >= 0 && took < 250, qPrintable(QString::number(took)));  // not held back like typing
     QVERIFY(finished.wait(5000));
-    QVERIFY2(took.elapsed() < 250, "not held back like typing");
+    QCOMPARE(TopLeftPixel(window), qRgb(255, 0, 0));
+    QVERIFY(!editor.Frame().Output()->Text().contains(QStringLiteral("Running Untitled")));  // no normal Run
+
+    // Cancel goes back to the value kept.
+    WhenTheDialogOpens([&](QDialog& dialog) {
+      const qsizetype before = finished.count();
+      QTest::keyClick(dialog.findChild<QSlider*>(), Qt::Key_Home);
+      QTRY_VERIFY_WITH_TIMEOUT(finished.count() > before, 5000);
+      QCOMPARE(TopLeftPixel(window), qRgb(0, 0, 0));
+      QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    });
+    editor.Trigger(ID_EXECUTE_PARAMETERS);
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(TopLeftPixel(window), qRgb(255, 0, 0));
   }
 
   void ALiveRunChangesNothingOutsideTheProgram() {
