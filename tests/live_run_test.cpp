@@ -364,6 +364,25 @@ TEST_F(LiveRunTest, StopEndsTheRunAtOnceAndSaysSo) {
   EXPECT_FALSE(RunningFlag);
 }
 
+// The last drain of a run comes after the executor has let RunningFlag down.
+TEST_F(LiveRunTest, NoLiveRunBeginsWhileAnotherRunWindsUp) {
+  class DrainingPlatform : public WindowPlatform {
+   public:
+    LiveSession* session = nullptr;
+    std::vector<bool> ran;
+    void DrainEvents() override {
+      std::string text = "float x";
+      ran.push_back(session->Run(text.data(), 1).ran);
+    }
+  } draining;
+  LiveSession session([](const std::string&) {});
+  draining.session = &session;
+  const test::RunResult run = test::RunOn(draining, test::Script({"float x", "x = 1"}));
+  EXPECT_EQ(run.message, "End");
+  ASSERT_FALSE(draining.ran.empty());
+  EXPECT_EQ(draining.ran, std::vector<bool>(draining.ran.size(), false));
+}
+
 TEST_F(LiveRunTest, BreakpointsAreIgnored) {
   int calls = 0;
   SetInstructionHook([&](int32_t) { ++calls; });

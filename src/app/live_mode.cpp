@@ -11,6 +11,7 @@
 #include "app/run_arguments.h"
 #include "engine/named_list.h"
 #include "engine/run_state.h"
+#include "run/run_script.h"
 
 namespace ombrix {
 
@@ -121,7 +122,7 @@ unsigned LiveMode::Reduction() const {
 
 void LiveMode::RunNow() {
   if (!IsOn()) return;
-  if (RunningFlag) {
+  if (ScriptRunActive()) {
     // A live run winds up after its stop, a normal Run in its own time.
     Stop();
     Schedule(kBusyRetryMs);

@@ -12,7 +12,7 @@ LiveSession::LiveSession(LivePlatform::Output output) : platform_(std::move(outp
 
 LiveRunResult LiveSession::Run(char* text, unsigned reduction) {
   LiveRunResult result;
-  if (RunningFlag) return result;
+  if (ScriptRunActive()) return result;
   result.ran = true;
   result.reduction = reduction;
   Platform& before = CurrentPlatform();

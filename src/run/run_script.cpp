@@ -18,6 +18,8 @@ namespace ombrix {
 
 namespace {
 
+bool runActive = false;
+
 void ReleasePayload(NamedNode* node) {
   if (!node->ownsPayload) return;
   // Image results hold a reference of their own until the run ends.
@@ -49,6 +51,7 @@ unsigned CompileAndRun(char* text, std::string* finalMessage, std::string* listi
     return 0;
   }
   RunningFlag = true;
+  runActive = true;
   InstallImageValues();
   ResetRunState();
 
@@ -75,11 +78,14 @@ unsigned CompileAndRun(char* text, std::string* finalMessage, std::string* listi
   ClearList(CallList);
   ClearList(FunctionList);
   RunningFlag = false;
+  runActive = false;
   if (ExitFlag) platform.RequestClose();
   return line;
 }
 
 }  // namespace
+
+bool ScriptRunActive() { return runActive; }
 
 unsigned RunScript(char* text, std::string* finalMessage) { return CompileAndRun(text, finalMessage, nullptr); }
 

@@ -14,6 +14,11 @@ namespace ombrix {
 // and nothing is shown.
 unsigned RunScript(char* text, std::string* finalMessage = nullptr);
 
+// True from the start of RunScript (or ListScript) until it returns.
+// RunningFlag goes down before that, when the executor stops and the run
+// drains the message queue a last time; a run must not begin in that drain.
+bool ScriptRunActive();
+
 // Compiles `text` as RunScript does but lists the compiled table
 // (DisassembleTable) in `listing` instead of running it; a compile message is
 // shown or handed back as by RunScript (nothing when the compile succeeds).

@@ -337,7 +337,7 @@ class LiveModeTest : public QObject {
     });
     live.ToggleAction()->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(output), 10000);
-    QVERIFY(editor.Platform().messages.isEmpty());
+    QVERIFY2(editor.Platform().messages.isEmpty(), qPrintable(editor.Platform().messages.join(QLatin1Char('|'))));
   }
 
   void ALiveSizeGivesReducedImages() {
