@@ -14,6 +14,7 @@
 //   ForNext         P P OpAdd P OpLessEqual OpJumpIfTrue   (NEXT)
 //   GetPixelAssign  P P P OpGetPixel OpAssign
 //   GetPixelAt      P P P op P P op OpGetPixel OpAssign    (computed coordinates)
+//   GetPixelAtMod   the same with two MODs
 //   SetPixel        P P P P OpSetPixel
 //   and, for every operator of kFusedOperators, its forms:
 //   PushPush        P P op
@@ -49,6 +50,7 @@ namespace ombrix {
   X(ForNext, 6)               \
   X(GetPixelAssign, 5)        \
   X(GetPixelAt, 9)            \
+  X(GetPixelAtMod, 9)         \
   X(SetPixel, 5)
 
 #define OMBRIX_FUSED_OPERATORS(X) X(Add) OMBRIX_BINARY_OPERATORS(X)
