@@ -2,11 +2,13 @@
 // the nearest-colour search and colour-table bounds.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "image/create_image.h"
+#include "image/nearest_colour.h"
 #include "image/pixel_access.h"
 #include "image_test_support.h"
 #include "test_support.h"
@@ -122,6 +124,34 @@ TEST_F(PixelTest, OneBitPixelsAreBlackOrWhiteByTheFirstEntry) {
   WriteTableEntry(image, 0, 0);
   image.palette[3] = 1;
   EXPECT_EQ(ReadPixelColour(image, 1, 0), 0u);
+}
+
+// Remembered answers are the answers of a full search, for colours that share
+// a slot too, and follow every change of the table.
+TEST_F(PixelTest, RememberedNearestEntriesAreThoseOfAFullSearch) {
+  Make(1, 1, 8);
+  uint32_t seed = 12345;
+  const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8 & 0xFFFFFF; };
+  const auto fullSearch = [&](uint32_t rgb) {
+    uint32_t best = 0, smallest = UINT32_MAX;
+    for (int i = 0; i < 256; ++i) {
+      const uint32_t entry = ReadTableEntry(image, i);
+      uint32_t distance = 0;
+      for (int shift : {0, 8, 16})
+        distance += static_cast<uint32_t>(std::abs(static_cast<int>(entry >> shift & 0xFF) - static_cast<int>(rgb >> shift & 0xFF)));
+      if (distance < smallest) smallest = distance, best = static_cast<uint32_t>(i);
+    }
+    return best;
+  };
+  for (int i = 0; i < 256; ++i) WriteTableEntry(image, i, next());
+  for (int round = 0; round < 3; ++round) {
+    std::vector<uint32_t> colours;
+    for (int i = 0; i < 3000; ++i) colours.push_back(next());
+    for (int pass = 0; pass < 2; ++pass)
+      for (uint32_t rgb : colours) ASSERT_EQ(NearestTableEntry(image, rgb), fullSearch(rgb)) << rgb;
+    WriteTableEntry(image, round * 50, colours[round]);  // now an exact match of a remembered colour
+    ASSERT_EQ(NearestTableEntry(image, colours[round]), fullSearch(colours[round]));
+  }
 }
 
 TEST_F(PixelTest, IndexedPixelsTakeTheNearestEntryLowestIndexFirst) {

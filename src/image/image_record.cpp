@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "image/nearest_colour.h"
 #include "platform/platform.h"
 
 namespace ombrix {
@@ -37,6 +38,7 @@ void ReleaseImage(ImageRecord& image) {
   ImageBlock* block = image.memory;
   if (block && --block->references == 0) {
     if (block->preview) CurrentPlatform().DestroyPreview(block->preview);
+    FreeNearestEntries(block);
     std::free(block->bytes);
     std::free(block);
   }

@@ -28,11 +28,14 @@ static_assert(sizeof(BitmapInfoHeader) == 40, "the header is stored byte for byt
 // The storage behind one image. Several variables may name the same block after
 // `A = B`; the reference count makes the last of them release it, and the
 // preview window lives here so that every name shows and releases one window.
+struct NearestEntries;  // nearest_colour.cpp
+
 struct ImageBlock {
   uint8_t* bytes;       // zero-filled when allocated
   size_t size;
   int references;
   PreviewWindow* preview;
+  NearestEntries* nearest;  // colours SETPIXEL has looked up in the table, or null
 };
 
 // Lives inside a zero-filled payload: all fields zero means "no image".

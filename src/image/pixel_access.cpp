@@ -7,6 +7,7 @@
 #include "engine/colour_models.h"
 #include "image/byte_order.h"
 #include "image/dib_layout.h"
+#include "image/nearest_colour.h"
 #include "image/pixel_masks.h"
 
 namespace ombrix {
@@ -14,7 +15,6 @@ namespace ombrix {
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr uint32_t kMaxTableEntries = 256;  // of an 8-bit image
 
 int NibbleShift(uint32_t column) { return column % 2 ? 0 : 4; }
 
@@ -140,32 +140,10 @@ uint32_t ReadTableEntry(const ImageRecord& image, int32_t index) {
 void WriteTableEntry(const ImageRecord& image, int32_t index, uint32_t rgb) {
   if (index < 0 || static_cast<uint32_t>(index) >= UsableTableEntries(image)) return;
   uint8_t* entry = Entry(image, static_cast<uint32_t>(index));
+  ForgetNearestEntries(image.memory);
   entry[0] = static_cast<uint8_t>(Component(rgb, 2));
   entry[1] = static_cast<uint8_t>(Component(rgb, 1));
   entry[2] = static_cast<uint8_t>(Component(rgb, 0));
-}
-
-// All distances first, in a loop without exits that the compiler vectorises,
-// then the first smallest: the lowest index at the smallest distance, which is
-// also the first at distance 0.
-uint32_t NearestTableEntry(const ImageRecord& image, uint32_t rgb) {
-  const uint32_t entries = std::min<uint32_t>(UsableTableEntries(image), kMaxTableEntries);
-  if (entries == 0) return 0;
-  const int red = static_cast<int>(Component(rgb, 0));
-  const int green = static_cast<int>(Component(rgb, 1));
-  const int blue = static_cast<int>(Component(rgb, 2));
-  uint16_t distances[kMaxTableEntries];
-  uint16_t smallest = UINT16_MAX;
-  for (uint32_t i = 0; i < entries; ++i) {
-    const uint8_t* entry = Entry(image, i);
-    const auto distance = static_cast<uint16_t>(std::abs(entry[0] - blue) + std::abs(entry[1] - green) +
-                                                std::abs(entry[2] - red));
-    distances[i] = distance;
-    smallest = std::min(smallest, distance);
-  }
-  uint32_t best = 0;
-  while (distances[best] != smallest) ++best;
-  return best;
 }
 
 }  // namespace ombrix

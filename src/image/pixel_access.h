@@ -62,7 +62,4 @@ void WritePixelAlpha(const ImageRecord& image, uint32_t x, uint32_t y, uint32_t 
 uint32_t ReadTableEntry(const ImageRecord& image, int32_t index);
 void WriteTableEntry(const ImageRecord& image, int32_t index, uint32_t rgb);
 
-// The lowest index at the smallest distance |dr| + |dg| + |db|.
-uint32_t NearestTableEntry(const ImageRecord& image, uint32_t rgb);
-
 }  // namespace ombrix

@@ -132,16 +132,20 @@ class PreviewWindowTest : public QObject {
     QCOMPARE(QColor(shown.pixel(0, kHeight)), QColor(Qt::white));
   }
 
-  // The refresh paints before ShowPreview returns, without any event handled.
-  void RefreshIsSynchronous() {
+  // A refresh marks the window for painting: the next drain of events paints
+  // it, from the pixels as they are then.
+  void RefreshPaintsAtTheNextDrain() {
     TestImage image(8, 8, 24);
     ombrix::ImageRecord& record = image.Record();
-    record.memory->preview = platform_.ShowPreview(nullptr, record, "sync", 0, 0, 50, 50);
+    record.memory->preview = platform_.ShowPreview(nullptr, record, "later", 0, 0, 50, 50);
     QCoreApplication::processEvents();
+    QWidget* viewport = record.memory->preview->viewport();
     image.SetPixel(3, 4, 0x00FF00);
     platform_.ShowPreview(record.memory->preview, record, "", 0, 0, 0, 0);
-    QCOMPARE(QColor(ombrix::qt_test::OnScreen(record.memory->preview->viewport()).pixel(3, 4)),
-             QColor(Qt::green));
+    QCOMPARE(QColor(ombrix::qt_test::OnScreen(viewport).pixel(3, 4)), QColor(Qt::black));
+    image.SetPixel(3, 4, 0x0000FF);
+    QCoreApplication::processEvents();
+    QCOMPARE(QColor(ombrix::qt_test::OnScreen(viewport).pixel(3, 4)), QColor(Qt::blue));
   }
 
   void UserCannotCloseIt() {

@@ -75,7 +75,9 @@ void PreviewWindow::Refresh(const ImageRecord& image) {
     shown_.stride = image.stride;
   }
   UpdateScrollRanges();
-  viewport()->repaint();
+  // Painted at the next drain of events, from the pixels as they are then: a
+  // loop that previews every few lines pays for what the eye can see.
+  viewport()->update();
 }
 
 std::optional<DibPixels> PreviewWindow::Pixels() const {
