@@ -6,9 +6,11 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTextBlock>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include "app/line_number_area.h"
+#include "app/script_assist.h"
 #include "app/script_highlighter.h"
 #include "app/text_edits.h"
 
@@ -26,7 +28,7 @@ bool CarriesFiles(const QMimeData* data) { return data && data->hasUrls(); }
 
 }  // namespace
 
-COmbrixView::COmbrixView(QWidget* parent) : QPlainTextEdit(parent), lineNumberArea_(new LineNumberArea(this)) {
+COmbrixView::COmbrixView(QWidget* parent) : QPlainTextEdit(parent), lineNumberArea_(new LineNumberArea(this)), assist_(new ScriptAssist(this)) {
   setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   setLineWrapMode(QPlainTextEdit::NoWrap);
   new ScriptHighlighter(document());
@@ -155,6 +157,7 @@ void COmbrixView::changeEvent(QEvent* event) {
 // Return (Shift+Return too: a line separator inside a line has no form in
 // the script text) starts a new line indented as the current one.
 void COmbrixView::keyPressEvent(QKeyEvent* event) {
+  if (assist_->KeyBeforeEditor(event)) return;
   if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
       (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0) {
     QTextCursor cursor = textCursor();
@@ -164,6 +167,18 @@ void COmbrixView::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QPlainTextEdit::keyPressEvent(event);
+  assist_->KeyAfterEditor(event);
+}
+
+bool COmbrixView::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QString text = assist_->HoverText(viewport()->mapFrom(this, help->pos()));
+    if (text.isEmpty()) QToolTip::hideText();
+    else QToolTip::showText(help->globalPos(), text, this);
+    return true;
+  }
+  return QPlainTextEdit::event(event);
 }
 
 // A plain text edit zooms with Ctrl and the wheel only when read-only.

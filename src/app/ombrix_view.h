@@ -9,6 +9,7 @@
 namespace ombrix {
 
 class LineNumberArea;
+class ScriptAssist;
 
 class COmbrixView : public QPlainTextEdit {
   Q_OBJECT
@@ -46,12 +47,15 @@ class COmbrixView : public QPlainTextEdit {
  public:
   void ZoomBy(int steps) { SetZoomSteps(zoomSteps_ + steps); }
 
+  ScriptAssist* Assist() const { return assist_; }
+
   int LineNumberAreaWidth() const;
   void PaintLineNumbers(QPaintEvent* event);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -65,6 +69,7 @@ class COmbrixView : public QPlainTextEdit {
   void UpdateHighlights();
 
   LineNumberArea* lineNumberArea_;
+  ScriptAssist* assist_;
   unsigned markedLine_ = 0;
   QString markMessage_;
   int zoomSteps_ = 0;

@@ -1,5 +1,6 @@
 #include "app/script_highlighter.h"
 
+#include "app/script_words.h"
 #include "compiler/keywords.h"
 
 namespace ombrix {
@@ -27,6 +28,8 @@ ScriptHighlighter::ScriptHighlighter(QTextDocument* document)
       string_(Format(QColor(0xa3, 0x15, 0x15))),
       number_(Format(QColor(0x09, 0x86, 0x58))),
       comment_(Format(QColor(0x00, 0x80, 0x00), false, true)) {
+  warning_.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+  warning_.setUnderlineColor(QColor(0xe0, 0x80, 0x00));
   for (const Keyword* k = KeywordTable; k->code; ++k)
     words_.insert(QString::fromLatin1(k->name).toUpper(), k->kind == KeywordClass::kMember);
 }
@@ -57,9 +60,13 @@ void ScriptHighlighter::highlightBlock(const QString& text) {
 }
 
 void ScriptHighlighter::FormatWord(const QString& text, qsizetype start, qsizetype length) {
-  const auto it = words_.constFind(text.mid(start, length).toUpper());
-  if (it == words_.constEnd()) return;
   const bool afterDot = start > 0 && text[start - 1] == QLatin1Char('.');
+  const auto it = words_.constFind(text.mid(start, length).toUpper());
+  if (it == words_.constEnd()) {
+    // A name the compiler reads as the keyword it begins with.
+    if (!afterDot && KeywordBegunWith(text.mid(start, length))) setFormat(start, length, warning_);
+    return;
+  }
   if (*it && afterDot) setFormat(start, length, member_);
   else if (!*it && !afterDot) setFormat(start, length, keyword_);
 }

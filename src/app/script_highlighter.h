@@ -1,4 +1,5 @@
-// Colours keywords, members, strings, numbers and comments of a script. Words
+// Colours keywords, members, strings, numbers and comments of a script, and
+// underlines names that begin with a keyword. Words
 // come from the compiler's own keyword table, so the two never drift apart.
 #pragma once
 
@@ -21,7 +22,7 @@ class ScriptHighlighter : public QSyntaxHighlighter {
   void FormatWord(const QString& text, qsizetype start, qsizetype length);
 
   QHash<QString, bool> words_;  // upper-case keyword -> is a member
-  QTextCharFormat keyword_, member_, string_, number_, comment_;
+  QTextCharFormat keyword_, member_, string_, number_, comment_, warning_;
 };
 
 }  // namespace ombrix
