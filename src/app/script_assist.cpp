@@ -130,8 +130,8 @@ QString ScriptAssist::HoverText(const QPoint& position) const {
   while (start > 0 && IsWordChar(line[start - 1])) --start;
   while (end < line.size() && IsWordChar(line[end])) ++end;
   const QString word = line.mid(start, end - start);
-  if (!word.isEmpty() && IsCode(line, start) && (start == 0 || line[start - 1] != QLatin1Char('.')))
-    if (const Keyword* keyword = KeywordBegunWith(word)) return KeywordPrefixWarning(word, *keyword);
+  if (!word.isEmpty() && IsCode(line, start))
+    if (const Keyword* keyword = KeywordReadAt(line, start, end)) return KeywordPrefixWarning(word, *keyword);
   const QString grouped = LeftToRightGrouping(line);
   return grouped.isEmpty() ? QString() : QStringLiteral("Read from left to right: ") + grouped;
 }

@@ -64,7 +64,7 @@ void ScriptHighlighter::FormatWord(const QString& text, qsizetype start, qsizety
   const auto it = words_.constFind(text.mid(start, length).toUpper());
   if (it == words_.constEnd()) {
     // A name the compiler reads as the keyword it begins with.
-    if (!afterDot && KeywordBegunWith(text.mid(start, length))) setFormat(start, length, warning_);
+    if (KeywordReadAt(text, start, start + length)) setFormat(start, length, warning_);
     return;
   }
   if (*it && afterDot) setFormat(start, length, member_);

@@ -1,5 +1,5 @@
 // Colours keywords, members, strings, numbers and comments of a script, and
-// underlines names that begin with a keyword. Words
+// underlines called names that begin with a keyword. Words
 // come from the compiler's own keyword table, so the two never drift apart.
 #pragma once
 

@@ -98,11 +98,18 @@ const Keyword* KeywordBegunWith(const QString& word) {
   return nullptr;
 }
 
+const Keyword* KeywordReadAt(const QString& line, qsizetype start, qsizetype end) {
+  if (start > 0 && line[start - 1] == QLatin1Char('.')) return nullptr;
+  qsizetype next = end;
+  while (next < line.size() && line[next] == QLatin1Char(' ')) ++next;
+  if (next >= line.size() || line[next] != QLatin1Char('(')) return nullptr;
+  return KeywordBegunWith(line.mid(start, end - start));
+}
+
 QString KeywordPrefixWarning(const QString& word, const Keyword& keyword) {
-  const QString name = NameOf(keyword);
-  return QStringLiteral("Warning: '%1' begins with the keyword %2 and is read as %2 followed by '%3'. "
+  return QStringLiteral("Warning: '%1' begins with the keyword %2, so '%1(' is read as %2. "
                         "Give it a name that does not begin with a keyword.")
-      .arg(word, name.toUpper(), word.mid(name.size()));
+      .arg(word, QString::fromLatin1(keyword.name).toUpper());
 }
 
 const Keyword* CallAt(const QString& line, int column) {

@@ -26,6 +26,11 @@ const Keyword* BuiltinNamed(const QString& word);
 // The keyword a longer `word` begins with and so is read as (`Format` is
 // FOR), or null; members, and words that are a keyword, give null.
 const Keyword* KeywordBegunWith(const QString& word);
+// The keyword the word from `start` to `end` of `line` is read as: a name
+// called with "(" that begins with a keyword (a FUNCTION `Format(x)` is
+// FOR), where variables, which the compiler looks up first, are not
+// concerned; null for any other word.
+const Keyword* KeywordReadAt(const QString& line, qsizetype start, qsizetype end);
 // The warning shown for such a word.
 QString KeywordPrefixWarning(const QString& word, const Keyword& keyword);
 

@@ -121,9 +121,10 @@ class AssistTest : public QObject {
     }
   }
 
+  // Called names only: a variable is looked up before the keywords.
   void AWarnedNameIsUnderlinedAndExplained() {
     Editor editor;
-    Focus(editor, QStringLiteral("float Format\nFormat = 2\nDspMes(\"Format\") ' Format"));
+    Focus(editor, QStringLiteral("FUNCTION Format (x)\nFormat(2)\nx = Format\nDspMes(\"Format(\") ' Format(\ny = p.Format()"));
     const QTextBlock second = editor.View().document()->findBlockByNumber(1);
     QList<QString> underlined;
     for (QTextBlock block = editor.View().document()->begin(); block.isValid(); block = block.next())
@@ -132,9 +133,9 @@ class AssistTest : public QObject {
           underlined << QStringLiteral("%1:%2").arg(block.blockNumber()).arg(block.text().mid(range.start, range.length));
     QCOMPARE(underlined, QList<QString>({"0:Format", "1:Format"}));
     QCOMPARE(HoverOver(editor, 1, 2),
-             QStringLiteral("Warning: 'Format' begins with the keyword FOR and is read as FOR followed by 'mat'. "
+             QStringLiteral("Warning: 'Format' begins with the keyword FOR, so 'Format(' is read as FOR. "
                             "Give it a name that does not begin with a keyword."));
-    QCOMPARE(second.text(), QStringLiteral("Format = 2"));
+    QCOMPARE(second.text(), QStringLiteral("Format(2)"));
   }
 
   void HoverShowsTheGrouping() {
