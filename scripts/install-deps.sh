@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(cmake make g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
           libbenchmark-dev qt6-base-dev xvfb xauth
-          dpkg-dev lintian desktop-file-utils man-db parallel pkg-config
+          dpkg-dev lintian desktop-file-utils man-db file parallel pkg-config
           libspng-dev libturbojpeg0-dev libtiff-dev libwebp-dev
           imagemagick python3-pil)
 
