@@ -4,6 +4,7 @@
 // precision first; the left one is used as read.
 #include <cmath>
 
+#include "engine/arguments.h"
 #include "engine/handlers.h"
 #include "engine/operator_math.h"
 #include "engine/values.h"
@@ -15,17 +16,11 @@ namespace {
 
 uint32_t randomState = 1;  // lives for the process, across runs
 
-inline void PushResult(double value) {
-  NamedNode* result = CurrentOperand().node;
-  StoreFloat(result, value);
-  PushNode(result);
-}
-
 inline uint32_t PopUnsigned() { return static_cast<uint32_t>(Truncate(PopNumber())); }
 
 template <double (*F)(double)>
 void Unary() {
-  PushResult(F(PopNumber()));
+  PushNumber(F(PopNumber()));
 }
 
 // Takes two values, the right one first: read in place when the stack holds
@@ -51,7 +46,7 @@ void Binary() {
     ReportError("Error: Division by zero");
     result = 0;
   }
-  PushResult(result);
+  PushNumber(result);
 }
 
 }  // namespace
@@ -79,8 +74,8 @@ void OpAdd() {
 OMBRIX_BINARY_OPERATORS(OMBRIX_BINARY_HANDLER)
 #undef OMBRIX_BINARY_HANDLER
 
-void OpNot() { PushResult(PopNumber() == 0 ? 1.0 : 0.0); }
-void OpInt() { PushResult(PopUnsigned()); }
+void OpNot() { PushNumber(PopNumber() == 0 ? 1.0 : 0.0); }
+void OpInt() { PushNumber(PopUnsigned()); }
 
 void OpSin() { Unary<std::sin>(); }
 void OpAsin() { Unary<std::asin>(); }
@@ -102,11 +97,11 @@ void OpRand() {
   randomState = randomState * 214013u + 2531011u;
   const float drawn = static_cast<float>(randomState >> 16 & 0x7FFF);
   const double bound = PopNumber();
-  PushResult(bound * drawn * static_cast<double>(3.0518509e-05f));
+  PushNumber(bound * drawn * static_cast<double>(3.0518509e-05f));
 }
 
 void OpSrand() { randomState = static_cast<uint32_t>(Truncate(PopNumber()) % 32767); }
 
-void OpGetTickCount() { PushResult(TickCount()); }
+void OpGetTickCount() { PushNumber(TickCount()); }
 
 }  // namespace ombrix
