@@ -15,10 +15,10 @@ cmake --build "$build" -j "$(nproc)" > /dev/null
 seed() {  # target -> seed folder
   local target=$1 dir=$work/$1
   mkdir -p "$dir"
-  cp "$root/fuzz/regressions/$target"/* "$dir"/ 2>/dev/null || true
+  cp "$root/fuzz/regressions/$target"/* "$root/fuzz/seeds/$target"/* "$dir"/ 2>/dev/null || true
   case $target in
     fuzz_script) cp "$root"/examples/*.bas "$dir"/ ;;
-    fuzz_bmp)
+    fuzz_image)
       local suite=${OMBRIX_BMPSUITE:-$root/../shared/bmpsuite}
       [ -d "$suite" ] && find "$suite" -name '*.bmp' -exec cp {} "$dir"/ \; ;;
   esac

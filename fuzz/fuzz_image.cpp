@@ -1,6 +1,7 @@
-// Any bytes as a BMP file: loaded by a script that reads every pixel of (a
-// corner of) the image both ways, writes a few pixels and palette entries,
-// previews it and saves it.
+// Any bytes as an image file (the loader tells BMP, PNG, JPEG, TIFF and WebP
+// by content): loaded by a script that reads every pixel of (a corner of) the
+// image every way, writes a few pixels, alphas and palette entries, previews
+// it and saves it in a format chosen by the input's length.
 #include <unistd.h>
 
 #include <cstddef>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "engine/run_state.h"
@@ -20,7 +22,7 @@ namespace {
 const char* const kScript =
     "devcon i\n"
     "rgb c\n"
-    "float x,y,v,w,h\n"
+    "float x,y,v,a,w,h\n"
     "i=LoadImage(ClArg[1])\n"
     "w=MIN(i.Width,64)\n"
     "h=MIN(i.Height,64)\n"
@@ -28,20 +30,26 @@ const char* const kScript =
     "  For x=0 to w-1\n"
     "    c=GetPixel(i,x,y)\n"
     "    v=GetPixelVal(i,x,y)\n"
+    "    a=GetAlpha(i,x,y)\n"
     "  Next x\n"
     "Next y\n"
     "SetPixel(i,1,1,c)\n"
     "SetPixelVal(i,2,0,v+1)\n"
+    "if(i.BitCount=32)\n"
+    "  SetAlpha(i,0,1,a+1)\n"
+    "endif\n"
     "SetPalette(i,3,c)\n"
     "c=GetPalette(i,300)\n"
     "Preview(i,\"fuzz\",0,0)\n"
-    "if((i.Width*i.Height)<1000000)\n"  // huge ones would spend the run writing
+    "if((i.Width*i.Height)<250000)\n"  // huge ones would spend the run encoding
     "  SaveImage(i,ClArg[2])\n"
     "endif\n";
 
 // One scratch folder per process, so that parallel fuzzers do not meet; it
 // goes when the process ends. A plain array: it must outlive the exit handler.
-char scratch[] = "/tmp/ombrix-fuzz-bmp-XXXXXX";
+char scratch[] = "/tmp/ombrix-fuzz-image-XXXXXX";
+
+const char* const kOutputs[] = {"out.bmp", "out.png", "out.jpg", "out.tif", "out.webp"};
 
 const char* ScratchFolder() {
   static const bool made = [] {
@@ -56,15 +64,15 @@ const char* ScratchFolder() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string input = std::string(ScratchFolder()) + "/in.bmp";
-  const std::string output = std::string(ScratchFolder()) + "/out.bmp";
+  const std::string input = std::string(ScratchFolder()) + "/in";
+  const std::string output = std::string(ScratchFolder()) + "/" + kOutputs[size % std::size(kOutputs)];
   if (FILE* file = std::fopen(input.c_str(), "wb")) {
     std::fwrite(data, 1, size, file);
     std::fclose(file);
   }
   ombrix::fuzz::FuzzPlatform platform(/*drainBudget=*/1000);
   ombrix::SetPlatform(&platform);
-  ombrix::SetScriptArguments({"fuzz_bmp.bas", input, output});
+  ombrix::SetScriptArguments({"fuzz_image.bas", input, output});
   std::string text = ombrix::ToRunText(kScript);
   ombrix::RunScript(text.data(), nullptr);
   ombrix::SetPlatform(nullptr);
