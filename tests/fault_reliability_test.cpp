@@ -1,0 +1,272 @@
+// Loads that read only what the image needs, loads and saves that stop when
+// asked, and saves that leave no stray file and keep the file's identity.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utime.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fault_support.h"
+#include "image_test_support.h"
+#include "io/atomic_file.h"
+#include "test_support.h"
+
+namespace ombrix {
+namespace {
+
+using test::Bytes;
+using test::Script;
+using Clock = std::chrono::steady_clock;
+
+std::string LoadError(const std::string& name) { return "Error: Loading image '" + name + "'"; }
+std::string WriteError(const std::string& name) { return "Error: Writing image '" + name + "'"; }
+
+test::RunResult LoadAndShow(const std::string& name) {
+  return test::Run(Script({"DEVCON a", "a = LoadImage(\"" + name + "\")", "DspMes(a.Width, \"x\", a.Height)"}));
+}
+
+test::RunResult SaveNew(const std::string& name) {
+  return test::Run(Script({"DEVCON a", "a = CreateImage(20, 10, 24)", "SaveImage(a, ClArg[1])"}), {"save.bas", name});
+}
+
+// A 96 x 64 24-bit file.
+Bytes SmallBmp() {
+  test::BmpSpec spec;
+  spec.width = 96;
+  spec.height = 64;
+  spec.bitCount = 24;
+  spec.rows = test::PackRows(96, 64, 24, [](int x, int y) { return static_cast<uint32_t>(x * 3 + y); });
+  return test::MakeBmp(spec);
+}
+
+std::vector<std::string> Entries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class ReliabilityTest : public ::testing::Test {
+ protected:
+  test::ScratchFolder folder;
+};
+
+// Only the header and the rows are read: the rest of a 5 GB file is not.
+TEST_F(ReliabilityTest, ALoadReadsOnlyWhatTheImageNeeds) {
+  const std::string name = folder / "sparse.bmp";
+  test::WriteFileBytes(name, SmallBmp());
+  ASSERT_EQ(::truncate(name.c_str(), off_t{5} << 30), 0);
+  const test::ChildReport report = test::RunInChild([&] {
+    const long before = test::PeakResidentKib();
+    const auto run = LoadAndShow(name);
+    const long grown = test::PeakResidentKib() - before;
+    return test::Mismatch("message", run.message, "End") +
+           test::Mismatch("shown", run.messages.empty() ? "" : run.messages[0], "96x64") +
+           (grown > 64 * 1024 ? "grew by " + std::to_string(grown) + " KiB\n" : "");
+  });
+  EXPECT_EQ(report.failure, "");
+}
+
+// Streams that never end are refused at their header, without reading on.
+TEST_F(ReliabilityTest, NeverEndingStreamsAreRefusedAtOnce) {
+  for (const char* device : {"/dev/zero", "/dev/urandom"}) {
+    const test::ChildReport report = test::RunInChild(
+        [&] {
+          const long before = test::PeakResidentKib();
+          const auto started = Clock::now();
+          const auto run = LoadAndShow(device);
+          const long grown = test::PeakResidentKib() - before;
+          const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+          return test::Mismatch("message", run.message, LoadError(device)) +
+                 (grown > 64 * 1024 ? "grew by " + std::to_string(grown) + " KiB\n" : "") +
+                 (took > 1000 ? "took " + std::to_string(took) + " ms\n" : "");
+        },
+        false, 20);
+    EXPECT_EQ(report.failure, "") << device;
+  }
+}
+
+// A FIFO whose writer is open but sends nothing: the stop is seen while the
+// load waits.
+TEST_F(ReliabilityTest, ALoadWaitingForAStreamStops) {
+  const std::string fifo = folder / "idle.bmp";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const test::ChildReport report = test::RunInChild(
+      [&] {
+        // Open for reading and writing, a FIFO has its writer at once.
+        const int fd = ::open(fifo.c_str(), O_RDWR);
+        const Bytes file = SmallBmp();
+        const ssize_t ignored = ::write(fd, file.data(), 20);
+        (void)ignored;
+        std::thread writer([&] {
+          std::this_thread::sleep_for(std::chrono::seconds(3));
+          ::close(fd);
+        });
+        test::RecordingPlatform platform;
+        platform.stopAfterDrains = 0;
+        const auto started = Clock::now();
+        const auto run = test::RunOn(platform, Script({"DEVCON a", "a = LoadImage(\"" + fifo + "\")"}));
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+        writer.join();
+        return test::Mismatch("message", run.message, "Warning: Program stopped") +
+               (took > 1000 ? "took " + std::to_string(took) + " ms\n" : "");
+      },
+      false, 10);
+  EXPECT_EQ(report.failure, "");
+}
+
+TEST_F(ReliabilityTest, AStoppedWriteLeavesTheOldFileAndNoTemporary) {
+  const std::string name = folder / "kept.bmp";
+  test::WriteFileBytes(name, {'o', 'l', 'd'});
+  const Bytes big(size_t{200} << 20, 7);
+  std::string reason;
+  int asked = 0;
+  EXPECT_EQ(WriteFileAtomically(name, {{big.data(), big.size()}}, reason, [&] { return ++asked >= 2; }),
+            WriteStatus::kStopped);
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(test::ReadFileBytes(name), (Bytes{'o', 'l', 'd'}));
+  EXPECT_EQ(Entries(folder.path()), std::vector<std::string>{"kept.bmp"});
+}
+
+// Names up to the 255-byte limit save: the temporary name beside them is short.
+TEST_F(ReliabilityTest, TheLongestNamesSave) {
+  for (size_t length : {248, 255}) {
+    const std::string name = folder / (std::string(length - 4, 'n') + ".bmp");
+    EXPECT_EQ(SaveNew(name).message, "End") << length;
+    EXPECT_TRUE(std::filesystem::is_regular_file(name)) << length;
+  }
+}
+
+// A link is followed whether or not the file it names exists: the link stays.
+TEST_F(ReliabilityTest, LinksAreFollowedAliveOrDangling) {
+  const std::string real = folder / "real";
+  std::filesystem::create_directory(real);
+  std::filesystem::create_symlink("real/dangling.bmp", folder / "dangling.bmp");
+  std::filesystem::create_symlink(real + "/live.bmp", folder / "live.bmp");
+  test::WriteFileBytes(real + "/live.bmp", {'o', 'l', 'd'});
+  for (const char* link : {"dangling.bmp", "live.bmp"}) {
+    SCOPED_TRACE(link);
+    EXPECT_EQ(SaveNew(folder / link).message, "End");
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / link));
+    EXPECT_EQ(test::ReadFileBytes(real + "/" + link).size(), 54u + 60 * 10);
+  }
+  EXPECT_EQ(Entries(real), (std::vector<std::string>{"dangling.bmp", "live.bmp"}));
+}
+
+// Saving over another user's file as root keeps its owner and group.
+TEST_F(ReliabilityTest, TheOwnerOfAReplacedFileIsKept) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file away";
+  const std::string name = folder / "theirs.bmp";
+  test::WriteFileBytes(name, {'o', 'l', 'd'});
+  ASSERT_EQ(::chown(name.c_str(), test::kNormalUser, test::kNormalGroup), 0);
+  ASSERT_EQ(::chmod(name.c_str(), 0640), 0);
+  EXPECT_EQ(SaveNew(name).message, "End");
+  struct stat info;
+  ASSERT_EQ(::stat(name.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, test::kNormalUser);
+  EXPECT_EQ(info.st_gid, test::kNormalGroup);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_GT(info.st_size, 3);
+}
+
+// Temporary files of ours that a killed save left, older than a day and ours,
+// go at the next save into their folder; anything else stays.
+TEST_F(ReliabilityTest, StaleTemporariesOfOursAreRemoved) {
+  test::LendToNormalUser(folder.path());
+  const auto make = [&](const std::string& name, long ageSeconds) {
+    test::WriteFileBytes(folder / name, {'x'});
+    const struct utimbuf times{::time(nullptr) - ageSeconds, ::time(nullptr) - ageSeconds};
+    return ::utime((folder / name).c_str(), &times) == 0;
+  };
+  const bool root = ::geteuid() == 0;
+  if (root) make(".ombrix-dddddd.tmp", 2 * 86400);  // root's, not the saving user's
+  const test::ChildReport report = test::RunInChild(
+      [&] {
+        const bool made = make(".ombrix-aaaaaa.tmp", 2 * 86400) &&  // ours, stale
+                          make(".ombrix-bbbbbb.tmp", 3600) &&       // ours, recent: a save may be at work
+                          make(".ombrix-cccccc.tmp.keep", 2 * 86400) && make("other.tmp", 2 * 86400);
+        if (!made) return std::string("cannot make the files");
+        return test::Mismatch("message", SaveNew(folder / "new.bmp").message, "End");
+      },
+      true);
+  if (report.skipped) GTEST_SKIP() << report.failure;
+  EXPECT_EQ(report.failure, "");
+  std::vector<std::string> expected = {".ombrix-bbbbbb.tmp", ".ombrix-cccccc.tmp.keep", "new.bmp", "other.tmp"};
+  if (root) expected.insert(expected.begin() + 2, ".ombrix-dddddd.tmp");
+  EXPECT_EQ(Entries(folder.path()), expected);
+}
+
+// ombrix-run in a child: the signal arrives while a large image is being
+// saved; the run ends at once as for Ctrl+C and leaves no temporary file.
+class RunnerSignalTest : public ReliabilityTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RunnerSignalTest, ASignalDuringASaveStopsAtOnceAndLeavesNoTemporary) {
+  const std::string script = folder / "save.txt";
+  const std::string target = folder / "big.bmp";
+  std::ofstream(script) << "DEVCON a\nFLOAT i\na = CreateImage(8000, 8000, 24)\nFor i = 1 to 50\n"
+                        << "  SaveImage(a, \"" << target << "\")\nNext i\n";
+  const std::string errors = folder / "stderr.txt";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(fd, STDERR_FILENO);
+    ::execl(OMBRIX_RUN, OMBRIX_RUN, script.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  // Wait until a save is under way: its temporary file is there.
+  bool saving = false;
+  for (int i = 0; i < 2000 && !saving; ++i) {
+    for (const std::string& name : Entries(folder.path())) saving = saving || name.rfind(".ombrix-", 0) == 0;
+    if (!saving) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ::kill(child, GetParam());
+  const auto signalled = Clock::now();
+  int status = 0;
+  while (::waitpid(child, &status, WNOHANG) == 0 && Clock::now() - signalled < std::chrono::seconds(10))
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled).count();
+  if (!WIFEXITED(status) && !WIFSIGNALED(status)) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+  }
+  EXPECT_TRUE(saving);
+  EXPECT_LT(took, 1000);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const Bytes said = test::ReadFileBytes(errors);
+  EXPECT_EQ(std::string(said.begin(), said.end()), "Warning: Program stopped\n");
+  for (const std::string& name : Entries(folder.path())) EXPECT_NE(name.rfind(".ombrix-", 0), 0u) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, RunnerSignalTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP));
+
+// Past a file-size limit the write fails and says why; the process lives.
+TEST_F(ReliabilityTest, AFileSizeLimitFailsTheSaveWithItsReason) {
+  const std::string script = folder / "save.txt";
+  const std::string target = folder / "x.bmp";
+  std::ofstream(script) << "DEVCON a\na = CreateImage(200, 200, 24)\nSaveImage(a, \"" << target << "\")\n";
+  const std::string command = "ulimit -f 10; exec " + std::string(OMBRIX_RUN) + " " + script + " 2>&1";
+  std::string output;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char buffer[512];
+  while (size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, got);
+  const int status = ::pclose(pipe);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  EXPECT_EQ(output, script + ":3: " + WriteError(target) + "\nFile too large\n");
+  EXPECT_EQ(Entries(folder.path()), std::vector<std::string>{"save.txt"});
+}
+
+}  // namespace
+}  // namespace ombrix
