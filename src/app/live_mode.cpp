@@ -159,7 +159,13 @@ void LiveMode::Show(const LiveRunResult& result) {
     emit Status(QStringLiteral("Live: done in %1 s at %2").arg(seconds, 0, 'f', 2).arg(SizeName(result.reduction)));
   else
     emit Status(QStringLiteral("Live: ") + MessageWithLine(message, result.line));
-  if (!ended || !output_.isEmpty()) emit Logged(output_, message, result.line, seconds);
+  // The same texts at every keystroke or slider step would bury the rest of
+  // the log: a run is logged when it says something new.
+  const QStringList said = output_ + QStringList{message, QString::number(result.line)};
+  if ((!ended || !output_.isEmpty()) && said != lastLogged_) {
+    lastLogged_ = said;
+    emit Logged(output_, message, result.line, seconds);
+  }
   emit Finished();
 }
 

@@ -56,7 +56,8 @@ class LiveMode : public QObject {
 
  signals:
   // A live run has ended on its own with texts to show or an error (`message`
-  // empty after "End"), for the Output pane.
+  // empty after "End"), other than those of the last one logged, for the
+  // Output pane.
   void Logged(const QStringList& texts, const QString& message, unsigned line, double seconds);
   // For the status bar: how the last live run went.
   void Status(const QString& text);
@@ -84,6 +85,7 @@ class LiveMode : public QObject {
   LiveSession session_;
   LiveRunResult last_;
   QStringList output_;
+  QStringList lastLogged_;
   QStringList runOutput_;  // of the run under way
 };
 

@@ -288,6 +288,15 @@ class LiveModeTest : public QObject {
     QVERIFY(finished.wait(5000));
     QVERIFY(editor.Frame().Output()->Text().contains(QStringLiteral("Line 6: [0006] Error: Var not found")));
     QVERIFY(editor.Platform().messages.isEmpty());
+
+    // Saying the same again adds nothing.
+    for (int i = 0; i < 5; ++i) QTest::keyClick(&editor.View(), Qt::Key_Backspace);
+    QVERIFY(finished.wait(5000));
+    const QString again = editor.Frame().Output()->Text();
+    QCOMPARE(again.count(QStringLiteral("x is 4")), 2);  // before the error, and after it
+    QTest::keyClicks(&editor.View(), QStringLiteral(" "));
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(editor.Frame().Output()->Text(), again);
   }
 
   void AScriptTooLongToRunIsReportedAndTheLastResultStays() {
