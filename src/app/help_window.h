@@ -1,12 +1,18 @@
 // The help window: the language reference, docs/language.md, built into the
-// program as a resource.
+// program as a resource, with a list of its contents, a search field, and a
+// way to open it at a word (F1 in the editor). Esc closes it.
 #pragma once
 
-#include <QTextBrowser>
+#include <QWidget>
+
+class QLineEdit;
+class QListWidget;
+class QTextBrowser;
+class QTextDocument;
 
 namespace ombrix {
 
-class HelpWindow : public QTextBrowser {
+class HelpWindow : public QWidget {
   Q_OBJECT
 
  public:
@@ -15,6 +21,32 @@ class HelpWindow : public QTextBrowser {
 
   // The reference as Markdown text.
   static QString LanguageReference();
+
+  // Shows the part of the reference about `word`: the heading that names it,
+  // else the table row it begins, else its first mention; false when the
+  // reference does not have it (the window then stays where it was).
+  bool ShowTopic(const QString& word);
+  // Finds `text` after the current place, round the end; false when absent.
+  bool FindText(const QString& text);
+
+  QTextBrowser* Browser() const { return browser_; }
+  QListWidget* Contents() const { return contents_; }
+  QLineEdit* SearchField() const { return search_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void FillContents();
+  void ShowPosition(int position, int length);
+
+  QTextBrowser* browser_;
+  QListWidget* contents_;
+  QLineEdit* search_;
 };
+
+// Markdown tables write a "|" inside a cell as "\|"; the reference shows it
+// as the operator it is.
+void UnescapeTablePipes(QTextDocument* document);
 
 }  // namespace ombrix

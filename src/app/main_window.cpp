@@ -36,6 +36,7 @@
 #include "app/profile.h"
 #include "app/resources.h"
 #include "app/run_controller.h"
+#include "app/script_printing.h"
 #include "engine/named_list.h"
 #include "engine/run_state.h"
 #include "platform/qt/qt_platform.h"
@@ -50,6 +51,7 @@ const QString kMessageBoxesKey = QStringLiteral("MessagesInBoxes");
 const QString kGeometryKey = QStringLiteral("WindowGeometry");
 const QString kWindowStateKey = QStringLiteral("WindowState");
 const QString kZoomKey = QStringLiteral("EditorZoom");
+const QString kLineNumbersKey = QStringLiteral("PrintLineNumbers");
 constexpr int kIndicatorMilliseconds = 250;
 const int kIndicatorIds[3] = {ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
 
@@ -154,7 +156,7 @@ void CMainFrame::createActions() {
   on(ID_EXECUTE_PARAMETERS, &CMainFrame::OnExecuteParameters);
   on(ID_APP_ABOUT, &CMainFrame::OnAppAbout);
   on(ID_HELP_FINDER, &CMainFrame::OnHelpFinder);
-  on(ID_HELP, &CMainFrame::OnHelpFinder);
+  on(ID_HELP, &CMainFrame::OnHelp);
   connect(Action(ID_CONTEXT_HELP), &QAction::triggered, this, [] { QWhatsThis::enterWhatsThisMode(); });
 
   connect(Action(ID_EDIT_UNDO), &QAction::triggered, view_, &QPlainTextEdit::undo);
@@ -177,6 +179,7 @@ void CMainFrame::createActions() {
   connect(boxes, &QAction::toggled, this, [this](bool on) {
     if (platform_) platform_->SetMessagesInBoxes(on);
   });
+  Action(ID_FILE_PRINT_LINE_NUMBERS)->setCheckable(true);
   QAction* output = Action(ID_VIEW_OUTPUT);
   output->setCheckable(true);
   output->setChecked(true);
@@ -271,6 +274,7 @@ void CMainFrame::readSettings() {
   UpdateRecentFileMenu();
   Action(ID_EXECUTE_MESSAGE_BOXES)->setChecked(profile_.Value(kSettingsSection, kMessageBoxesKey) != QStringLiteral("0"));
   view_->SetZoomSteps(profile_.Value(kSettingsSection, kZoomKey).toInt());
+  Action(ID_FILE_PRINT_LINE_NUMBERS)->setChecked(profile_.Value(kSettingsSection, kLineNumbersKey) == QStringLiteral("1"));
   restoreGeometry(QByteArray::fromBase64(profile_.Value(kSettingsSection, kGeometryKey).toLatin1()));
   restoreState(QByteArray::fromBase64(profile_.Value(kSettingsSection, kWindowStateKey).toLatin1()));
 }
@@ -283,6 +287,7 @@ void CMainFrame::writeSettings() {
   profile_.SetValue(kSettingsSection, kMessageBoxesKey,
                     Action(ID_EXECUTE_MESSAGE_BOXES)->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
   profile_.SetValue(kSettingsSection, kZoomKey, QString::number(view_->ZoomSteps()));
+  profile_.SetValue(kSettingsSection, kLineNumbersKey, PrintsLineNumbers() ? QStringLiteral("1") : QStringLiteral("0"));
   if (isVisible()) {
     profile_.SetValue(kSettingsSection, kGeometryKey, QString::fromLatin1(saveGeometry().toBase64()));
     profile_.SetValue(kSettingsSection, kWindowStateKey, QString::fromLatin1(saveState().toBase64()));
@@ -331,7 +336,7 @@ bool CMainFrame::PrintDirect(const QString& printerName) {
     return false;
   }
   printer_ = std::make_unique<QPrinter>(printer, QPrinter::HighResolution);
-  view_->print(printer_.get());
+  PrintScript(*view_, printer_.get(), PrintsLineNumbers());
   return true;
 }
 
@@ -408,12 +413,15 @@ bool CMainFrame::OnFileSaveAs() {
 void CMainFrame::OnFilePrint() {
   QPrintDialog dialog(printer_.get(), this);
   if (view_->textCursor().hasSelection()) dialog.setOption(QAbstractPrintDialog::PrintSelection);
-  if (dialog.exec() == QDialog::Accepted) view_->print(printer_.get());
+  if (dialog.exec() == QDialog::Accepted) PrintScript(*view_, printer_.get(), PrintsLineNumbers());
 }
+
+bool CMainFrame::PrintsLineNumbers() const { return Action(ID_FILE_PRINT_LINE_NUMBERS)->isChecked(); }
 
 void CMainFrame::OnFilePrintPreview() {
   QPrintPreviewDialog preview(printer_.get(), this);
-  connect(&preview, &QPrintPreviewDialog::paintRequested, view_, &QPlainTextEdit::print);
+  connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+          [this](QPrinter* printer) { PrintScript(*view_, printer, PrintsLineNumbers()); });
   auto* pages = preview.findChild<QPrintPreviewWidget*>();
   if (pages && previewPages_ == 2) pages->setViewMode(QPrintPreviewWidget::FacingPagesView);
   preview.exec();
@@ -488,6 +496,13 @@ void CMainFrame::OnHelpFinder() {
   helpWindow_->show();
   helpWindow_->raise();
   helpWindow_->activateWindow();
+}
+
+// F1 in the editor opens the reference at the word under the cursor.
+void CMainFrame::OnHelp() {
+  const QString word = view_->hasFocus() ? view_->WordAtCursor() : QString();
+  OnHelpFinder();
+  helpWindow_->ShowTopic(word);
 }
 
 void CMainFrame::AddToRecentFiles(const QString& path) {

@@ -84,6 +84,7 @@ class CMainFrame : public QMainWindow {
   void OnFilePrint();
   void OnFilePrintPreview();
   void OnFilePrintSetup();
+  bool PrintsLineNumbers() const;
   void OnOpenRecentFile(int index);
   void OnRunScript();
   void OnExecuteArguments();
@@ -93,6 +94,7 @@ class CMainFrame : public QMainWindow {
   void LogRunMessage(const QString& text, bool warning);
   void OnAppAbout();
   void OnHelpFinder();
+  void OnHelp();
 
   bool FinishFileCommand(bool done, const QString& error);
   void AddToRecentFiles(const QString& path);

@@ -47,6 +47,18 @@ void COmbrixView::GoToLine(int line) {
   centerCursor();
 }
 
+QString COmbrixView::WordAtCursor() const {
+  QTextCursor cursor = textCursor();
+  const QString selected = cursor.selectedText();
+  if (!selected.isEmpty()) return selected.contains(QChar::ParagraphSeparator) ? QString() : selected.trimmed();
+  const QString line = cursor.block().text();
+  qsizetype start = cursor.positionInBlock(), end = start;
+  const auto inWord = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
+  while (start > 0 && inWord(line[start - 1])) --start;
+  while (end < line.size() && inWord(line[end])) ++end;
+  return line.mid(start, end - start);
+}
+
 void COmbrixView::ToggleComment() { ToggleLineComments(textCursor()); }
 
 void COmbrixView::SetZoomSteps(int steps) {

@@ -35,6 +35,8 @@ class COmbrixView : public QPlainTextEdit {
   // Puts the cursor at the start of script line `line` (1-based, kept within
   // the text's lines).
   void GoToLine(int line);
+  // The word the cursor is in or just after, or the selection within a line.
+  QString WordAtCursor() const;
   // Comments the selected lines in or out.
   void ToggleComment();
 

@@ -1,5 +1,6 @@
 #include "app/splash_dlg.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -25,12 +26,23 @@ CSplashDlg::CSplashDlg() : QDialog(nullptr, Qt::SplashScreen | Qt::FramelessWind
   AddText(this, QStringLiteral("Ombrix     Scripr driven image filter      ver 1.81"), du.Rect(39, 23, 173, 9));
 
   timer_ = startTimer(kShowMilliseconds);
+  QCoreApplication::instance()->installEventFilter(this);
   show();
 }
 
 void CSplashDlg::timerEvent(QTimerEvent* event) {
-  if (event->timerId() != timer_) return;
-  killTimer(timer_);
+  if (event->timerId() == timer_) Dismiss();
+}
+
+bool CSplashDlg::eventFilter(QObject*, QEvent* event) {
+  if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress) Dismiss();
+  return false;
+}
+
+void CSplashDlg::Dismiss() {
+  QCoreApplication::instance()->removeEventFilter(this);
+  if (timer_) killTimer(timer_);
+  timer_ = 0;
   done(1);
 }
 

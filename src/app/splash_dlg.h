@@ -1,5 +1,6 @@
 // The splash dialog 108: shown over the main window at start-up, hidden by its
-// own timer 8 seconds later and never shown again.
+// own timer 8 seconds later, or at once by a click or a key, and never shown
+// again.
 #pragma once
 
 #include <QDialog>
@@ -17,8 +18,12 @@ class CSplashDlg : public QDialog {
  protected:
   void timerEvent(QTimerEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  // A click or a key anywhere in the program, which still gets it.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void Dismiss();
+
   int timer_;
 };
 

@@ -47,7 +47,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(titles, QStringList({"&File", "&Edit", "E&xecute", "&View", "&Help"}));
     QCOMPARE(MenuTexts(MenuAt(editor.Frame(), 0)),
              QStringList({"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...", "-",
-                          "&Print...\tCtrl+P", "Print Pre&view", "P&rint Setup...", "-", "Recent File", "-",
+                          "&Print...\tCtrl+P", "Print Pre&view", "P&rint Setup...", "Print Line &Numbers", "-", "Recent File", "-",
                           "E&xit"}));
     QCOMPARE(MenuTexts(MenuAt(editor.Frame(), 1)),
              QStringList({"&Undo\tCtrl+Z", "&Redo\tCtrl+Y", "-", "Cu&t\tCtrl+X", "&Copy\tCtrl+C",
@@ -126,10 +126,10 @@ class MainWindowTest : public QObject {
       }
       QCOMPARE(editor.Frame().RecentFiles().Files(), paths.mid(0, 8));
       const QStringList menu = MenuTexts(MenuAt(editor.Frame(), 0));
-      QCOMPARE(menu.mid(9, 8).size(), 8);
-      QVERIFY(menu[9].startsWith(QStringLiteral("&1 ")) && menu[9].endsWith(QStringLiteral("s9.bas")));
-      QVERIFY(menu[16].startsWith(QStringLiteral("&8 ")) && menu[16].endsWith(QStringLiteral("s2.bas")));
-      QCOMPARE(menu[17], QStringLiteral("-"));
+      QCOMPARE(menu.mid(10, 8).size(), 8);
+      QVERIFY(menu[10].startsWith(QStringLiteral("&1 ")) && menu[10].endsWith(QStringLiteral("s9.bas")));
+      QVERIFY(menu[17].startsWith(QStringLiteral("&8 ")) && menu[17].endsWith(QStringLiteral("s2.bas")));
+      QCOMPARE(menu[18], QStringLiteral("-"));
     }
     const QString profile = QString::fromUtf8(ReadFile(Profile::DefaultPath()));
     QVERIFY(profile.startsWith(QStringLiteral("[Recent File List]\nFile1=") + paths[0] + QLatin1Char('\n')));
@@ -146,7 +146,7 @@ class MainWindowTest : public QObject {
     QVERIFY(editor.Frame().loadFile(path));
     QFile::remove(path);
     MessageBoxAnswer answer(QMessageBox::Ok);
-    MenuAt(editor.Frame(), 0)->actions().at(9)->trigger();
+    MenuAt(editor.Frame(), 0)->actions().at(10)->trigger();
     QVERIFY(editor.Frame().RecentFiles().Files().isEmpty());
     QVERIFY(MenuTexts(MenuAt(editor.Frame(), 0)).contains(QStringLiteral("Recent File")));
   }
