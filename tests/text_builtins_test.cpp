@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -67,12 +68,27 @@ TEST(ValTest, ReadsTheNumberAtTheStartInTheCLocale) {
   });
 }
 
+// A locale with a decimal comma for LC_NUMERIC: an installed one, or one
+// made for the test when the machine has none.
+bool UseCommaLocale(const test::TempDir& dir) {
+  for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8"})
+    if (std::setlocale(LC_NUMERIC, name)) return true;
+  const std::string made = "localedef -i de_DE -f UTF-8 " + dir.path() + "/de_DE.UTF-8 >/dev/null 2>&1";
+  if (std::system(made.c_str()) != 0) return false;
+  setenv("LOCPATH", dir.path().c_str(), 1);
+  const bool chosen = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+  unsetenv("LOCPATH");
+  return chosen;
+}
+
+// The editor runs in the user's locale (Qt sets it from the environment).
 TEST(ValTest, ReadsAFullStopWhateverTheProgramsLocale) {
-  const char* chosen = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
-  if (!chosen) chosen = std::setlocale(LC_NUMERIC, "fr_FR.UTF-8");
-  if (!chosen) GTEST_SKIP() << "no locale with a decimal comma is installed";
+  const test::TempDir dir;
+  if (!UseCommaLocale(dir)) GTEST_SKIP() << "no locale with a decimal comma could be had";
+  const double inLocale = std::strtod("1.5", nullptr);
   const std::string shown = Shown("VAL(\"1.5\")*2");
   std::setlocale(LC_NUMERIC, "C");
+  ASSERT_EQ(inLocale, 1.0) << "the locale reads a full stop: nothing to show";
   EXPECT_EQ(shown, "[3]");
 }
 
