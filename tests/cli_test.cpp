@@ -541,7 +541,7 @@ TEST_F(CliTest, SetGivesParametersTheirValuesBeforeTheRun) {
       {"level=300", "ombrix-run: --set level=300: level must be a number from 0 to 255\n"},
       {"level=abc", "ombrix-run: --set level=abc: level must be a number from 0 to 255\n"},
       {"gain=x", "ombrix-run: --set gain=x: gain must be a number\n"},
-      {"Level=1", "ombrix-run: --set Level=1: the script has no parameter Level\n"},
+      {"Level=1", "ombrix-run: --set Level=1: the script has no parameter Level (its parameters: level, out, gain)\n"},
       {"level", "ombrix-run: --set level: NAME=VALUE wanted\n"},
   };
   for (const Case& c : cases) {
@@ -560,6 +560,8 @@ TEST_F(CliTest, ParamsListsTheParametersOneALine) {
             "gain\tfloat\t1.5\t\t\n");
   EXPECT_EQ(listed.status, 0);
   EXPECT_EQ(RunCli({"--params", Write("none.txt", "DSPMES(1)")}).out, "");
+  EXPECT_EQ(RunCli({"--set", "x=1", Write("none.txt", "DSPMES(1)")}).err,
+            "ombrix-run: --set x=1: the script has no parameter x (its parameters: none)\n");
   const Finished broken = RunCli({"--params", Write("broken.txt", "FLOAT a\nPARAM float x = 9, 0, 1")});
   EXPECT_EQ(broken.status, 1);
   EXPECT_NE(broken.err.find("[0002] Error: PARAM default outside its range 'float x = 9, 0, 1'"), std::string::npos);

@@ -14,6 +14,13 @@ const ScriptParameter* Find(const std::vector<ScriptParameter>& parameters, cons
   return nullptr;
 }
 
+// "level, out", or "none".
+std::string Names(const std::vector<ScriptParameter>& parameters) {
+  std::string names;
+  for (const ScriptParameter& parameter : parameters) names += (names.empty() ? "" : ", ") + parameter.name;
+  return names.empty() ? "none" : names;
+}
+
 }  // namespace
 
 bool ListParameterLines(const std::string& text, std::string& lines, std::string& error, unsigned& line) {
@@ -37,7 +44,8 @@ bool GiveParameterValues(const std::string& text, const std::vector<std::string>
     const std::string name = setting.substr(0, equals), value = setting.substr(equals + 1);
     const ScriptParameter* parameter = Find(parameters, name);
     const std::string problem =
-        parameter ? ParameterValueError(*parameter, value) : "the script has no parameter " + name;
+        parameter ? ParameterValueError(*parameter, value)
+                  : "the script has no parameter " + name + " (its parameters: " + Names(parameters) + ")";
     if (!problem.empty()) {
       error = "--set " + setting + ": " + problem;
       return false;
