@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "app/dialog_layout.h"
+#include "platform/qt/dialog_flags.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/template_fonts.h"
 
@@ -11,7 +12,7 @@ namespace ombrix {
 
 // A caption with a close box, no other buttons: a modal frame.
 CAboutDlg::CAboutDlg(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    : QDialog(parent, kDialogFlags) {
   setWindowTitle(QStringLiteral("About Ombrix"));
   setFont(DialogFont());
   const DialogUnits du(font());

@@ -7,6 +7,7 @@
 #include "app/find_bar.h"
 #include "app/ombrix_view.h"
 #include "app/resources.h"
+#include "platform/qt/dialog_flags.h"
 
 namespace ombrix {
 
@@ -31,7 +32,7 @@ void ConnectEditCommands(const std::function<QAction*(int)>& action, COmbrixView
 }
 
 void AskGoToLine(COmbrixView* view, QWidget* parent) {
-  QInputDialog dialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  QInputDialog dialog(parent, kDialogFlags);
   dialog.setWindowTitle(QStringLiteral("Go To Line"));
   dialog.setLabelText(QStringLiteral("Line number (1 - %1):").arg(view->blockCount()));
   dialog.setInputMode(QInputDialog::IntInput);

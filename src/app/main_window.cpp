@@ -29,6 +29,7 @@
 #include "app/icons.h"
 #include "app/live_mode.h"
 #include "app/lock_keys.h"
+#include "app/message_boxes.h"
 #include "app/ombrix_doc.h"
 #include "app/ombrix_view.h"
 #include "app/output_pane.h"
@@ -39,6 +40,7 @@
 #include "app/script_printing.h"
 #include "engine/named_list.h"
 #include "engine/run_state.h"
+#include "platform/qt/dialog_flags.h"
 #include "platform/qt/qt_platform.h"
 
 namespace ombrix {
@@ -52,6 +54,7 @@ const QString kGeometryKey = QStringLiteral("WindowGeometry");
 const QString kWindowStateKey = QStringLiteral("WindowState");
 const QString kZoomKey = QStringLiteral("EditorZoom");
 const QString kLineNumbersKey = QStringLiteral("PrintLineNumbers");
+constexpr int kOutputLines = 7;
 constexpr int kIndicatorMilliseconds = 250;
 const int kIndicatorIds[3] = {ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
 
@@ -276,7 +279,9 @@ void CMainFrame::readSettings() {
   view_->SetZoomSteps(profile_.Value(kSettingsSection, kZoomKey).toInt());
   Action(ID_FILE_PRINT_LINE_NUMBERS)->setChecked(profile_.Value(kSettingsSection, kLineNumbersKey) == QStringLiteral("1"));
   restoreGeometry(QByteArray::fromBase64(profile_.Value(kSettingsSection, kGeometryKey).toLatin1()));
-  restoreState(QByteArray::fromBase64(profile_.Value(kSettingsSection, kWindowStateKey).toLatin1()));
+  // The Output pane starts a few lines high, under a script that keeps the room.
+  if (!restoreState(QByteArray::fromBase64(profile_.Value(kSettingsSection, kWindowStateKey).toLatin1())))
+    resizeDocks({output_}, {output_->fontMetrics().lineSpacing() * kOutputLines}, Qt::Vertical);
 }
 
 // Window geometry and layout are stored once the window has been shown, so a
@@ -320,9 +325,8 @@ bool CMainFrame::FinishFileCommand(bool done, const QString& error) {
 
 bool CMainFrame::maybeSave() {
   if (!doc_->IsModified()) return true;
-  const auto answer = QMessageBox::warning(this, ResourceString(AFX_IDS_APP_TITLE),
-                                           QStringLiteral("Save changes to %1?").arg(doc_->Title()),
-                                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  const auto answer = AskUser(this, QStringLiteral("Save changes to %1?").arg(doc_->Title()),
+                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
   if (answer == QMessageBox::Yes) return OnFileSave();
   return answer == QMessageBox::No;
 }
@@ -364,9 +368,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 }
 
 bool CMainFrame::AskToStopRun() {
-  return QMessageBox::warning(this, ResourceString(AFX_IDS_APP_TITLE),
-                              QStringLiteral("A script is running. Stop it and close?"),
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+  return AskUser(this, QStringLiteral("A script is running. Stop it and close?"), QMessageBox::Yes | QMessageBox::No,
+                 QMessageBox::No) == QMessageBox::Yes;
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
@@ -471,7 +474,7 @@ void CMainFrame::RunOrStop() {
 
 // ClArg[0] is the script's own path; the values set here follow it.
 void CMainFrame::OnExecuteArguments() {
-  QInputDialog dialog(this, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  QInputDialog dialog(this, kDialogFlags);
   dialog.setWindowTitle(QStringLiteral("Arguments"));
   dialog.setLabelText(QStringLiteral("Arguments of %1 (ClArg[1], ClArg[2], ...; quote those with blanks):")
                           .arg(doc_->Title()));
@@ -542,7 +545,7 @@ void CMainFrame::UpdateIndicators() {
 }
 
 void CMainFrame::ShowError(const QString& text) {
-  QMessageBox::warning(this, ResourceString(AFX_IDS_APP_TITLE), text);
+  AskUser(this, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 }  // namespace ombrix

@@ -49,6 +49,7 @@ MessageBoxAnswer::MessageBoxAnswer(QList<QMessageBox::StandardButton> buttons) {
     if (!box || !box->isVisible() || texts_.size() >= buttons.size()) return;
     const QMessageBox::StandardButton button = buttons[texts_.size()];
     texts_ << box->text();
+    flags_ = box->windowFlags();
     if (texts_.size() == buttons.size()) poll_.stop();
     box->button(button)->click();
   });

@@ -74,10 +74,13 @@ class MessageBoxAnswer {
   // The text of the last box answered; empty while none was.
   QString Text() const { return texts_.value(texts_.size() - 1); }
   const QStringList& Texts() const { return texts_; }
+  // The window flags of the last box answered.
+  Qt::WindowFlags Flags() const { return flags_; }
 
  private:
   QTimer poll_;
   QStringList texts_;
+  Qt::WindowFlags flags_;
 };
 
 QByteArray ReadFile(const QString& path);

@@ -170,6 +170,8 @@ class RunTest : public QObject {
     QTimer::singleShot(0, &editor.Frame(), [&] { editor.Frame().close(); });
     editor.Trigger(ID_EXECUTE_RUN);
     QCOMPARE(stop.Text(), QStringLiteral("A script is running. Stop it and close?"));
+    QVERIFY(!stop.Flags().testAnyFlags(Qt::WindowMinMaxButtonsHint));
+    QVERIFY(stop.Flags().testFlag(Qt::CustomizeWindowHint));
     QCOMPARE(editor.Platform().messages, Messages{"Error : Running program stopped"});
     QVERIFY(!editor.Frame().isVisible());
     QVERIFY(!RunningFlag);

@@ -22,6 +22,7 @@ class MessageBoxTest : public QObject {
     ombrix::QtPlatform platform(&owner);
     QString text, caption;
     int format = -1, icon = -1, buttons = -1, modality = -1;
+    Qt::WindowFlags flags;
     QWidget* parent = nullptr;
     const ombrix::qt_test::ModalAnswers answers([&](QWidget* modal) {
       auto* box = qobject_cast<QMessageBox*>(modal);
@@ -31,6 +32,7 @@ class MessageBoxTest : public QObject {
       icon = box->icon();
       buttons = box->standardButtons();
       modality = box->windowModality();
+      flags = box->windowFlags();
       parent = box->parentWidget();
       QTest::keyClick(box, Qt::Key_Return);
     });
@@ -42,17 +44,23 @@ class MessageBoxTest : public QObject {
     QCOMPARE(buttons, int(QMessageBox::Ok));
     QCOMPARE(modality, int(Qt::ApplicationModal));
     QCOMPARE(parent, &owner);
+    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint) && flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testAnyFlags(Qt::WindowMinMaxButtonsHint));
   }
 
+  // DSPMES has the information icon, errors and warnings the warning one.
   void DspMesReachesTheBox() {
     ombrix::qt_test::InstalledPlatform platform;
-    QString text;
-    const ombrix::qt_test::ModalAnswers answers([&text](QWidget* box) {
-      text = qobject_cast<QMessageBox*>(box)->text();
+    QStringList texts;
+    QList<int> icons;
+    const ombrix::qt_test::ModalAnswers answers([&](QWidget* box) {
+      texts << qobject_cast<QMessageBox*>(box)->text();
+      icons << qobject_cast<QMessageBox*>(box)->icon();
       QTest::keyClick(box, Qt::Key_Return);
     });
     QCOMPARE(ombrix::qt_test::RunText("DspMes(\"a\", 1.5, \"b\")\n"), std::string("End"));
-    QCOMPARE(text, QString("a1.5b"));
+    QCOMPARE(texts, QStringList("a1.5b"));
+    QCOMPARE(icons, QList<int>{QMessageBox::Information});
   }
 
   void FileDialogAsksForBmpFiles() {

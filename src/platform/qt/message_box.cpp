@@ -1,6 +1,7 @@
 #include <QMessageBox>
 
 #include "engine/run_state.h"
+#include "platform/qt/dialog_flags.h"
 #include "platform/qt/latin1.h"
 #include "platform/qt/modal_dialog.h"
 #include "platform/qt/qt_platform.h"
@@ -26,6 +27,7 @@ void QtPlatform::ShowBox(const QString& text, QMessageBox::Icon icon) {
   ModalDialog<QMessageBox> box(icon, QStringLiteral("Ombrix"), text, QMessageBox::Ok, owner_.data());
   box->setTextFormat(Qt::PlainText);
   box->setWindowModality(Qt::ApplicationModal);
+  box->setWindowFlags(kDialogFlags);  // after the modality, which sets the flags again
   box.Run(QMessageBox::Ok);
 }
 
