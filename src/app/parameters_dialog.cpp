@@ -21,6 +21,7 @@
 #include "app/ombrix_view.h"
 #include "app/script_text.h"
 #include "engine/type_codes.h"
+#include "platform/qt/image_file_filters.h"
 
 namespace ombrix {
 
@@ -142,7 +143,7 @@ QWidget* ParametersDialog::TextField(Field& field) {
   connect(choose, &QToolButton::clicked, edit, [this, edit] {
     QFileDialog dialog(this, QStringLiteral("Choose a file"), edit->text());
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({QStringLiteral("Windows BMP (*.bmp)"), QStringLiteral("All files (*)")});
+    dialog.setNameFilters(ImageFileFilters());
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
       edit->setText(dialog.selectedFiles().first());
   });

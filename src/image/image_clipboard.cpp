@@ -7,22 +7,9 @@
 #include "image/bmp_reader.h"
 #include "image/clipboard_counter.h"
 #include "image/image_arguments.h"
-#include "image/image_formats.h"
 #include "platform/platform.h"
 
 namespace ombrix {
-
-namespace {
-
-// Other programs offer image files (PNG, JPEG, ...); our own blocks and
-// converted bitmaps come as packed bitmaps, which begin with their header size.
-ImageReadResult ReadClipboardData(const std::vector<uint8_t>& data) {
-  if (!IsImageFile(data.data(), data.size())) return ReadPackedDib(data.data(), data.size());
-  MemorySource source(data.data(), data.size());
-  return ReadImage(source);
-}
-
-}  // namespace
 
 void LoadClipboard(const std::string& name, ImageRecord& image) {
   Platform& platform = CurrentPlatform();
@@ -34,7 +21,7 @@ void LoadClipboard(const std::string& name, ImageRecord& image) {
   while (!ErrorList) {
     // The clipboard's block is checked like a file: other programs put it there.
     if (ClipboardChangeCount() != 0 && platform.TakeClipboardImage(block)) {
-      AttachLoadedImage(ReadClipboardData(block), name, image);
+      AttachLoadedImage(ReadPackedDib(block.data(), block.size()), name, image);
       return;
     }
     platform.WaitForEvents();

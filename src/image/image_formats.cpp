@@ -65,10 +65,6 @@ const ImageFormat* ForeignFormatOf(const uint8_t* head, size_t size) {
 
 }  // namespace
 
-bool IsImageFile(const uint8_t* head, size_t size) {
-  return StartsWith(head, size, "BM", 2) || ForeignFormatOf(head, size);
-}
-
 ImageReadResult ReadImage(ByteSource& source) {
   uint8_t head[kSniffBytes] = {};
   size_t got;

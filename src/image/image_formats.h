@@ -39,10 +39,6 @@ const std::vector<ImageFormat>& ImageFormats();
 // By the name's extension, without regard to case; BMP for every other name.
 const ImageFormat& FormatForName(const std::string& name);
 
-// A file of a known format by its signature ("BM" for BMP), not a packed
-// bitmap or other data.
-bool IsImageFile(const uint8_t* head, size_t size);
-
 // Reads whatever format the content is; BMP when no other recognises it (the
 // BMP reader, as it always has, does not look at the file's type field).
 ImageReadResult ReadImage(ByteSource& source);

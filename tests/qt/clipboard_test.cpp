@@ -8,6 +8,9 @@
 
 #include "engine/named_list.h"
 #include "image/clipboard_counter.h"
+#include "image/codecs.h"
+#include "image/dib_layout.h"
+#include "image/pixel_access.h"
 #include "platform/qt/qt_platform.h"
 #include "qt_test_support.h"
 
@@ -83,6 +86,21 @@ class ClipboardTest : public QObject {
     QVERIFY(ClipboardEmpty());
   }
 
+  void AnotherProgramsAlphaIsKept() {
+    QImage picture(2, 1, QImage::Format_ARGB32);
+    picture.setPixel(0, 0, qRgba(10, 20, 30, 40));
+    picture.setPixel(1, 0, qRgba(0, 0, 0, 255));
+    Clipboard()->setImage(picture);
+    std::vector<uint8_t> taken;
+    QVERIFY(platform_.TakeClipboardImage(taken));
+    ombrix::BitmapInfoHeader header;
+    std::memcpy(&header, taken.data(), sizeof header);
+    QCOMPARE(header.biBitCount, uint16_t(32));
+    QCOMPARE(header.biCompression, 6u);
+    const uint8_t* first = taken.data() + 40 + 16;
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(first), 4), QByteArray("\x1e\x14\x0a\x28", 4));
+  }
+
   // A BMP of a kind image blocks do not hold (here a version-4 header) is
   // taken through the image that comes with it.
   void ForeignBmpFallsBackToTheImage() {
@@ -103,6 +121,50 @@ class ClipboardTest : public QObject {
     QCOMPARE(header.biSize, 40u);
     QCOMPARE(header.biBitCount, uint16_t(24));
     QCOMPARE(taken[40 + 2], uint8_t(255));
+  }
+
+  // An image with alpha goes out as PNG too, which the decoders read back
+  // with its alpha; the block itself keeps its four masks.
+  void AlphaTravelsAsPng() {
+    TestImage image(3, 2, 32);
+    image.SetPixel(1, 0, 0x40102030);
+    const ombrix::ImageBlock& block = *image.Record().memory;
+    QVERIFY(platform_.PutClipboardImage(block.bytes, block.size));
+    const QByteArray png = Clipboard()->mimeData()->data("image/png");
+    QVERIFY(png.startsWith("\x89PNG"));
+    ombrix::MemorySource source(reinterpret_cast<const uint8_t*>(png.constData()), static_cast<size_t>(png.size()));
+    ombrix::ImageRecord read{};
+    const ombrix::ImageReadResult result = ombrix::ReadImage(source);
+    QCOMPARE(int(result.status), int(ombrix::ImageReadStatus::kLoaded));
+    ombrix::AttachBlock(read, result.block);
+    QCOMPARE(ombrix::ReadPixelAlpha(read, 1, 0), 0x40u);
+    QCOMPARE(ombrix::ReadPixelColour(read, 1, 0), 0x302010u);
+    QCOMPARE(ombrix::ReadPixelAlpha(read, 0, 0), 255u);
+    ombrix::ReleaseImage(read);
+    std::vector<uint8_t> taken;
+    QVERIFY(platform_.TakeClipboardImage(taken));
+    QVERIFY(std::memcmp(taken.data(), block.bytes, block.size) == 0);
+  }
+
+  // Files other programs offer are read by the same decoders as files.
+  void ForeignFilesAreDecoded() {
+    TestImage image(5, 4, 32);
+    image.SetPixel(4, 3, 0x7F00FF00);
+    ombrix::EncodedFile png;
+    QVERIFY(ombrix::WritePng(image.Record(), ombrix::kNoQuality, png));
+    auto* data = new QMimeData;
+    data->setData("image/png", QByteArray(reinterpret_cast<const char*>(png.bytes.data()),
+                                          static_cast<qsizetype>(png.bytes.size())));
+    Clipboard()->setMimeData(data);
+    std::vector<uint8_t> taken;
+    QVERIFY(platform_.TakeClipboardImage(taken));
+    ombrix::BitmapInfoHeader header;
+    std::memcpy(&header, taken.data(), sizeof header);
+    QCOMPARE(header.biBitCount, uint16_t(32));
+    QCOMPARE(header.biCompression, 6u);
+    const uint8_t* bottomRight = taken.data() + 40 + 16 + 4 * 4;  // the bottom line comes first
+    QCOMPARE(bottomRight[1], uint8_t(255));
+    QCOMPARE(bottomRight[3], uint8_t(0x7F));
   }
 
   void TextIsNoImage() {

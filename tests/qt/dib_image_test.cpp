@@ -135,7 +135,7 @@ class DibImageTest : public QObject {
   }
 
   void TrueColourImageBecomes24Bits() {
-    QImage image(3, 2, QImage::Format_ARGB32);
+    QImage image(3, 2, QImage::Format_RGB32);
     image.setPixel(0, 0, kRed);
     image.setPixel(1, 0, kGreen);
     image.setPixel(2, 0, qRgba(1, 2, 3, 4));

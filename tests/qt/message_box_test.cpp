@@ -79,7 +79,9 @@ class MessageBoxTest : public QObject {
     });
     QCOMPARE(platform.GetOpenFileName("Pick one"), chosen.toStdString());
     QCOMPARE(title, QString("Pick one"));
-    QCOMPARE(filters, QStringList("Windows BMP (*.bmp)"));
+    QCOMPARE(filters, QStringList({"Images (*.bmp *.png *.jpg *.jpeg *.tif *.tiff *.webp)", "Windows BMP (*.bmp)",
+                                   "PNG (*.png)", "JPEG (*.jpg *.jpeg)", "TIFF (*.tif *.tiff)", "WebP (*.webp)",
+                                   "All files (*)"}));
     QCOMPARE(name, QString("*.BMP"));
   }
 

@@ -132,6 +132,27 @@ class PreviewWindowTest : public QObject {
     QCOMPARE(QColor(shown.pixel(0, kHeight)), QColor(Qt::white));
   }
 
+  // Alpha shows over a light checkerboard of 8-pixel squares: a transparent
+  // pixel as the square under it, a half-transparent one blended with it.
+  void AlphaShowsOverACheckerboard() {
+    TestImage image(24, 16, 32);
+    ombrix::ImageRecord& record = image.Record();
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 24; ++x) image.SetPixel(x, y, 0x000000FF);  // blue, transparent
+    image.SetPixel(20, 2, 0x80FF0000);                                // red, half
+    image.SetPixel(21, 2, 0xFF00FF00);                                // green, opaque
+    record.memory->preview = platform_.ShowPreview(nullptr, record, "alpha", 0, 0, 100, 80);
+    QCoreApplication::processEvents();
+    const QImage shown = ombrix::qt_test::OnScreen(record.memory->preview->viewport());
+    QCOMPARE(QColor(shown.pixel(0, 0)), QColor(Qt::white));
+    QCOMPARE(QColor(shown.pixel(8, 0)), QColor(0xD6, 0xD6, 0xD6));
+    QCOMPARE(QColor(shown.pixel(8, 8)), QColor(Qt::white));
+    QCOMPARE(QColor(shown.pixel(21, 2)), QColor(Qt::green));
+    const QColor half(shown.pixel(20, 2));  // over the light square at 16..23
+    QVERIFY(half.red() >= 253 && qAbs(half.green() - 127) <= 2);
+    QCOMPARE(QColor(shown.pixel(24, 0)), QColor(Qt::white));
+  }
+
   // A refresh marks the window for painting: the next drain of events paints
   // it, from the pixels as they are then.
   void RefreshPaintsAtTheNextDrain() {

@@ -1,6 +1,8 @@
 // The clipboard side of LOADIMAGE and SAVEIMAGE "CLIPBOARD". An image block
 // travels as "image/bmp" (a BMP file: the 14-byte file header and the block),
-// which brings it back unchanged, and as a plain image for other programs.
+// which brings it back unchanged, and for other programs as "image/png" when
+// it has alpha, else as a plain image. What other programs offer is read as
+// the image file it is, by the core's own decoders.
 #include <QByteArray>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -8,7 +10,10 @@
 #include <cstring>
 #include <limits>
 
+#include "image/codecs.h"
+#include "image/image_formats.h"
 #include "image/dib_layout.h"
+#include "image/pixel_access.h"
 #include "platform/qt/dib_image.h"
 #include "platform/qt/qt_platform.h"
 
@@ -17,6 +22,9 @@ namespace ombrix {
 namespace {
 
 const QString kBmpFormat = QStringLiteral("image/bmp");
+const QString kPngFormat = QStringLiteral("image/png");
+// Files of the formats the core reads, in the order they are preferred.
+const char* const kFileFormats[] = {"image/png", "image/webp", "image/tiff", "image/jpeg", "image/bmp"};
 constexpr size_t kFileHeaderSize = 14;
 
 void PutWord(char* at, uint32_t value, int bytes) {
@@ -44,6 +52,43 @@ std::vector<uint8_t> BlockOfBmpFile(const QByteArray& file) {
   return std::vector<uint8_t>(block, block + size);
 }
 
+// The first image file offered that the core's decoders read, as a block.
+std::vector<uint8_t> DecodedFileOffered(const QMimeData& data) {
+  for (const char* format : kFileFormats) {
+    if (!data.hasFormat(QLatin1String(format))) continue;
+    const QByteArray file = data.data(QLatin1String(format));
+    MemorySource source(reinterpret_cast<const uint8_t*>(file.constData()), static_cast<size_t>(file.size()));
+    const ImageReadResult read = ReadImage(source);
+    if (read.status != ImageReadStatus::kLoaded) continue;
+    std::vector<uint8_t> block(read.block->bytes, read.block->bytes + read.block->size);
+    ImageRecord owner{};
+    owner.memory = read.block;
+    ReleaseImage(owner);
+    return block;
+  }
+  return {};
+}
+
+// The block as an image record that borrows it.
+ImageRecord Borrowed(const uint8_t* block, size_t size) {
+  ImageBlock borrowed{};
+  borrowed.bytes = const_cast<uint8_t*>(block);
+  borrowed.size = size;
+  ImageRecord image{};
+  AttachBlock(image, &borrowed);
+  image.memory = nullptr;
+  return image;
+}
+
+// A PNG file of a block with alpha, for the programs that paste it.
+QByteArray PngOf(const uint8_t* block, size_t size) {
+  if (!PixelsOfPackedDib(block, size)) return {};
+  const ImageRecord image = Borrowed(block, size);
+  EncodedFile png;
+  if (!HasAlpha(image) || !WritePng(image, kNoQuality, png)) return {};
+  return QByteArray(reinterpret_cast<const char*>(png.bytes.data()), static_cast<qsizetype>(png.bytes.size()));
+}
+
 }  // namespace
 
 bool QtPlatform::CopyClipboardImage(std::vector<uint8_t>& block) {
@@ -51,6 +96,9 @@ bool QtPlatform::CopyClipboardImage(std::vector<uint8_t>& block) {
   if (!data) return false;
   std::vector<uint8_t> copied;
   if (data->hasFormat(kBmpFormat)) copied = BlockOfBmpFile(data->data(kBmpFormat));
+  if (copied.empty()) copied = DecodedFileOffered(*data);
+  // Only what comes as no file at all (a bitmap of the window system) goes
+  // through Qt's conversion.
   if (copied.empty() && data->hasImage()) copied = DibFromImage(qvariant_cast<QImage>(data->imageData()));
   if (copied.empty()) return false;
   block = std::move(copied);
@@ -68,7 +116,9 @@ bool QtPlatform::PutClipboardImage(const uint8_t* block, size_t size) {
     return false;
   auto* data = new QMimeData;
   data->setData(kBmpFormat, BmpFileOf(block, size));
-  if (const std::optional<DibPixels> pixels = PixelsOfPackedDib(block, size)) {
+  const QByteArray png = PngOf(block, size);
+  if (!png.isEmpty()) data->setData(kPngFormat, png);
+  else if (const std::optional<DibPixels> pixels = PixelsOfPackedDib(block, size)) {
     const QImage picture = DibToImage(*pixels);
     if (!picture.isNull()) data->setImageData(picture);
   }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "image/create_image.h"
 #include "image/dib_layout.h"
 #include "platform/qt/dib_image.h"
 
@@ -51,6 +52,12 @@ std::vector<uint8_t> DibFromImage(const QImage& image) {
       source = image, bitCount = 8;
       break;
     default:
+      // Stored as 0xAARRGGBB words: blue, green, red and alpha bytes, as a
+      // block with alpha holds them.
+      if (image.hasAlphaChannel()) {
+        source = image.convertToFormat(QImage::Format_ARGB32), bitCount = 32;
+        break;
+      }
       source = image.convertToFormat(QImage::Format_RGB888), bitCount = 24;
       break;
   }
@@ -68,7 +75,9 @@ std::vector<uint8_t> DibFromImage(const QImage& image) {
   header.biPlanes = 1;
   header.biBitCount = static_cast<uint16_t>(bitCount);
   header.biSizeImage = static_cast<uint32_t>(imageBytes);
+  if (bitCount == 32) header.biCompression = kAlphaBitFields;
   std::memcpy(block.data(), &header, sizeof header);
+  if (bitCount == 32) SetAlphaLayout(block.data());
   const int entries = static_cast<int>(DefaultTableEntries(bitCount));
   WriteColourTable(source, block.data() + kInfoHeaderSize, entries);
   uint8_t* bits = block.data() + RowsOffset(header);

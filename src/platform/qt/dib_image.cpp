@@ -18,20 +18,12 @@ bool IsDrawnBitCount(uint32_t bitCount) {
   }
 }
 
-bool HasMasks(const BitmapInfoHeader& header) {
-  return (header.biBitCount == 16 || header.biBitCount == 32) && header.biCompression == kBitFields;
-}
-
 // Masks follow the header when the header says so and the block holds them;
 // otherwise the fixed 5-5-5 and 8-8-8 layouts apply.
 void ReadMasks(DibPixels& dib, const uint8_t* afterHeader, const uint8_t* end) {
-  if (HasMasks(dib.header) && end - afterHeader >= static_cast<ptrdiff_t>(kBitFieldsBytes)) {
-    std::memcpy(dib.masks, afterHeader, kBitFieldsBytes);
-  } else if (dib.header.biBitCount == 16) {
-    dib.masks[0] = 0x7C00, dib.masks[1] = 0x03E0, dib.masks[2] = 0x001F;
-  } else {
-    dib.masks[0] = 0xFF0000, dib.masks[1] = 0xFF00, dib.masks[2] = 0xFF;
-  }
+  BitmapInfoHeader header = dib.header;
+  if (end - afterHeader < static_cast<ptrdiff_t>(MaskBytes(header))) header.biCompression = 0;
+  dib.masks = MasksOf(header, afterHeader);
 }
 
 // Every row lies within the `available` bytes from bits.
@@ -61,23 +53,6 @@ ColourTable TableOf(const DibPixels& dib) {
   return table;
 }
 
-// One channel of a bit-field pixel, scaled to 0 ... 255.
-class Channel {
- public:
-  explicit Channel(uint32_t mask) : mask_(mask), shift_(mask ? __builtin_ctz(mask) : 0) {
-    top_ = mask ? mask >> shift_ : 1;
-  }
-  int Of(uint32_t pixel) const {
-    const uint64_t value = (pixel & mask_) >> shift_;
-    return static_cast<int>((value * 255 + top_ / 2) / top_);
-  }
-
- private:
-  uint32_t mask_;
-  int shift_;
-  uint64_t top_;
-};
-
 void ConvertRow(const DibPixels& dib, const ColourTable& table, const uint8_t* row, int column,
                 int width, QRgb* out) {
   const unsigned bitCount = dib.header.biBitCount;
@@ -97,13 +72,15 @@ void ConvertRow(const DibPixels& dib, const ColourTable& table, const uint8_t* r
     }
     return;
   }
-  const Channel red(dib.masks[0]), green(dib.masks[1]), blue(dib.masks[2]);
+  const PixelMasks& masks = dib.masks;
+  const bool alpha = masks.alpha.Present();
   const size_t bytes = bitCount / 8;
   for (int x = 0; x < width; ++x) {
     const uint8_t* pixel = row + bytes * static_cast<size_t>(column + x);
     uint32_t value = 0;
     for (size_t i = 0; i < bytes; ++i) value |= static_cast<uint32_t>(pixel[i]) << (8 * i);
-    out[x] = qRgb(red.Of(value), green.Of(value), blue.Of(value));
+    out[x] = qRgba(static_cast<int>(masks.red.Of(value)), static_cast<int>(masks.green.Of(value)),
+                   static_cast<int>(masks.blue.Of(value)), alpha ? static_cast<int>(masks.alpha.Of(value)) : 255);
   }
 }
 
@@ -150,7 +127,8 @@ QImage DibToImage(const DibPixels& dib, const SourceRect& source) {
   if (source.column < 0 || source.row < 0 || source.width <= 0 || source.height <= 0 ||
       source.width > header.biWidth - source.column || source.height > header.biHeight - source.row)
     return QImage();
-  QImage image(source.width, source.height, QImage::Format_RGB32);
+  QImage image(source.width, source.height,
+               dib.masks.alpha.Present() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   if (image.isNull()) return image;
   const ColourTable table = TableOf(dib);
   for (int y = 0; y < source.height; ++y) {

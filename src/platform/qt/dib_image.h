@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "image/image_record.h"
+#include "image/pixel_masks.h"
 #include "platform/qt/preview_scroll.h"
 
 namespace ombrix {
@@ -20,7 +21,7 @@ struct DibPixels {
   uint32_t colourCount;    // entries stored; indexes past them show black
   const uint8_t* bits;     // the bottom line
   int32_t stride;
-  uint32_t masks[3];       // red, green and blue of 16- and 32-bit pixels
+  PixelMasks masks;        // the channels of 16- and 32-bit pixels
 };
 
 // The pixels of an image; none when it has no pixel data or its rows do not
@@ -32,12 +33,13 @@ std::optional<DibPixels> PixelsOfImage(const ImageRecord& image);
 std::optional<DibPixels> PixelsOfPackedDib(const uint8_t* block, size_t size);
 
 // The `source` part of the picture, top line first (null when out of range or
-// out of memory), and the whole picture.
+// out of memory), and the whole picture; with alpha when the image has it.
 QImage DibToImage(const DibPixels& dib, const SourceRect& source);
 QImage DibToImage(const DibPixels& dib);
 
 // A packed bitmap of `image`, 1 or 8 bits with its colour table when it has
-// one and 24 bits otherwise; empty when it would be too large.
+// one, 32 bits with alpha when it has alpha and 24 bits otherwise; empty when
+// it would be too large.
 std::vector<uint8_t> DibFromImage(const QImage& image);
 
 }  // namespace ombrix

@@ -2,6 +2,7 @@
 #include <QFileDialog>
 
 #include "platform/qt/file_dialog_size.h"
+#include "platform/qt/image_file_filters.h"
 #include "platform/qt/latin1.h"
 #include "platform/qt/modal_dialog.h"
 #include "platform/qt/qt_platform.h"
@@ -14,7 +15,7 @@ std::string QtPlatform::GetOpenFileName(const std::string& title) {
   ModalDialog<QFileDialog> dialog(owner_.data(), FromLatin1(title));
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
   dialog->setFileMode(QFileDialog::AnyFile);
-  dialog->setNameFilter(QStringLiteral("Windows BMP (*.bmp)"));
+  dialog->setNameFilters(ImageFileFilters());
   dialog->selectFile(QStringLiteral("*.BMP"));
   SizeForColumns(dialog.operator->());
   if (dialog.Run(QDialog::Rejected) != QDialog::Accepted) return {};

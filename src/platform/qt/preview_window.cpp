@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QWindow>
 
+#include "platform/qt/checkerboard.h"
 #include "platform/qt/preview_scroll.h"
 
 namespace ombrix {
@@ -130,7 +131,7 @@ void PreviewWindow::paintEvent(QPaintEvent*) {
                       verticalScrollBar()->value(), client.width(), client.height());
     const QImage picture = DibToImage(*pixels, source);
     if (!picture.isNull()) {
-      painter.drawImage(0, 0, picture);
+      DrawOverCheckerboard(painter, QPoint(0, 0), picture);
       drawn = picture.rect();
     }
   }

@@ -1,0 +1,14 @@
+// Pictures with alpha drawn as image programs show them: over a light
+// checkerboard, so that transparent parts read as such.
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+#include <QPoint>
+
+namespace ombrix {
+
+// Draws `picture` at `at`; one with an alpha channel over the checkerboard.
+void DrawOverCheckerboard(QPainter& painter, const QPoint& at, const QImage& picture);
+
+}  // namespace ombrix
