@@ -8,6 +8,7 @@
 #include "app/ombrix_doc.h"
 #include "app/ombrix_view.h"
 #include "app/output_pane.h"
+#include "app/resources.h"
 #include "app/run_arguments.h"
 #include "engine/named_list.h"
 #include "engine/run_state.h"
@@ -50,6 +51,9 @@ LiveMode::LiveMode(COmbrixDoc* doc, COmbrixView* view, const RunArguments& argum
   toggle_->setCheckable(true);
   toggle_->setToolTip(QStringLiteral("Live mode"));
   toggle_->setStatusTip(QStringLiteral("Run the script again whenever it or a parameter changes"));
+  toggle_->setWhatsThis(toggle_->statusTip() +
+                        QStringLiteral(". Live runs write no files and open no dialogs: what SAVEIMAGE would write "
+                                       "shows in a window named after the file."));
   connect(toggle_, &QAction::toggled, this, &LiveMode::SetOn);
 
   sizeMenu_->setObjectName(QStringLiteral("liveSizeMenu"));
@@ -61,7 +65,7 @@ LiveMode::LiveMode(COmbrixDoc* doc, COmbrixView* view, const RunArguments& argum
     action->setChecked(size.reduction == 0);
     sizes_->addAction(action);
   }
-  connect(sizes_, &QActionGroup::triggered, this, [this] { Schedule(0); });
+  connect(sizes_, &QActionGroup::triggered, this, &LiveMode::RunAgainNow);
 
   pause_.setSingleShot(true);
   connect(&pause_, &QTimer::timeout, this, &LiveMode::RunNow);
@@ -80,7 +84,7 @@ void LiveMode::SetOn(bool on) {
   pause_.stop();
   Stop();
   view_->MarkLine(0, QString());
-  emit Status(QString());
+  emit Status(ResourceString(AFX_IDS_IDLEMESSAGE));
   // Windows still in use by a run close once it has wound up.
   if (!IsRunning()) session_.CloseWindows();
 }
@@ -97,15 +101,16 @@ void LiveMode::TextChanged() {
 
 void LiveMode::TryParameters(const ParameterMap& values) {
   tried_ = values;
-  ParametersChanged();
+  RunAgainNow();
 }
 
 void LiveMode::EndTrying() {
   tried_.reset();
-  ParametersChanged();
+  RunAgainNow();
 }
 
-void LiveMode::ParametersChanged() {
+// A parameter or the live size has changed: the next run starts at once.
+void LiveMode::RunAgainNow() {
   if (!IsOn()) return;
   Stop();
   Schedule(0);

@@ -67,7 +67,7 @@ class LiveMode : public QObject {
  private:
   void SetOn(bool on);
   void TextChanged();
-  void ParametersChanged();
+  void RunAgainNow();
   void Schedule(int delayMs);
   void RunNow();
   void Show(const LiveRunResult& result);
