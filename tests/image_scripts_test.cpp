@@ -229,6 +229,28 @@ TEST_F(ExampleTest, BlurAveragesTheNeighbours) {
   }
 }
 
+// The sample with alpha 200 everywhere, as a PNG, faded out toward its border.
+TEST_F(ExampleTest, SoftEdgesFadesAPictureWithAlpha) {
+  const std::string script = folder / "with_alpha.txt";
+  const std::string text =
+      "DEVCON a, b\nFLOAT x, y\na = LoadImage(ClArg[1])\nb = CreateImage(a.Width, a.Height, 32)\n"
+      "For y = 0 to a.Height - 1\n  For x = 0 to a.Width - 1\n    SetPixel(b, x, y, GetPixel(a, x, y))\n"
+      "    SetAlpha(b, x, y, 200)\n  Next x\nNext y\nSaveImage(b, ClArg[2])\n";
+  test::WriteFileBytes(script, Bytes(text.begin(), text.end()));
+  ASSERT_EQ(RunTool(folder.path(), {script, "sample.bmp", "in.png"}).status, 0);
+  const std::unique_ptr<LoadedImage> out = Filter("soft_edges.bas", "in.png");
+  ASSERT_TRUE(out->Loaded());
+  const ImageRecord& image = out->image;
+  EXPECT_EQ(out->Header().biBitCount, 32);
+  EXPECT_EQ(ReadPixelAlpha(image, 48, 32), 200u);  // the middle keeps its alpha
+  EXPECT_EQ(ReadPixelColour(image, 48, 32), In(48, 32));
+  for (const auto& [x, y] : {std::pair{0, 0}, {95, 0}, {0, 63}, {95, 63}}) EXPECT_EQ(ReadPixelAlpha(image, x, y), 0u);
+  const uint32_t side = ReadPixelAlpha(image, 48, 2);  // fading
+  EXPECT_GT(side, 0u);
+  EXPECT_LT(side, 200u);
+  EXPECT_EQ(ReadPixelColour(image, 95, 63), In(95, 63));  // hidden, not lost
+}
+
 TEST_F(ExampleTest, BatchWritesAGreyCopyBesideEveryMatchingFile) {
   std::filesystem::create_directory(folder / "set");
   std::filesystem::copy_file(folder / "sample.bmp", folder / "set/a.bmp");
