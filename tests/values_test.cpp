@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "engine/values.h"
 #include "test_support.h"
 
 namespace ombrix {
@@ -70,6 +72,16 @@ TEST(NumberReadingTest, LuminanceKeepsItsFractionOnlyWhenAssigned) {
   EXPECT_EQ(Eval("pix.Lum", grey), 1.3333334f);
   EXPECT_EQ(Eval("pix.Lum+0", grey), 1);
   EXPECT_EQ(Eval("pix.Lum", {"RGB pix", "pix.Lum = 255"}), 255);
+}
+
+// The single-precision truncation of fused steps gives what the widened one
+// gives, at the edges of the 32-bit range too.
+TEST(TruncationTest, SinglePrecisionTruncatesAsTheWidenedValue) {
+  const float values[] = {0.0f, -0.0f, 0.9f, -0.9f, 255.5f, -1.5f, 2147483520.0f, -2147483520.0f,
+                          2147483648.0f, -2147483648.0f, 4294967296.0f, -4294967296.0f, 9.2233715e18f,
+                          9.223372e18f, 1e30f, std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+  for (const float value : values) EXPECT_EQ(TruncateSingle(value), Truncate(value)) << value;
 }
 
 TEST(MemberAssignmentTest, ColourBytesTakeTheLowByteOfTheTruncatedValue) {

@@ -32,14 +32,15 @@ OMBRIX_ALWAYS_INLINE bool ReadsQuickly(const NamedNode* node) {
   return node->key == kFloat || static_cast<uint32_t>(node->key - kMemberRed) < 3;
 }
 
-// The value of a node ReadsQuickly takes.
-OMBRIX_ALWAYS_INLINE double ReadQuickly(const NamedNode* node) {
+// The value of a node ReadsQuickly takes: a FLOAT or a byte, both exact in
+// single precision.
+OMBRIX_ALWAYS_INLINE float ReadQuickly(const NamedNode* node) {
   if (node->key == kFloat) {
     float value;
     std::memcpy(&value, node->payload, sizeof value);
     return value;
   }
-  return ReadWord(node) >> (8 * (node->key - kMemberRed)) & 0xFF;
+  return static_cast<float>(ReadWord(node) >> (8 * (node->key - kMemberRed)) & 0xFF);
 }
 
 OMBRIX_ALWAYS_INLINE double ReadNumber(const NamedNode* node) {
@@ -54,6 +55,13 @@ OMBRIX_ALWAYS_INLINE int32_t Truncate(double value) {
   if (value > -2147483649.0 && value < 2147483648.0) return static_cast<int32_t>(value);
   if (!(std::fabs(value) < 9223372036854775808.0)) return 0;
   return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(value))));
+}
+
+// Truncate of a single-precision value, without widening it first where it
+// fits.
+OMBRIX_ALWAYS_INLINE int32_t TruncateSingle(float value) {
+  if (std::fabs(value) < 2147483648.0f) return static_cast<int32_t>(value);
+  return Truncate(static_cast<double>(value));
 }
 
 OMBRIX_ALWAYS_INLINE void StoreFloat(NamedNode* node, double value) {
@@ -134,7 +142,7 @@ OMBRIX_ALWAYS_INLINE bool AssignsNumberQuickly(const NamedNode* target) {
 // Assigns a FLOAT of that value to a target AssignsNumberQuickly takes.
 OMBRIX_ALWAYS_INLINE void AssignNumber(NamedNode* target, float value) {
   if (target->key == kFloat) std::memcpy(target->payload, &value, sizeof value);
-  else SetRgbMember(target, ColourByteOf(value));
+  else SetRgbMember(target, static_cast<uint32_t>(TruncateSingle(value)) & 0xFF);
 }
 
 // The assignments of pixel loops, in line: numbers into numbers and colours
