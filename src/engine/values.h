@@ -115,13 +115,14 @@ inline unsigned ColourByteFrom(const NamedNode* source) {
   return 0;
 }
 
-// Stores the byte into an RGB member: Lum sets all three.
+// Stores the byte into an RGB member (Lum, Red, Green, Blue): Lum sets all
+// three.
 OMBRIX_ALWAYS_INLINE void SetRgbMember(NamedNode* target, unsigned v) {
   uint32_t word = ReadWord(target) & 0xFFFFFF;
   if (target->key == kMemberLum) {
     word = v | v << 8 | v << 16;
   } else {
-    const int shift = 8 * MemberByte(target->key);
+    const int shift = 8 * (target->key - kMemberRed);
     word = (word & ~(0xFFu << shift)) | v << shift;
   }
   WriteWord(target, word);
