@@ -15,10 +15,13 @@
 //   GetPixelAssign  P P P OpGetPixel OpAssign
 //   GetPixelAt      P P P op P P op OpGetPixel OpAssign    (computed coordinates)
 //   GetPixelAtMod   the same with two MODs
+//   GetPixelAtX     P P P op P OpGetPixel OpAssign         (x computed)
+//   GetPixelAtY     P P P P op OpGetPixel OpAssign         (y computed)
 //   SetPixel        P P P P OpSetPixel
 //   and, for every operator of kFusedOperators, its forms:
 //   PushPush        P P op
 //   PushPushAssign  P P op OpAssign
+//   PushPushJumpIfFalse, PushPushJumpIfTrue   P P op and the jump (IF, loops)
 //   Push            P op                   the left value already on the stack
 //   PushAssign      P op OpAssign
 //   Assign          op OpAssign            both values on the stack
@@ -51,17 +54,22 @@ namespace ombrix {
   X(GetPixelAssign, 5)        \
   X(GetPixelAt, 9)            \
   X(GetPixelAtMod, 9)         \
+  X(GetPixelAtX, 7)           \
+  X(GetPixelAtY, 7)           \
   X(SetPixel, 5)
 
 #define OMBRIX_FUSED_OPERATORS(X) X(Add) OMBRIX_BINARY_OPERATORS(X)
 
-#define OMBRIX_OPERATOR_FORMS(X) \
-  X(PushPush, 3)                 \
-  X(PushPushAssign, 4)           \
-  X(Push, 2)                     \
-  X(PushAssign, 3)               \
-  X(Assign, 2)                   \
-  X(Alone, 1)
+// X(op, form, length) for one operator's forms.
+#define OMBRIX_OPERATOR_FORMS(X, op) \
+  X(op, PushPush, 3)                 \
+  X(op, PushPushAssign, 4)           \
+  X(op, PushPushJumpIfFalse, 4)      \
+  X(op, PushPushJumpIfTrue, 4)       \
+  X(op, Push, 2)                     \
+  X(op, PushAssign, 3)               \
+  X(op, Assign, 2)                   \
+  X(op, Alone, 1)
 
 using StepId = uint16_t;
 
@@ -77,8 +85,8 @@ enum : StepId {
 };
 
 enum OperatorForm : StepId {
-#define OMBRIX_FORM_ID(form, length) kForm##form,
-  OMBRIX_OPERATOR_FORMS(OMBRIX_FORM_ID)
+#define OMBRIX_FORM_ID(op, form, length) kForm##form,
+  OMBRIX_OPERATOR_FORMS(OMBRIX_FORM_ID, _)
 #undef OMBRIX_FORM_ID
   kFormCount
 };
