@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QWindow>
 #include <QToolBar>
 
 #include "app/live_mode.h"
@@ -111,6 +112,34 @@ class LiveModeTest : public QObject {
     // The typing goes on where it was: a run selects nothing.
     QCOMPARE(editor.View().textCursor().position(),
              editor.View().document()->find(QStringLiteral("c.Red = 15")).position());
+  }
+
+  // The offscreen platform activates every window it shows; what a window
+  // system goes by is what the window asks for.
+  void NewWindowsLeaveTheFocusWhereItIs() {
+    Editor editor;
+    LiveMode& live = *editor.Frame().Live();
+    QSignalSpy finished(&live, &LiveMode::Finished);
+    editor.View().setPlainText(ColourScript(QStringLiteral("10")));
+    live.ToggleAction()->trigger();
+    QVERIFY(finished.wait(5000));
+    PreviewWindow* window = WindowTitled(QStringLiteral("Result"));
+    QVERIFY(window);
+    QVERIFY(window->testAttribute(Qt::WA_ShowWithoutActivating));
+    QVERIFY(window->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+
+    // A normal Run's windows are the design's.
+    live.ToggleAction()->trigger();
+    editor.View().setPlainText(ColourScript(QStringLiteral("10")) + QStringLiteral("Debug\n"));
+    bool normalTakesFocus = false;
+    WhenTheDialogOpens([&](QDialog& dialog) {
+      PreviewWindow* shown = WindowTitled(QStringLiteral("Result"));
+      normalTakesFocus = shown && !shown->testAttribute(Qt::WA_ShowWithoutActivating) &&
+                         !shown->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus);
+      dialog.accept();
+    });
+    editor.Trigger(ID_EXECUTE_RUN);
+    QVERIFY(normalTakesFocus);
   }
 
   void TypingRunsOnlyOnceItPauses() {

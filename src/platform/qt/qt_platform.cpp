@@ -5,6 +5,7 @@
 #include <QWindow>
 #include <clocale>
 
+#include "engine/run_mode.h"
 #include "platform/qt/debug_dialog.h"
 #include "platform/qt/latin1.h"
 #include "platform/qt/modal_dialog.h"
@@ -113,6 +114,13 @@ PreviewWindow* QtPlatform::ShowPreview(PreviewWindow* window, const ImageRecord&
   if (!window) {
     window = new PreviewWindow(image, FromLatin1(caption), image.bits ? owner_.data() : nullptr,
                                QRect(x, y, width, height));
+    // A live run goes on while the user types: its windows leave the focus
+    // where it is.
+    if (IsLiveRun()) {
+      window->setAttribute(Qt::WA_ShowWithoutActivating);
+      window->winId();  // makes the native window, whose flags are set next
+      window->windowHandle()->setFlag(Qt::WindowDoesNotAcceptFocus);
+    }
     ShowExposed(window);
   }
   window->Refresh(image);
