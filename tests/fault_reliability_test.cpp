@@ -138,6 +138,23 @@ TEST_F(ReliabilityTest, AStoppedWriteLeavesTheOldFileAndNoTemporary) {
   EXPECT_EQ(Entries(folder.path()), std::vector<std::string>{"kept.bmp"});
 }
 
+// Encoding a large image checks the stop as it goes, and a stopped save
+// writes nothing.
+TEST_F(ReliabilityTest, AStoppedEncodingEndsPromptlyAndWritesNothing) {
+  for (const char* name : {"big.png", "big.tif", "big.webp"}) {
+    SCOPED_TRACE(name);
+    test::RecordingPlatform platform;
+    platform.stopAfterDrains = 0;
+    const auto started = Clock::now();
+    const auto run = test::RunOn(platform, Script({"DEVCON a", "a = CreateImage(6000, 6000, 32)", "SaveImage(a, ClArg[1])"}),
+                                 {"save.bas", folder / name});
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+    EXPECT_EQ(run.message, "Warning: Program stopped");
+    EXPECT_LT(took, 1500);
+    EXPECT_TRUE(Entries(folder.path()).empty());
+  }
+}
+
 // Names up to the 255-byte limit save: the temporary name beside them is short.
 TEST_F(ReliabilityTest, TheLongestNamesSave) {
   for (size_t length : {248, 255}) {

@@ -35,14 +35,16 @@ void LoadFile(const std::string& name, ImageRecord& image) {
 }
 
 void SaveFile(const std::string& name, const ImageRecord& image, int quality) {
+  const RunStopCheck stopRequested;
   EncodedFile encoded;
+  encoded.stopRequested = stopRequested;
   if (!FormatForName(name).write(image, quality, encoded)) {
-    ReportErrorWithReason(WritingMessage(name), encoded.reason);
+    if (!encoded.stopped) ReportErrorWithReason(WritingMessage(name), encoded.reason);
     return;
   }
   if (encoded.parts.empty()) encoded.parts = {{encoded.bytes.data(), encoded.bytes.size()}};
   std::string reason;
-  switch (WriteFileAtomically(ToNativePath(name), encoded.parts, reason, RunStopCheck{})) {
+  switch (WriteFileAtomically(ToNativePath(name), encoded.parts, reason, stopRequested)) {
     case WriteStatus::kWritten: break;
     case WriteStatus::kFailed: ReportErrorWithReason(WritingMessage(name), reason); break;
     case WriteStatus::kStopped: break;  // reported as the stop it is

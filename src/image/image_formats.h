@@ -3,6 +3,7 @@
 // formats (the file dialogs among them) derives from this one table.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,21 @@ struct EncodedFile {
   std::vector<uint8_t> bytes;
   std::vector<ByteRange> parts;
   std::string reason;  // why encoding failed
+  // Asked as long encodings go; once it says yes the encoder gives up.
+  std::function<bool()> stopRequested;
+  bool stopped = false;
+
+  // For the encoders: true (and `stopped`) when the encoding is to end.
+  bool StopNow() {
+    if (!stopRequested || !stopRequested()) return false;
+    stopped = true;
+    return true;
+  }
+  // The same, asked every so many rows.
+  bool StopAt(uint32_t row) {
+    constexpr uint32_t kRowsBetweenChecks = 256;
+    return row % kRowsBetweenChecks == 0 && StopNow();
+  }
 };
 
 // SAVEIMAGE's quality when the script gives none; any outside 1..100 counts as none.

@@ -159,7 +159,10 @@ bool WriteJpeg(const ImageRecord& image, int quality, EncodedFile& file) {
     } catch (const std::bad_alloc&) {
       return file.reason = "out of memory", false;
     }
-    for (int y = 0; y < height; ++y) ExportLine(image, y, false, rgb.data() + static_cast<size_t>(y) * width * 3);
+    for (int y = 0; y < height; ++y) {
+      if (file.StopAt(y)) return false;
+      ExportLine(image, y, false, rgb.data() + static_cast<size_t>(y) * width * 3);
+    }
     pixels = rgb.data(), stride = width * 3, format = TJPF_RGB, flags = 0;
   }
   unsigned char* jpeg = nullptr;

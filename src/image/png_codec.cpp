@@ -250,6 +250,7 @@ bool WritePng(const ImageRecord& image, int, EncodedFile& file) {
   const size_t channels = kind == SavedKind::kAlpha ? 4 : 3;
   std::vector<uint8_t> row(stored ? (static_cast<size_t>(ihdr.width) * ihdr.bit_depth + 7) / 8 : ihdr.width * channels);
   for (uint32_t y = 0; !error && y < ihdr.height; ++y) {
+    if (file.StopAt(y)) return false;
     if (stored) std::copy(StoredLine(image, y), StoredLine(image, y) + row.size(), row.data());
     else ExportLine(image, y, kind == SavedKind::kAlpha, row.data());
     error = spng_encode_row(context.get(), row.data(), row.size());

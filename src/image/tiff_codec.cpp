@@ -368,6 +368,7 @@ bool WriteTiff(const ImageRecord& image, int, EncodedFile& file) {
   }
   std::vector<uint8_t> row(stored ? (static_cast<size_t>(width) * bits + 7) / 8 : static_cast<size_t>(width) * samples);
   for (uint32_t y = 0; y < height; ++y) {
+    if (file.StopAt(y)) return false;
     if (stored) std::copy(StoredLine(image, y), StoredLine(image, y) + row.size(), row.data());
     else ExportLine(image, y, kind == SavedKind::kAlpha, row.data());
     if (TIFFWriteScanline(t, row.data(), y, 0) < 0) return file.reason = messages.last, false;

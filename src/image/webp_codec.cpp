@@ -107,7 +107,10 @@ bool WriteWebp(const ImageRecord& image, int quality, EncodedFile& file) {
   } catch (const std::bad_alloc&) {
     return file.reason = "out of memory", false;
   }
-  for (int y = 0; y < height; ++y) ExportLine(image, y, alpha, rgb.data() + static_cast<size_t>(y) * width * channels);
+  for (int y = 0; y < height; ++y) {
+    if (file.StopAt(y)) return false;
+    ExportLine(image, y, alpha, rgb.data() + static_cast<size_t>(y) * width * channels);
+  }
   const int stride = width * static_cast<int>(channels);
   WebPConfig config;
   WebPPicture picture;
@@ -123,6 +126,10 @@ bool WriteWebp(const ImageRecord& image, int quality, EncodedFile& file) {
   WebPMemoryWriterInit(&writer);
   picture.writer = WebPMemoryWrite;
   picture.custom_ptr = &writer;
+  picture.user_data = &file;
+  picture.progress_hook = [](int, const WebPPicture* encoding) {
+    return static_cast<EncodedFile*>(encoding->user_data)->StopNow() ? 0 : 1;
+  };
   const bool imported = alpha ? WebPPictureImportRGBA(&picture, rgb.data(), stride)
                               : WebPPictureImportRGB(&picture, rgb.data(), stride);
   const bool encoded = imported && WebPEncode(&config, &picture);
