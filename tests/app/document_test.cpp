@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <csignal>
 #include <QTemporaryDir>
 #include <QTest>
@@ -133,12 +135,15 @@ class DocumentTest : public QObject {
     editor.View().setPlainText(QStringLiteral("a\nb\n"));
     QStringList offered, selected;
     QSize size;
+    bool columnsFit = false;
     const qt_test::ModalAnswers answers([&](QWidget* modal) {
       auto* dialog = qobject_cast<QFileDialog*>(modal);
       if (!dialog) return;
       offered = dialog->nameFilters();
       selected << dialog->selectedNameFilter();
       size = dialog->size();
+      if (auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView")))
+        columnsFit = details->header()->sectionResizeMode(3) == QHeaderView::ResizeToContents;
       dialog->selectNameFilter(filter);
       emit dialog->filterSelected(filter);
       dialog->selectFile(PathOf(QStringLiteral("chosen")));
@@ -150,6 +155,7 @@ class DocumentTest : public QObject {
     QCOMPARE(selected, QStringList{"Ombrix script (*.BAS)"});
     QVERIFY2(size.width() >= 100 * editor.Frame().fontMetrics().averageCharWidth(),
              qPrintable(QString::number(size.width())));
+    QVERIFY(columnsFit);
     QCOMPARE(ReadFile(PathOf(name)), bytes);
     QCOMPARE(ShownTitle(editor.Frame()), name + QStringLiteral(" - Ombrix"));
     QFile::remove(PathOf(name));

@@ -2,7 +2,9 @@
 
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QScreen>
+#include <QTreeView>
 
 namespace ombrix {
 
@@ -20,6 +22,13 @@ void SizeForColumns(QFileDialog* dialog) {
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     wanted = wanted.boundedTo(screen->availableSize() * 9 / 10);
   dialog->resize(wanted.expandedTo(dialog->sizeHint()));
+  // Qt's own dialog: the name takes the room the size, type and date leave.
+  if (auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    QHeaderView* header = details->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+  }
 }
 
 }  // namespace ombrix
