@@ -65,7 +65,7 @@ LiveMode::LiveMode(COmbrixDoc* doc, COmbrixView* view, const RunArguments& argum
     action->setChecked(size.reduction == 0);
     sizes_->addAction(action);
   }
-  connect(sizes_, &QActionGroup::triggered, this, &LiveMode::RunAgainNow);
+  connect(sizes_, &QActionGroup::triggered, this, &LiveMode::RunAgain);
 
   pause_.setSingleShot(true);
   connect(&pause_, &QTimer::timeout, this, &LiveMode::RunNow);
@@ -101,16 +101,15 @@ void LiveMode::TextChanged() {
 
 void LiveMode::TryParameters(const ParameterMap& values) {
   tried_ = values;
-  RunAgainNow();
+  RunAgain();
 }
 
 void LiveMode::EndTrying() {
   tried_.reset();
-  RunAgainNow();
+  RunAgain();
 }
 
-// A parameter or the live size has changed: the next run starts at once.
-void LiveMode::RunAgainNow() {
+void LiveMode::RunAgain() {
   if (!IsOn()) return;
   Stop();
   Schedule(0);

@@ -48,6 +48,9 @@ class LiveMode : public QObject {
   // them; EndTrying goes back to the values the script was last given.
   void TryParameters(const ParameterMap& values);
   void EndTrying();
+  // The next run starts at once: after a normal Run, whose file choices and
+  // files a live run may take up.
+  void RunAgain();
 
   const LiveRunResult& LastRun() const { return last_; }
   // What the last run that went to its end showed: DSPMES texts, progress
@@ -67,7 +70,6 @@ class LiveMode : public QObject {
  private:
   void SetOn(bool on);
   void TextChanged();
-  void RunAgainNow();
   void Schedule(int delayMs);
   void RunNow();
   void Show(const LiveRunResult& result);

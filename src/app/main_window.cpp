@@ -470,6 +470,7 @@ void CMainFrame::RunOrStop() {
   const bool starts = !runner_->IsActive();
   runner_->RunOrStop();
   if (starts && closePending_ && close()) QCoreApplication::quit();
+  else if (starts) live_->RunAgain();
 }
 
 // ClArg[0] is the script's own path; the values set here follow it.

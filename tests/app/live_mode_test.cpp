@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QSlider>
@@ -342,6 +343,28 @@ class LiveModeTest : public QObject {
     QVERIFY(editor.Platform().messages.isEmpty());
     QVERIFY(WindowTitled(QStringLiteral("Result")));
     QCOMPARE(TopLeftPixel(WindowTitled(QStringLiteral("Result"))), qRgb(30, 0, 0));
+  }
+
+  void GetFileNameTakesTheChoiceOfTheNormalRunThatFollows() {
+    Editor editor;
+    LiveMode& live = *editor.Frame().Live();
+    QSignalSpy finished(&live, &LiveMode::Finished);
+    editor.View().setPlainText(QStringLiteral("string f\nf = GetFileName(\"Input image\")\nDspMes(f)\n"));
+    live.ToggleAction()->trigger();
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(editor.View().MarkedLine(), 2u);
+    QVERIFY(editor.Frame().Output()->Text().contains(
+        QStringLiteral("Live mode: no file chosen for 'Input image' yet; Run the script to choose one")));
+
+    WhenTheDialogOpens([](QDialog& dialog) {
+      static_cast<QFileDialog&>(dialog).selectFile(QStringLiteral("/tmp/chosen.bmp"));
+      dialog.accept();
+    });
+    editor.Trigger(ID_EXECUTE_RUN);
+    QCOMPARE(editor.Platform().messages, QStringList{"/tmp/chosen.bmp"});
+    QVERIFY(finished.wait(5000));  // at once, without an edit
+    QCOMPARE(live.LastOutput(), QStringList{"/tmp/chosen.bmp"});
+    QCOMPARE(editor.View().MarkedLine(), 0u);
   }
 
   void TurningTheModeOffClosesItsWindows() {
