@@ -18,10 +18,10 @@ extern int32_t ValueCount;
 // reported an error.
 int CompileScript(char* text);
 
-// Notes every name the script declares or defines, wherever it stands in the
-// text: the words added to the language give way to them (SetScriptNames).
+// Every name the script declares or defines, wherever it stands in the text:
+// the words added to the language give way to them (ScriptNamesInEffect).
 // Tabs and line feeds of the text become blanks.
-void NoteScriptNames(char* text);
+std::vector<std::string> ScriptNamesOf(char* text);
 
 // Removes the blanks at both ends, in place; the first character stays.
 void TrimBlanks(char* text);

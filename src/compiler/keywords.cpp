@@ -162,13 +162,14 @@ bool IsBlank(char c) { return c == ' '; }
 
 }  // namespace
 
-void SetScriptNames(std::vector<std::string> names) {
-  scriptNames.clear();
-  for (std::string& name : names) {
+ScriptNamesInEffect::ScriptNamesInEffect(const std::vector<std::string>& names) {
+  for (std::string name : names) {
     for (char& c : name) c = Upper(c);
     scriptNames.insert(std::move(name));
   }
 }
+
+ScriptNamesInEffect::~ScriptNamesInEffect() { scriptNames.clear(); }
 
 int32_t FindKeyword(const char* text) {
   for (const Keyword* k = KeywordTable; k->code; ++k)

@@ -142,8 +142,15 @@ std::string CallTip(const Keyword& keyword);
 const char* TypeWord(ValueKind kind);
 
 // The names the script being compiled declares or defines (variables,
-// FUNCTIONs, parameters), in capitals: added words give way to them.
-void SetScriptNames(std::vector<std::string> names);
+// FUNCTIONs, parameters): added words give way to them, in any capitals,
+// while this lives. Outside a compilation no name is in the way.
+class ScriptNamesInEffect {
+ public:
+  explicit ScriptNamesInEffect(const std::vector<std::string>& names);
+  ~ScriptNamesInEffect();
+  ScriptNamesInEffect(const ScriptNamesInEffect&) = delete;
+  ScriptNamesInEffect& operator=(const ScriptNamesInEffect&) = delete;
+};
 
 // Code of the first keyword the text begins with (letters compared without
 // case), or 0.

@@ -172,7 +172,7 @@ void SetParameterValues(std::map<std::string, std::string> values) { givenValues
 std::vector<ScriptParameter> ListParameters(const std::string& text, std::string* error, unsigned* errorLine) {
   std::string copy = text;
   ScriptLines lines(copy.data());
-  NoteScriptNames(copy.data());
+  const ScriptNamesInEffect names(ScriptNamesOf(copy.data()));
   std::vector<ScriptParameter> parameters;
   std::set<std::string> seen;
   unsigned number = 0;
