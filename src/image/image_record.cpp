@@ -21,15 +21,6 @@ ImageBlock* NewImageBlock(size_t size) {
   return block;
 }
 
-bool ResizeImageBlock(ImageBlock* block, size_t size) {
-  auto* bytes = static_cast<uint8_t*>(std::realloc(block->bytes, size ? size : 1));
-  if (!bytes) return false;
-  if (size > block->size) std::memset(bytes + block->size, 0, size - block->size);
-  block->bytes = bytes;
-  block->size = size;
-  return true;
-}
-
 void RetainImage(const ImageRecord& image) {
   if (image.memory) ++image.memory->references;
 }

@@ -56,10 +56,6 @@ inline BitmapInfoHeader* HeaderOf(const ImageRecord& image) {
 // memory is exhausted.
 ImageBlock* NewImageBlock(size_t size);
 
-// Grows a block keeping its contents and zero-filling the new bytes; false
-// (block unchanged) when memory is exhausted.
-bool ResizeImageBlock(ImageBlock* block, size_t size);
-
 // Another variable now names this image.
 void RetainImage(const ImageRecord& image);
 
