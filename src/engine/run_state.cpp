@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/handlers.h"
 #include "engine/type_codes.h"
 
 namespace ombrix {
@@ -67,6 +68,13 @@ void EmitInstruction(Handler handler, int32_t index) {
   operand.node = nullptr;
   operand.index = index;
   EmitInstruction(handler, operand);
+}
+
+void EmitProgramEnd() {
+  for (Handler handler : {OpReturn, OpReturnJump}) {
+    InstructionLines[CompilePosition] = LineNumber;
+    InstructionTable[CompilePosition++] = {handler, {nullptr}};
+  }
 }
 
 void ResetRunState() {
