@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "image/dib_layout.h"
+#include "platform/qt/dib_from_image.h"
 #include "platform/qt/dib_image.h"
 
 namespace {

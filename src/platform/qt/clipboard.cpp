@@ -14,6 +14,7 @@
 #include "image/image_formats.h"
 #include "image/dib_layout.h"
 #include "image/pixel_access.h"
+#include "platform/qt/dib_from_image.h"
 #include "platform/qt/dib_image.h"
 #include "platform/qt/qt_platform.h"
 

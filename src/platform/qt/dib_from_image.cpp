@@ -1,12 +1,11 @@
-// The conversion of an image another program put on the clipboard into an
-// image block.
+#include "platform/qt/dib_from_image.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
 
 #include "image/create_image.h"
 #include "image/dib_layout.h"
-#include "platform/qt/dib_image.h"
 
 namespace ombrix {
 

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 #include "image/image_record.h"
 #include "image/pixel_masks.h"
@@ -36,10 +35,5 @@ std::optional<DibPixels> PixelsOfPackedDib(const uint8_t* block, size_t size);
 // out of memory), and the whole picture; with alpha when the image has it.
 QImage DibToImage(const DibPixels& dib, const SourceRect& source);
 QImage DibToImage(const DibPixels& dib);
-
-// A packed bitmap of `image`, 1 or 8 bits with its colour table when it has
-// one, 32 bits with alpha when it has alpha and 24 bits otherwise; empty when
-// it would be too large.
-std::vector<uint8_t> DibFromImage(const QImage& image);
 
 }  // namespace ombrix
