@@ -5,6 +5,7 @@
 #include <string>
 
 #include "compiler/keywords.h"
+#include "compiler/signature.h"
 #include "image/image_record.h"
 #include "test_support.h"
 

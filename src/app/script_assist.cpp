@@ -12,6 +12,7 @@
 #include "app/grouping.h"
 #include "app/script_words.h"
 #include "compiler/keywords.h"
+#include "compiler/signature.h"
 
 namespace ombrix {
 

@@ -7,6 +7,7 @@
 
 #include "compiler/compiler.h"
 #include "compiler/keywords.h"
+#include "compiler/signature.h"
 #include "compiler/variable_index.h"
 #include "engine/handlers.h"
 #include "engine/run_state.h"

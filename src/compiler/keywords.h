@@ -115,32 +115,6 @@ struct Keyword {
 // design's. Ends with code 0 and "".
 extern const Keyword KeywordTable[];
 
-// One value of a signature.
-struct Parameter {
-  ValueKind kind;
-  std::string name;
-};
-
-struct Signature {
-  std::vector<Parameter> parameters;
-  size_t required = 0;    // values that must be given
-  bool variadic = false;  // any number beyond `required`
-  // Whether `count` values fit: the required ones, all of them, or with
-  // "..." any number from the required ones on.
-  bool Accepts(size_t count) const;
-};
-
-Signature ParseSignature(const char* text);
-// The parsed signature of a table entry, read once.
-const Signature& SignatureOf(const Keyword& keyword);
-
-// "GETPIXEL(image, x, y)"; a statement without values is its name alone.
-std::string CallForm(const Keyword& keyword);
-// "GETPIXEL(DEVCON image, FLOAT x, FLOAT y) -> RGB", for call tips.
-std::string CallTip(const Keyword& keyword);
-// "FLOAT", "STRING", "DEVCON", "RGB"; empty for kAny and kNone.
-const char* TypeWord(ValueKind kind);
-
 // The names the script being compiled declares or defines (variables,
 // FUNCTIONs, parameters): added words give way to them, in any capitals,
 // while this lives. Outside a compilation no name is in the way.

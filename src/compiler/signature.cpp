@@ -1,7 +1,7 @@
 // Reading the signature texts of the keyword table.
-#include <cstring>
+#include "compiler/signature.h"
 
-#include "compiler/keywords.h"
+#include <cstring>
 
 namespace ombrix {
 

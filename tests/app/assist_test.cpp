@@ -16,6 +16,7 @@
 #include "app/template_script.h"
 #include "app_test_support.h"
 #include "compiler/keywords.h"
+#include "compiler/signature.h"
 
 namespace ombrix::app_test {
 
