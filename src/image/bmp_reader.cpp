@@ -20,6 +20,7 @@ constexpr size_t kLargestHeaderRead = 124 + 16;  // a V5 header, or a 40-byte on
 constexpr uint64_t kSpareBytes = 2048;
 constexpr uint64_t kLargestTableBytes = 1024;
 constexpr uint64_t kLargestCoreTable = 256 * 3;
+constexpr uint64_t kTopDownPiece = uint64_t{8} << 20;
 
 // Reads what the source holds of `count` bytes at `from`; the rest of `to`
 // stays as it is (zero in a new block).
@@ -56,6 +57,26 @@ uint64_t LongestRleData(const BitmapInfoHeader& header) {
   return (2 * static_cast<uint64_t>(header.biWidth) + 4) * static_cast<uint32_t>(header.biHeight) + 2;
 }
 
+// Top-down rows are read in large pieces and turned over; where the data
+// ends, the rows left stay zero.
+bool CopyTopDownRows(ByteSource& source, uint64_t rowsStart, uint64_t stride, uint32_t height, uint8_t* rows) {
+  const uint64_t linesPerPiece = std::max<uint64_t>(1, kTopDownPiece / stride);
+  std::vector<uint8_t> piece;
+  for (uint32_t line = 0; line < height;) {
+    const uint64_t lines = std::min<uint64_t>(linesPerPiece, height - line);
+    piece.resize(static_cast<size_t>(lines * stride));
+    size_t got;
+    if (source.Read(rowsStart + line * stride, piece.data(), piece.size(), got) != SourceStatus::kRead) return false;
+    for (uint64_t i = 0; i * stride < got; ++i)
+      std::memcpy(rows + (height - 1 - line - i) * stride, piece.data() + i * stride,
+                  static_cast<size_t>(std::min<uint64_t>(stride, got - i * stride)));
+    if (got < piece.size()) return true;
+    line += static_cast<uint32_t>(lines);
+    if (source.StopRequested()) return false;
+  }
+  return true;
+}
+
 bool CopyRows(ByteSource& source, uint64_t rowsStart, const DibDescription& dib, ImageBlock* block) {
   const BitmapInfoHeader& header = dib.header;
   const uint64_t stride = StrideFor(header.biWidth, header.biBitCount);
@@ -75,11 +96,7 @@ bool CopyRows(ByteSource& source, uint64_t rowsStart, const DibDescription& dib,
     DecodeRle(coded.data(), got, header.biBitCount, {rows, stride, static_cast<uint32_t>(header.biWidth), height});
     return true;
   }
-  if (dib.topDown) {
-    for (uint32_t line = 0; line < height; ++line)
-      if (!CopyOut(source, rowsStart + line * stride, rows + (height - 1 - line) * stride, stride)) return false;
-    return true;
-  }
+  if (dib.topDown) return CopyTopDownRows(source, rowsStart, stride, height, rows);
   return CopyOut(source, rowsStart, rows, block->size - (rows - block->bytes));
 }
 
