@@ -88,7 +88,7 @@ const std::vector<MenuPopup> kMainMenu = {
       {"&Print...\tCtrl+P", ID_FILE_PRINT},
       {"Print Pre&view", ID_FILE_PRINT_PREVIEW},
       {"P&rint Setup...", ID_FILE_PRINT_SETUP},
-      {"Print Line &Numbers", ID_FILE_PRINT_LINE_NUMBERS},
+      {"Print &Line Numbers", ID_FILE_PRINT_LINE_NUMBERS},
       {nullptr, ID_SEPARATOR},
       {"Recent File", ID_FILE_MRU_FILE1},
       {nullptr, ID_SEPARATOR},

@@ -1,5 +1,6 @@
 #include "app/script_printing.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -21,7 +22,8 @@ constexpr int kNumberGap = 2;  // blanks between a line's number and its text
 
 // A wrapped line continues under its text, not under its number: each line
 // is a paragraph with a hanging indent as wide as the number column.
-QTextDocument* PrintedScript(const QPlainTextEdit& editor, bool lineNumbers, bool selectionOnly) {
+QTextDocument* PrintedScript(const QPlainTextEdit& editor, bool lineNumbers, bool selectionOnly,
+                             QPaintDevice* device) {
   const QTextDocument* source = editor.document();
   QTextBlock first = source->begin(), last = source->lastBlock();
   const QTextCursor selection = editor.textCursor();
@@ -30,13 +32,15 @@ QTextDocument* PrintedScript(const QPlainTextEdit& editor, bool lineNumbers, boo
     last = source->findBlock(selection.selectionEnd());
   }
   auto* printed = new QTextDocument;
+  if (device) printed->documentLayout()->setPaintDevice(device);
   QFont font = editor.font();
   if (const auto* view = qobject_cast<const COmbrixView*>(&editor))
     font.setPointSizeF(font.pointSizeF() - view->ZoomSteps());  // zoom is for the screen
   printed->setDefaultFont(font);
   QTextOption option = printed->defaultTextOption();
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  const QFontMetricsF metrics(font);
+  // Indents are in the units of the device the text is laid out for.
+  const QFontMetricsF metrics = device ? QFontMetricsF(font, device) : QFontMetricsF(font);
   option.setTabStopDistance(2 * metrics.averageCharWidth());
   printed->setDefaultTextOption(option);
 
@@ -60,7 +64,7 @@ QTextDocument* PrintedScript(const QPlainTextEdit& editor, bool lineNumbers, boo
 
 void PrintScript(const QPlainTextEdit& editor, QPrinter* printer, bool lineNumbers) {
   std::unique_ptr<QTextDocument> printed(
-      PrintedScript(editor, lineNumbers, printer->printRange() == QPrinter::Selection));
+      PrintedScript(editor, lineNumbers, printer->printRange() == QPrinter::Selection, printer));
   printed->print(printer);
 }
 

@@ -2,7 +2,7 @@
 // is cut off), optionally with each line's number in front.
 #pragma once
 
-class QPagedPaintDevice;
+class QPaintDevice;
 class QPlainTextEdit;
 class QPrinter;
 class QTextDocument;
@@ -10,8 +10,10 @@ class QTextDocument;
 namespace ombrix {
 
 // The printed form of the editor's script, or of its selected lines when
-// `selectionOnly`; the caller owns it.
-QTextDocument* PrintedScript(const QPlainTextEdit& editor, bool lineNumbers, bool selectionOnly);
+// `selectionOnly`, laid out for `device` (the screen when null); the caller
+// owns it.
+QTextDocument* PrintedScript(const QPlainTextEdit& editor, bool lineNumbers, bool selectionOnly,
+                             QPaintDevice* device = nullptr);
 
 // Prints it on `printer`, the selection when the printer's range asks for it.
 void PrintScript(const QPlainTextEdit& editor, QPrinter* printer, bool lineNumbers);

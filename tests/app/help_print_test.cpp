@@ -136,8 +136,9 @@ class HelpPrintTest : public QObject {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QDir::temp().filePath(QStringLiteral("ombrix-print-test.pdf")));
-    std::unique_ptr<QTextDocument> printed(PrintedScript(editor.View(), lineNumbers, false));
-    printed->setPageSize(QSizeF(600, 800));  // narrower than the long line
+    // Laid out for the printer, whose units are far smaller than the screen's.
+    std::unique_ptr<QTextDocument> printed(PrintedScript(editor.View(), lineNumbers, false, &printer));
+    printed->setPageSize(QSizeF(printer.resolution() * 6, printer.resolution() * 9));  // narrower than the line
     printed->documentLayout()->documentSize();  // lays it out
     const QTextBlock last = printed->lastBlock();
     QCOMPARE(printed->blockCount(), 13);
@@ -146,7 +147,8 @@ class HelpPrintTest : public QObject {
     QTextLayout* layout = last.layout();
     QVERIFY(layout->lineCount() >= 2);
     if (lineNumbers)  // the second printed line starts under the text
-      QVERIFY(qAbs(layout->lineAt(1).x() - layout->lineAt(0).cursorToX(4)) < 1);
+      QVERIFY2(qAbs(layout->lineAt(1).x() - layout->lineAt(0).cursorToX(4)) < 1,
+               qPrintable(QStringLiteral("%1 %2").arg(layout->lineAt(1).x()).arg(layout->lineAt(0).cursorToX(4))));
     PrintScript(editor.View(), &printer, lineNumbers);
     QVERIFY(ReadFile(printer.outputFileName()).startsWith("%PDF"));
     QFile::remove(printer.outputFileName());

@@ -47,7 +47,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(titles, QStringList({"&File", "&Edit", "E&xecute", "&View", "&Help"}));
     QCOMPARE(MenuTexts(MenuAt(editor.Frame(), 0)),
              QStringList({"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...", "-",
-                          "&Print...\tCtrl+P", "Print Pre&view", "P&rint Setup...", "Print Line &Numbers", "-", "Recent File", "-",
+                          "&Print...\tCtrl+P", "Print Pre&view", "P&rint Setup...", "Print &Line Numbers", "-", "Recent File", "-",
                           "E&xit"}));
     QCOMPARE(MenuTexts(MenuAt(editor.Frame(), 1)),
              QStringList({"&Undo\tCtrl+Z", "&Redo\tCtrl+Y", "-", "Cu&t\tCtrl+X", "&Copy\tCtrl+C",
