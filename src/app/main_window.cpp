@@ -187,9 +187,9 @@ void CMainFrame::createActions() {
   output->setCheckable(true);
   output->setChecked(true);
   connect(output, &QAction::toggled, output_, &QDockWidget::setVisible);
-  connect(output_, &QDockWidget::visibilityChanged, output, [this, output] {
-    if (!isMinimized() && isVisible()) output->setChecked(output_->isVisible());
-  });
+  // Hidden by its close box, by the command or by the restored layout; a
+  // minimised window hides it too, but does not turn it off.
+  connect(output_, &QDockWidget::visibilityChanged, output, [this, output] { output->setChecked(!output_->isHidden()); });
 
   // The frame has no panes to split or to move between.
   for (const int id : {ID_WINDOW_SPLIT, ID_NEXT_PANE, ID_PREV_PANE}) Action(id)->setEnabled(false);
@@ -282,6 +282,7 @@ void CMainFrame::readSettings() {
   // The Output pane starts a few lines high, under a script that keeps the room.
   if (!restoreState(QByteArray::fromBase64(profile_.Value(kSettingsSection, kWindowStateKey).toLatin1())))
     resizeDocks({output_}, {output_->fontMetrics().lineSpacing() * kOutputLines}, Qt::Vertical);
+  Action(ID_VIEW_OUTPUT)->setChecked(!output_->isHidden());
 }
 
 // Window geometry and layout are stored once the window has been shown, so a

@@ -183,6 +183,24 @@ class MainWindowTest : public QObject {
     QCOMPARE(ShownTitle(editor.Frame()), QStringLiteral("dropped.bas - Ombrix"));
   }
 
+  void TheWindowsPlaceAndLayoutAreRemembered() {
+    QRect placed;
+    {
+      Editor editor;
+      editor.Frame().show();
+      QVERIFY(QTest::qWaitForWindowExposed(&editor.Frame()));
+      editor.Frame().setGeometry(70, 80, 640, 480);
+      editor.Frame().Action(ID_VIEW_OUTPUT)->trigger();  // the Output pane hidden
+      placed = editor.Frame().geometry();
+      editor.Frame().close();
+    }
+    Editor again;
+    again.Frame().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&again.Frame()));
+    QCOMPARE(again.Frame().geometry(), placed);
+    QVERIFY(!again.Frame().Action(ID_VIEW_OUTPUT)->isChecked());
+  }
+
   void ThePrintedTextIsPaginated() {
     Editor editor;
     QString text;
