@@ -447,13 +447,18 @@ void CMainFrame::OnOpenRecentFile(int index) {
 
 // A script with parameters asks for them first; a Run during a run stops it.
 void CMainFrame::OnRunScript() {
-  // A live run in the way is stopped; the Run follows once it has wound up.
-  if (live_->IsRunning()) {
-    live_->Stop();
-    QTimer::singleShot(0, this, &CMainFrame::OnRunScript);
-    return;
-  }
+  if (DeferForLiveRun(&CMainFrame::OnRunScript)) return;
   if (runner_->IsActive() || RunningFlag || AskForParameters(false)) RunOrStop();
+}
+
+// A live run in the way of `command` is stopped, and the command follows once
+// the run has wound up: a Run cannot start inside it, and live runs for the
+// Parameters dialog could not start while it waits below the dialog.
+bool CMainFrame::DeferForLiveRun(void (CMainFrame::*command)()) {
+  if (!live_->IsRunning()) return false;
+  live_->Stop();
+  QTimer::singleShot(0, this, command);
+  return true;
 }
 
 // In live mode the result follows the dialog's fields as they change.
@@ -487,6 +492,7 @@ void CMainFrame::OnExecuteArguments() {
 
 // OK runs with the values chosen; during a run they wait for the next one.
 void CMainFrame::OnExecuteParameters() {
+  if (DeferForLiveRun(&CMainFrame::OnExecuteParameters)) return;
   // In live mode the values only change the live result.
   if (AskForParameters(true) && !live_->IsOn() && !runner_->IsActive()) RunOrStop();
 }

@@ -90,6 +90,7 @@ class CMainFrame : public QMainWindow {
   void OnExecuteArguments();
   void OnExecuteParameters();
   bool AskForParameters(bool fromMenu);
+  bool DeferForLiveRun(void (CMainFrame::*command)());
   void RunOrStop();
   void LogRunMessage(const QString& text, bool warning);
   void OnAppAbout();

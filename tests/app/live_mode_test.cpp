@@ -206,6 +206,35 @@ class LiveModeTest : public QObject {
     QCOMPARE(TopLeftPixel(window), qRgb(255, 0, 0));
   }
 
+  // The dialog opens once the live run in its way has stopped, or the runs
+  // for its fields would wait below it.
+  void TheParametersDialogOverAnEndlessLiveRunStillMovesTheResult() {
+    Editor editor;
+    LiveMode& live = *editor.Frame().Live();
+    QSignalSpy finished(&live, &LiveMode::Finished);
+    editor.View().setPlainText(QStringLiteral("PARAM float red = 10, 0, 255, \"Red\"\nfloat i\n"
+                                              "if(red < 100)\nFor i = 0 to 1\ni = 0\nNext i\nendif\n") +
+                               ColourScript(QStringLiteral("red")));
+    QTimer::singleShot(300, &editor.Frame(), [&] {
+      QVERIFY(live.IsRunning());
+      editor.Trigger(ID_EXECUTE_PARAMETERS);
+    });
+    QRgb moved = 0;
+    bool closed = false;
+    WhenTheDialogOpens([&](QDialog& dialog) {
+      QTest::keyClick(dialog.findChild<QSlider*>(), Qt::Key_End);
+      QElapsedTimer waited;
+      waited.start();
+      while (finished.isEmpty() && waited.elapsed() < 5000) QTest::qWait(10);
+      if (PreviewWindow* window = WindowTitled(QStringLiteral("Result"))) moved = TopLeftPixel(window);
+      dialog.accept();
+      closed = true;
+    });
+    live.ToggleAction()->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(closed, 10000);
+    QCOMPARE(moved, qRgb(255, 0, 0));
+  }
+
   void ALiveRunChangesNothingOutsideTheProgram() {
     QTemporaryDir folder;
     const QString input = folder.filePath(QStringLiteral("in.bmp"));
