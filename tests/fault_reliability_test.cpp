@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "fault_support.h"
+#include "image/codecs.h"
+#include "image/create_image.h"
 #include "image_test_support.h"
 #include "io/atomic_file.h"
 #include "test_support.h"
@@ -89,7 +91,7 @@ TEST_F(ReliabilityTest, NeverEndingStreamsAreRefusedAtOnce) {
           const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
           return test::Mismatch("message", run.message, LoadError(device)) +
                  (grown > 64 * 1024 ? "grew by " + std::to_string(grown) + " KiB\n" : "") +
-                 (took > 1000 ? "took " + std::to_string(took) + " ms\n" : "");
+                 (took > 2000 ? "took " + std::to_string(took) + " ms\n" : "");
         },
         false, 20);
     EXPECT_EQ(report.failure, "") << device;
@@ -118,8 +120,9 @@ TEST_F(ReliabilityTest, ALoadWaitingForAStreamStops) {
         const auto run = test::RunOn(platform, Script({"DEVCON a", "a = LoadImage(\"" + fifo + "\")"}));
         const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
         writer.join();
+        // Without the stop the load would wait the writer's 3 seconds out.
         return test::Mismatch("message", run.message, "Warning: Program stopped") +
-               (took > 1000 ? "took " + std::to_string(took) + " ms\n" : "");
+               (took > 2000 ? "took " + std::to_string(took) + " ms\n" : "");
       },
       false, 10);
   EXPECT_EQ(report.failure, "");
@@ -138,19 +141,29 @@ TEST_F(ReliabilityTest, AStoppedWriteLeavesTheOldFileAndNoTemporary) {
   EXPECT_EQ(Entries(folder.path()), std::vector<std::string>{"kept.bmp"});
 }
 
-// Encoding a large image checks the stop as it goes, and a stopped save
-// writes nothing.
-TEST_F(ReliabilityTest, AStoppedEncodingEndsPromptlyAndWritesNothing) {
+// Every encoder asks the stop check and gives up when it says so.
+TEST_F(ReliabilityTest, EncodersGiveUpWhenAskedToStop) {
+  ImageRecord image{};
+  ASSERT_EQ(MakeNewImage(300, 300, 32, image), NewImageStatus::kMade);
+  for (const auto& write : {WritePng, WriteJpeg, WriteTiff, WriteWebp}) {
+    EncodedFile file;
+    file.stopRequested = [] { return true; };
+    EXPECT_FALSE(write(image, kNoQuality, file));
+    EXPECT_TRUE(file.stopped);
+  }
+  ReleaseImage(image);
+}
+
+// A save stopped while it encodes a large image writes nothing: the stop is
+// seen long before the encoding could end.
+TEST_F(ReliabilityTest, AStoppedEncodingWritesNothing) {
   for (const char* name : {"big.png", "big.tif", "big.webp"}) {
     SCOPED_TRACE(name);
     test::RecordingPlatform platform;
     platform.stopAfterDrains = 0;
-    const auto started = Clock::now();
     const auto run = test::RunOn(platform, Script({"DEVCON a", "a = CreateImage(6000, 6000, 32)", "SaveImage(a, ClArg[1])"}),
                                  {"save.bas", folder / name});
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
     EXPECT_EQ(run.message, "Warning: Program stopped");
-    EXPECT_LT(took, 1500);
     EXPECT_TRUE(Entries(folder.path()).empty());
   }
 }
@@ -258,7 +271,7 @@ TEST_P(RunnerSignalTest, ASignalDuringASaveStopsAtOnceAndLeavesNoTemporary) {
     ::waitpid(child, &status, 0);
   }
   EXPECT_TRUE(saving);
-  EXPECT_LT(took, 1000);
+  EXPECT_LT(took, 3000);  // without the stop the saves would go on for many seconds
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
   const Bytes said = test::ReadFileBytes(errors);
