@@ -5,16 +5,10 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDir>
-#include <QInputDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPageSetupDialog>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
-#include <QPrinterInfo>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
@@ -37,7 +31,6 @@
 #include "app/profile.h"
 #include "app/resources.h"
 #include "app/run_controller.h"
-#include "app/script_printing.h"
 #include "engine/named_list.h"
 #include "engine/run_state.h"
 #include "platform/qt/dialog_flags.h"
@@ -332,19 +325,6 @@ bool CMainFrame::maybeSave() {
   return answer == QMessageBox::No;
 }
 
-bool CMainFrame::PrintDirect(const QString& printerName) {
-  const QPrinterInfo printer =
-      printerName.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(printerName);
-  if (printer.isNull()) {
-    ShowError(printerName.isEmpty() ? QStringLiteral("No default printer is installed.")
-                                    : QStringLiteral("There is no printer named '%1'.").arg(printerName));
-    return false;
-  }
-  printer_ = std::make_unique<QPrinter>(printer, QPrinter::HighResolution);
-  PrintScript(*view_, printer_.get(), PrintsLineNumbers());
-  return true;
-}
-
 // A close during a run hides the window and stops the run; the window closes
 // once the run has wound up, since the run still uses it until then.
 void CMainFrame::closeEvent(QCloseEvent* event) {
@@ -414,29 +394,6 @@ bool CMainFrame::OnFileSaveAs() {
   return place && saveFile(place->path, place->format);
 }
 
-void CMainFrame::OnFilePrint() {
-  QPrintDialog dialog(printer_.get(), this);
-  if (view_->textCursor().hasSelection()) dialog.setOption(QAbstractPrintDialog::PrintSelection);
-  if (dialog.exec() == QDialog::Accepted) PrintScript(*view_, printer_.get(), PrintsLineNumbers());
-}
-
-bool CMainFrame::PrintsLineNumbers() const { return Action(ID_FILE_PRINT_LINE_NUMBERS)->isChecked(); }
-
-void CMainFrame::OnFilePrintPreview() {
-  QPrintPreviewDialog preview(printer_.get(), this);
-  connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-          [this](QPrinter* printer) { PrintScript(*view_, printer, PrintsLineNumbers()); });
-  auto* pages = preview.findChild<QPrintPreviewWidget*>();
-  if (pages && previewPages_ == 2) pages->setViewMode(QPrintPreviewWidget::FacingPagesView);
-  preview.exec();
-  if (pages) previewPages_ = pages->viewMode() == QPrintPreviewWidget::FacingPagesView ? 2 : 1;
-}
-
-void CMainFrame::OnFilePrintSetup() {
-  QPageSetupDialog dialog(printer_.get(), this);
-  dialog.exec();
-}
-
 void CMainFrame::OnOpenRecentFile(int index) {
   const QString path = recentFiles_.Files().value(index);
   if (path.isEmpty() || !maybeSave() || loadFile(path)) return;
@@ -481,13 +438,8 @@ void CMainFrame::RunOrStop() {
 
 // ClArg[0] is the script's own path; the values set here follow it.
 void CMainFrame::OnExecuteArguments() {
-  QInputDialog dialog(this, kDialogFlags);
-  dialog.setWindowTitle(QStringLiteral("Arguments"));
-  dialog.setLabelText(QStringLiteral("Arguments of %1 (ClArg[1], ClArg[2], ...; quote those with blanks):")
-                          .arg(doc_->Title()));
-  dialog.setTextValue(JoinArguments(arguments_.Of(doc_->PathName())));
-  dialog.resize(qMax(dialog.sizeHint().width(), 480), dialog.sizeHint().height());
-  if (dialog.exec() == QDialog::Accepted) arguments_.Set(doc_->PathName(), SplitArguments(dialog.textValue()));
+  if (const std::optional<QStringList> chosen = AskArguments(this, doc_->Title(), arguments_.Of(doc_->PathName())))
+    arguments_.Set(doc_->PathName(), *chosen);
 }
 
 // OK runs with the values chosen; during a run they wait for the next one.

@@ -1,16 +1,19 @@
 #include "app/run_arguments.h"
 
+#include <QInputDialog>
 #include <QProcess>
 #include <QUrl>
 #include <algorithm>
 
 #include "app/profile.h"
+#include "platform/qt/dialog_flags.h"
 
 namespace ombrix {
 
 namespace {
 
 const QString kArgumentsSection = QStringLiteral("Arguments");
+constexpr int kDialogWidthInCharacters = 80;
 
 // Profile keys end at "=": the path is stored percent-encoded.
 QString KeyOf(const QString& path) { return QString::fromLatin1(QUrl::toPercentEncoding(path)); }
@@ -29,6 +32,17 @@ QString JoinArguments(const QStringList& arguments) {
 }
 
 QStringList SplitArguments(const QString& line) { return QProcess::splitCommand(line); }
+
+std::optional<QStringList> AskArguments(QWidget* parent, const QString& title, const QStringList& current) {
+  QInputDialog dialog(parent, kDialogFlags);
+  dialog.setWindowTitle(QStringLiteral("Arguments"));
+  dialog.setLabelText(QStringLiteral("Arguments of %1 (ClArg[1], ClArg[2], ...; quote those with blanks):").arg(title));
+  dialog.setTextValue(JoinArguments(current));
+  dialog.resize(qMax(dialog.sizeHint().width(), dialog.fontMetrics().averageCharWidth() * kDialogWidthInCharacters),
+                dialog.sizeHint().height());
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return SplitArguments(dialog.textValue());
+}
 
 RunArguments::RunArguments(Profile& profile) : profile_(profile) {}
 

@@ -6,8 +6,11 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <string>
 #include <vector>
+
+class QWidget;
 
 namespace ombrix {
 
@@ -36,5 +39,9 @@ class RunArguments {
 // quotes (a quote inside them written as three), and back.
 QString JoinArguments(const QStringList& arguments);
 QStringList SplitArguments(const QString& line);
+
+// Execute > Arguments: asks for the arguments of the script titled `title`,
+// showing `current`; nothing when the dialog is cancelled.
+std::optional<QStringList> AskArguments(QWidget* parent, const QString& title, const QStringList& current);
 
 }  // namespace ombrix
