@@ -2,9 +2,9 @@
 
 #include "engine/named_list.h"
 #include "engine/run_mode.h"
-#include "run/run_script.h"
 #include "engine/run_state.h"
 #include "image/save_stand_ins.h"
+#include "run/run_script.h"
 
 namespace ombrix {
 
