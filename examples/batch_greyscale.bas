@@ -21,7 +21,7 @@ For more = 1 to 1
   if(name)
     if(FIND(name, "_grey.") = 0)
       img = LoadImage(name)
-      if(img.BitCount=24)
+      if(img.BitCount>=16)
         For y = 0 to img.Height-1
           For x = 0 to img.Width-1
             pix = GetPixel(img, x, y)

@@ -16,7 +16,7 @@ inpFile = ClArg[1]
 outFile = ClArg[2]
 img = LoadImage(inpFile)
 
-if(img.BitCount=24)
+if(img.BitCount>=16)
   For y = 0 to img.Height-1
     For x = 0 to img.Width-1
       pix = GetPixel(img, x, y)

@@ -1,6 +1,7 @@
 ' Negative: every colour becomes its opposite (255 minus each component).
-' Works on 1-, 4-, 8- and 24-bit images: indexed images get their colour
-' table inverted, 1-bit images their pixels, true-colour images every pixel.
+' Works on images of every depth: indexed images get their colour table
+' inverted, 1-bit images their pixels, true-colour images (16, 24 and 32 bits,
+' alpha kept) every pixel.
 ' Usage: ombrix-run negative.bas INPUT.bmp OUTPUT.bmp
 
 string  inpFile, outFile
@@ -18,7 +19,7 @@ img = LoadImage(inpFile)
 original = LoadImage(inpFile)
 Preview(original, "Input", 20, 80)
 
-if(img.BitCount=24)
+if(img.BitCount>=16)
   For y = 0 to img.Height-1
     For x = 0 to img.Width-1
       pix = GetPixel(img, x, y)

@@ -1,5 +1,5 @@
 ' Sepia: tones a true-colour image brown, as old photographs are. It needs a
-' 24-bit image and refuses any other with a message (exit status 1).
+' 24- or 32-bit image and refuses any other with a message (exit status 1).
 ' Usage: ombrix-run [--set strength=S] sepia.bas INPUT.bmp OUTPUT.bmp
 
 PARAM float strength = 1, 0, 1, "Strength (0 keeps the colours)"
@@ -16,8 +16,8 @@ endif
 inpFile = ClArg[1]
 outFile = ClArg[2]
 img = LoadImage(inpFile)
-if(img.BitCount<>24)
-  FAIL(inpFile, ": sepia needs a 24-bit image, not ", img.BitCount, " bits")
+if((img.BitCount<>24) & (img.BitCount<>32))
+  FAIL(inpFile, ": sepia needs a 24- or 32-bit image, not ", img.BitCount, " bits")
 endif
 
 ' Operators have no precedence: every product is bracketed.

@@ -209,7 +209,7 @@ TEST_F(ExampleTest, SepiaTonesTrueColourAndRefusesOtherBitCounts) {
   test::WriteFileBytes(folder / "grey.bmp", TemplateInput(8));
   const ToolRun refused = RunTool(folder.path(), {Example("sepia.bas"), "grey.bmp", "o.bmp"});
   EXPECT_EQ(refused.status, 1);
-  EXPECT_NE(refused.output.find(": grey.bmp: sepia needs a 24-bit image, not 8 bits\n"), std::string::npos)
+  EXPECT_NE(refused.output.find(": grey.bmp: sepia needs a 24- or 32-bit image, not 8 bits\n"), std::string::npos)
       << refused.output;
   EXPECT_FALSE(std::filesystem::exists(folder / "o.bmp"));
 }
