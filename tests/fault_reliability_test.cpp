@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <utime.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -96,6 +97,59 @@ TEST_F(ReliabilityTest, NeverEndingStreamsAreRefusedAtOnce) {
         false, 20);
     EXPECT_EQ(report.failure, "") << device;
   }
+}
+
+uint32_t Crc32(const std::string& bytes) {
+  uint32_t crc = 0xFFFFFFFF;
+  for (unsigned char c : bytes) {
+    crc ^= c;
+    for (int i = 0; i < 8; ++i) crc = crc >> 1 ^ (0xEDB88320 & (0 - (crc & 1)));
+  }
+  return ~crc;
+}
+
+std::string PngChunk(const std::string& type, const std::string& data) {
+  std::string chunk;
+  for (int shift = 24; shift >= 0; shift -= 8) chunk += static_cast<char>(data.size() >> shift);
+  const uint32_t crc = Crc32(type + data);
+  chunk += type + data;
+  for (int shift = 24; shift >= 0; shift -= 8) chunk += static_cast<char>(crc >> shift);
+  return chunk;
+}
+
+// A PNG stream that after its header sends chunks for ever is cut off once
+// it passes what an image of its size can need.
+TEST_F(ReliabilityTest, AStreamOfChunksWithoutEndIsRefused) {
+  const std::string fifo = folder / "endless.png";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const test::ChildReport report = test::RunInChild(
+      [&] {
+        // Open for reading and writing, a FIFO has its writer at once; it does
+        // not block, so that the writer can stop when the load is over.
+        const int fd = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+        std::atomic<bool> done{false};
+        std::thread writer([fd, &done] {
+          const std::string head =
+              "\x89PNG\r\n\x1a\n" + PngChunk("IHDR", std::string("\0\0\0\x02\0\0\0\x02\x08\x02\0\0\0", 13));
+          const std::string filler = PngChunk("ruSt", std::string(1 << 16, 'x'));
+          std::string pending = head;
+          while (!done) {
+            const ssize_t written = ::write(fd, pending.data(), pending.size());
+            if (written > 0) pending.erase(0, static_cast<size_t>(written));
+            else std::this_thread::sleep_for(std::chrono::microseconds(200));
+            if (pending.empty()) pending = filler;
+          }
+        });
+        const auto run = LoadAndShow(fifo);
+        const long peak = test::PeakResidentKib();
+        done = true;
+        writer.join();
+        ::close(fd);
+        return test::Mismatch("message", run.message, LoadError(fifo)) +
+               (peak > 1024 * 1024 ? "peak " + std::to_string(peak) + " KiB\n" : "");
+      },
+      false, 20);
+  EXPECT_EQ(report.failure, "");
 }
 
 // A FIFO whose writer is open but sends nothing: the stop is seen while the

@@ -186,6 +186,10 @@ ImageReadResult ReadPng(ByteSource& source) {
   Layout layout{};
   int error = spng_get_ihdr(context.get(), &layout.ihdr);
   if (error) return Failure(error, source);
+  // Deflate at its worst, the filter bytes and the chunks around them: a
+  // stream that goes on past that is cut off there.
+  const uint64_t rawBytes = (StrideFor(layout.ihdr.width, layout.ihdr.bit_depth * 4u) + 1) * layout.ihdr.height;
+  source.LimitTo(2 * rawBytes + kChunkLimit * 2);
   layout.hasTrns = spng_get_trns(context.get(), &layout.trns) == 0;
   if (layout.ihdr.color_type == kIndexed && spng_get_plte(context.get(), &layout.plte) != 0)
     return Refused("PNG palette missing");

@@ -21,6 +21,7 @@ namespace ombrix {
 namespace {
 
 constexpr uint32_t kRowsBetweenStopChecks = 256;
+constexpr uint64_t kLargestDirectories = uint64_t{64} << 20;
 
 // What libtiff has to say, kept for the reason of a failure.
 struct Messages {
@@ -280,11 +281,13 @@ int32_t ResolutionOf(TIFF* tiff) {
 }  // namespace
 
 ImageReadResult ReadTiff(ByteSource& source) {
-  // A stream has no length to seek in: it is read whole first.
+  // A stream has no length to seek in: it is read whole first, as far as
+  // the largest image with its directories can reach.
   std::vector<uint8_t> streamed;
   std::unique_ptr<MemorySource> memory;
   ByteSource* input = &source;
   if (!source.Size()) {
+    source.LimitTo(kMaxImageBlockSize + kLargestDirectories);
     for (size_t got = 1; got;) {
       const size_t before = streamed.size(), piece = std::max<size_t>(before, 1 << 16);
       streamed.resize(before + piece);
