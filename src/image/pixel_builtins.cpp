@@ -34,18 +34,22 @@ uint32_t PopColour() { return ReadWord(PopNode()) & 0xFFFFFF; }
 
 }  // namespace
 
+// Instruction OpGetPixel (t): pops y, x and the image; t := the pixel as RGB.
 void OpGetPixel() {
   const PixelArguments at = PopPixelArguments();
   NamedNode* result = PushResult(kRgb);
   if (at.image) WriteWord(result, ReadPixelColour(*at.image, at.x, at.y));
 }
 
+// Instruction OpSetPixel: pops the colour, y, x and the image; sets the pixel.
 void OpSetPixel() {
   const uint32_t colour = PopColour();
   const PixelArguments at = PopPixelArguments();
   if (at.image) WritePixelColour(*at.image, at.x, at.y, colour);
 }
 
+// The pushes of its arguments and the assignment of its result are fused
+// with GETPIXEL and SETPIXEL by the executor (engine/builtin_steps.h).
 bool FusedGetPixel(const NamedNode* image, uint32_t x, uint32_t y, NamedNode* result, NamedNode* target) {
   const ImageRecord* record = QuietImage(image);
   if (!record || target->key != kRgb) return false;
@@ -70,18 +74,21 @@ bool FusedSetPixel(const NamedNode* image, uint32_t x, uint32_t y, const NamedNo
   return true;
 }
 
+// Instruction OpGetPixelVal (t): pops y, x and the image; t := the stored value.
 void OpGetPixelVal() {
   const PixelArguments at = PopPixelArguments();
   NamedNode* result = PushResult(kFloat);
   if (at.image) StoreFloat(result, ReadPixelValue(*at.image, at.x, at.y));
 }
 
+// Instruction OpSetPixelVal: pops the value, y, x and the image; stores it.
 void OpSetPixelVal() {
   const uint32_t value = static_cast<uint32_t>(PopInteger());
   const PixelArguments at = PopPixelArguments();
   if (at.image) WritePixelValue(*at.image, at.x, at.y, value);
 }
 
+// Instruction OpGetPalette (t): pops the index and the image; t := the entry as RGB.
 void OpGetPalette() {
   const int32_t index = PopInteger();
   const ImageRecord* image = PopImage();
@@ -89,6 +96,7 @@ void OpGetPalette() {
   if (image) WriteWord(result, ReadTableEntry(*image, index));
 }
 
+// Instruction OpSetPalette: pops the colour, the index and the image; sets the entry.
 void OpSetPalette() {
   const uint32_t colour = PopColour();
   const int32_t index = PopInteger();
