@@ -226,6 +226,17 @@ TEST(FusionTest, GeneratedScriptsRunAlikeBothWays) {
   }
 }
 
+// Fused steps leave the stack's limits to the handlers: an overflow in deep
+// recursion and an underflow stop both ways at the same instruction.
+TEST(FusionTest, StackLimitsStopAlikeBothWays) {
+  const std::string scripts[] = {
+      "FLOAT a, k\na = Deep(1)\nRETURN\nFUNCTION Deep(k)\nRETURN Deep(k + 1) + k * 2\n",
+      "FLOAT a, b\nRGB p\nIF\nENDIF\na = b + 1\n",
+      "FLOAT a, k\na = Two(1)\nDSPMES(a)\nRETURN\nFUNCTION Two(k, a)\nRETURN k + a\n",
+  };
+  for (const std::string& text : scripts) ExpectSameBothWays(text);
+}
+
 // Fused steps run only where the countdown has room for all of their
 // instructions: drains fall after the same instruction whatever the length of
 // the loop body, and a stop request at a drain stops both ways at once.
