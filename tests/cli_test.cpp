@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "test_support.h"
+#include "version/version.h"
 
 namespace ombrix {
 namespace {
@@ -151,7 +152,7 @@ TEST_F(CliTest, HelpAndVersion) {
   EXPECT_EQ(help.err, "");
   const Finished version = RunCli({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "ombrix-run " OMBRIX_VERSION "\n");
+  EXPECT_EQ(version.out, std::string("ombrix-run ") + kVersion + "\n");
 }
 
 TEST_F(CliTest, OptionsStandBeforeTheScriptAndMistakesAreUsageErrors) {

@@ -7,6 +7,7 @@
 #include "platform/qt/dialog_flags.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/template_fonts.h"
+#include "version/version.h"
 
 namespace ombrix {
 
@@ -19,7 +20,7 @@ CAboutDlg::CAboutDlg(QWidget* parent)
   setFixedSize(du.X(277), du.Y(156));
 
   AddEmblem(this, du.Rect(15, 15, 21, 20));
-  AddText(this, QStringLiteral("Ombrix 1.81\nscript driven image filter"), du.Rect(40, 20, 75, 18));
+  AddText(this, QStringLiteral("Ombrix %1\nscript driven image filter").arg(kVersion), du.Rect(40, 20, 75, 18));
 
   auto* frame = new QFrame(this);
   frame->setFrameStyle(QFrame::Box | QFrame::Sunken);

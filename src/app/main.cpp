@@ -5,6 +5,7 @@
 #include "app/ombrix_app.h"
 #include "app/window_system.h"
 #include "platform/qt/qt_platform.h"
+#include "version/version.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ int AnswerWithoutWindows(const ombrix::CCommandLineInfo& info) {
       std::fputs(ombrix::CommandLineHelp().toLocal8Bit().constData(), stdout);
       break;
     case C::ShowVersion:
-      std::printf("ombrix %s\n", OMBRIX_VERSION);
+      std::printf("ombrix %s\n", ombrix::kVersion);
       break;
     case C::UnknownOption:
       std::fprintf(stderr, "ombrix: unknown option '%s'\nTry 'ombrix --help' for more information.\n",

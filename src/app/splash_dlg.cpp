@@ -9,6 +9,7 @@
 #include "app/dialog_layout.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/template_fonts.h"
+#include "version/version.h"
 
 namespace ombrix {
 
@@ -23,7 +24,7 @@ CSplashDlg::CSplashDlg() : QDialog(nullptr, Qt::SplashScreen | Qt::FramelessWind
   setFixedSize(frame.size());
 
   AddEmblem(this, du.Rect(11, 9, 18, 20));
-  AddText(this, QStringLiteral("Ombrix     Scripr driven image filter      ver 1.81"), du.Rect(39, 23, 173, 9));
+  AddText(this, QStringLiteral("Ombrix     Scripr driven image filter      ver %1").arg(kVersion), du.Rect(39, 23, 173, 9));
 
   timer_ = startTimer(kShowMilliseconds);
   QCoreApplication::instance()->installEventFilter(this);

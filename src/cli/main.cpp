@@ -11,6 +11,7 @@
 #include "platform/console/console_platform.h"
 #include "run/run_script.h"
 #include "script/run_text.h"
+#include "version/version.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ int Run(int argc, char** argv) {
     return 0;
   }
   if (options.version) {
-    std::printf("ombrix-run %s\n", OMBRIX_VERSION);
+    std::printf("ombrix-run %s\n", ombrix::kVersion);
     return 0;
   }
 

@@ -11,6 +11,7 @@
 #include "app/ombrix_app.h"
 #include "app/shell_registration.h"
 #include "app_test_support.h"
+#include "version/version.h"
 
 namespace ombrix::app_test {
 
@@ -115,7 +116,7 @@ class StartupTest : public QObject {
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
     QTest::newRow("--help") << QStringList{"--help"} << "" << 0 << "usage: ombrix [SWITCH ...] [SCRIPT [ARG ...]]\n" << "";
-    QTest::newRow("--version") << QStringList{"--version"} << "" << 0 << "ombrix " OMBRIX_VERSION "\n" << "";
+    QTest::newRow("--version") << QStringList{"--version"} << "" << 0 << QStringLiteral("ombrix %1\n").arg(kVersion) << "";
     QTest::newRow("unknown") << QStringList{"--frobnicate"} << "" << 2 << ""
                              << "ombrix: unknown option '--frobnicate'\n";
     const QString noDisplay =
