@@ -46,6 +46,25 @@ void BM_CreateImage4096(benchmark::State& state) {
 }
 BENCHMARK(BM_CreateImage4096)->Unit(benchmark::kMillisecond);
 
+// The same picture through the other formats' writers and readers: a PNG
+// (lossless, deflate) and a JPEG at the default quality.
+void BM_SaveAs4096(benchmark::State& state, const char* extension) {
+  const std::string script = kCreate + "SaveImage(o,\"" + kFolder + "out." + extension + "\")\n";
+  for (auto _ : state) benchmark::DoNotOptimize(RunOnce(script));
+  state.SetLabel("includes BM_CreateImage4096");
+}
+BENCHMARK_CAPTURE(BM_SaveAs4096, png, "png")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveAs4096, jpg, "jpg")->Unit(benchmark::kMillisecond);
+
+void BM_LoadAs4096(benchmark::State& state, const char* extension) {
+  const std::string file = kFolder + "in." + extension;
+  RunOnce(kCreate + "SaveImage(o,\"" + file + "\")\n");
+  const std::string script = "DevCon i\ni=LoadImage(\"" + file + "\")\n";
+  for (auto _ : state) benchmark::DoNotOptimize(RunOnce(script));
+}
+BENCHMARK_CAPTURE(BM_LoadAs4096, png, "png")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadAs4096, jpg, "jpg")->Unit(benchmark::kMillisecond);
+
 // What cp does: read the whole file and write it to a new one.
 void BM_CopyBmp4096(benchmark::State& state) {
   MakeInput();
