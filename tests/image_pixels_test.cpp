@@ -281,9 +281,12 @@ TEST(AlphaScriptTest, NewThirtyTwoBitImagesAreOpaqueAndTakeAlpha) {
 }
 
 // Added words give way to the script's own names.
-TEST(AlphaScriptTest, AVariableNamedLikeANewWordStaysAVariable) {
+TEST(AlphaScriptTest, ScriptNamesWinOverTheNewWords) {
   EXPECT_EQ(Output(Script({"FLOAT GetAlpha", "GetAlpha = 5", "DspMes(GetAlpha + 1)"})),
             std::vector<std::string>{"6"});
+  EXPECT_EQ(Output(Script({"FLOAT x", "SetAlpha(4)", "x = GetAlpha(2)", "DspMes(x)", "RETURN", "FUNCTION SetAlpha(x)",
+                           "DspMes(x * 2)", "RETURN", "FUNCTION GetAlpha(x)", "RETURN x * 3"})),
+            (std::vector<std::string>{"8", "6"}));
 }
 
 TEST(PixelScriptTest, BuiltInsReadAndWriteThroughTheStack) {
