@@ -75,13 +75,13 @@ CMainFrame::CMainFrame(Profile& profile, QWidget* parent)
   view_->setWhatsThis(
       QStringLiteral("The script editor. Run the script with Ctrl+R; press F1 for the language reference."));
   addDockWidget(Qt::BottomDockWidgetArea, output_);
-  createActions();
-  createMenus();
-  createToolBars();
+  CreateActions();
+  CreateMenus();
+  CreateToolBars();
   findBar_ = new FindBar(view_, this);
   addToolBar(Qt::BottomToolBarArea, findBar_);
   ConnectEditCommands([this](int id) { return Action(id); }, view_, findBar_, this);
-  createStatusBar();
+  CreateStatusBar();
   runner_ = new RunController(doc_, Action(ID_EXECUTE_RUN), messagePane_, output_, arguments_, this);
   connect(output_, &OutputPane::LineActivated, view_, [this](unsigned line) {
     view_->SelectScriptLine(line);
@@ -90,7 +90,7 @@ CMainFrame::CMainFrame(Profile& profile, QWidget* parent)
   const QSize screen = QGuiApplication::primaryScreen()->availableSize();
   resize(screen.width() * 2 / 3, screen.height() * 3 / 4);
   AddLiveMode();
-  readSettings();
+  ReadSettings();
   connect(doc_, &COmbrixDoc::TitleChanged, this, &CMainFrame::UpdateTitle);
   connect(view_->document(), &QTextDocument::modificationChanged, this, &QWidget::setWindowModified);
   UpdateTitle();
@@ -118,7 +118,7 @@ QAction* CMainFrame::Action(int id) const {
 
 // One action per command of the menu, the accelerators and the toolbar: the
 // menu gives its text, the strings table its prompt and tool tip.
-void CMainFrame::createActions() {
+void CMainFrame::CreateActions() {
   const auto make = [this](int id, const QString& text) {
     auto* action = new QAction(text, this);
     action->setStatusTip(StatusPrompt(id));
@@ -189,7 +189,7 @@ void CMainFrame::createActions() {
   Action(ID_FILE_MRU_FILE1)->setEnabled(false);
 }
 
-void CMainFrame::createMenus() {
+void CMainFrame::CreateMenus() {
   for (const MenuPopup& popup : kMainMenu) {
     QMenu* menu = menuBar()->addMenu(QString::fromLatin1(popup.title));
     for (const MenuItem& item : popup.items) {
@@ -199,7 +199,7 @@ void CMainFrame::createMenus() {
   }
 }
 
-void CMainFrame::createToolBars() {
+void CMainFrame::CreateToolBars() {
   toolBar_ = addToolBar(ToolTipText(ID_VIEW_TOOLBAR));
   toolBar_->setObjectName(QStringLiteral("toolBar"));
   toolBar_->setIconSize(QSize(16, 15));
@@ -243,7 +243,7 @@ void CMainFrame::AddLiveMode() {
 
 // The message pane shows the idle text, or a prompt while the pointer is on a
 // command; the lock-key panes are dim when their key is off or unknown.
-void CMainFrame::createStatusBar() {
+void CMainFrame::CreateStatusBar() {
   messagePane_ = new QLabel(ResourceString(AFX_IDS_IDLEMESSAGE));
   statusBar()->addWidget(messagePane_, 1);
   for (int i = 0; i < 3; ++i) {
@@ -264,7 +264,7 @@ void CMainFrame::createStatusBar() {
   connect(toggle, &QAction::toggled, statusBar(), &QStatusBar::setVisible);
 }
 
-void CMainFrame::readSettings() {
+void CMainFrame::ReadSettings() {
   recentFiles_.Read(profile_);
   previewPages_ = profile_.Value(kSettingsSection, kPreviewPagesKey).toInt();
   UpdateRecentFileMenu();
@@ -280,7 +280,7 @@ void CMainFrame::readSettings() {
 
 // Window geometry and layout are stored once the window has been shown, so a
 // window that never was (printing from the command line) keeps the last ones.
-void CMainFrame::writeSettings() {
+void CMainFrame::WriteSettings() {
   recentFiles_.Write(profile_);
   if (previewPages_) profile_.SetValue(kSettingsSection, kPreviewPagesKey, QString::number(previewPages_));
   profile_.SetValue(kSettingsSection, kMessageBoxesKey,
@@ -294,13 +294,13 @@ void CMainFrame::writeSettings() {
   profile_.Save();
 }
 
-bool CMainFrame::loadFile(const QString& path) {
+bool CMainFrame::LoadFile(const QString& path) {
   QString error;
   const bool done = doc_->OnOpenDocument(path, error);
   return FinishFileCommand(done, error);
 }
 
-bool CMainFrame::saveFile(const QString& path, std::optional<ScriptFormat> format) {
+bool CMainFrame::SaveFile(const QString& path, std::optional<ScriptFormat> format) {
   QString error;
   const bool done = doc_->OnSaveDocument(path, error, format);
   return FinishFileCommand(done, error);
@@ -317,7 +317,7 @@ bool CMainFrame::FinishFileCommand(bool done, const QString& error) {
   return true;
 }
 
-bool CMainFrame::maybeSave() {
+bool CMainFrame::MaybeSave() {
   if (!doc_->IsModified()) return true;
   const auto answer = AskUser(this, QStringLiteral("Save changes to %1?").arg(doc_->Title()),
                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
@@ -328,7 +328,7 @@ bool CMainFrame::maybeSave() {
 // A close during a run hides the window and stops the run; the window closes
 // once the run has wound up, since the run still uses it until then.
 void CMainFrame::closeEvent(QCloseEvent* event) {
-  if (!closeConfirmed_ && ((RunningFlag && !AskToStopRun()) || !maybeSave())) {
+  if (!closeConfirmed_ && ((RunningFlag && !AskToStopRun()) || !MaybeSave())) {
     event->ignore();
     return;
   }
@@ -344,7 +344,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  writeSettings();
+  WriteSettings();
   event->accept();
 }
 
@@ -362,7 +362,7 @@ void CMainFrame::dropEvent(QDropEvent* event) {
   if (path.isEmpty()) return;
   event->acceptProposedAction();
   activateWindow();
-  if (maybeSave()) loadFile(path);
+  if (MaybeSave()) LoadFile(path);
 }
 
 bool CMainFrame::event(QEvent* event) {
@@ -375,31 +375,31 @@ bool CMainFrame::event(QEvent* event) {
 
 // File New fills the open document with the template; its name stays.
 void CMainFrame::OnFileNew() {
-  if (maybeSave()) doc_->OnNewScript();
+  if (MaybeSave()) doc_->OnNewScript();
 }
 
 void CMainFrame::OnFileOpen() {
   const QString path = AskScriptToOpen(this);
-  if (!path.isEmpty() && maybeSave()) loadFile(path);
+  if (!path.isEmpty() && MaybeSave()) LoadFile(path);
 }
 
 bool CMainFrame::OnFileSave() {
   if (doc_->PathName().isEmpty()) return OnFileSaveAs();
-  return saveFile(doc_->PathName());
+  return SaveFile(doc_->PathName());
 }
 
 bool CMainFrame::OnFileSaveAs() {
   const std::optional<SavePlace> place =
       AskWhereToSave(this, doc_->PathName().isEmpty() ? doc_->Title() : doc_->PathName(), doc_->Format());
-  return place && saveFile(place->path, place->format);
+  return place && SaveFile(place->path, place->format);
 }
 
 void CMainFrame::OnOpenRecentFile(int index) {
   const QString path = recentFiles_.Files().value(index);
-  if (path.isEmpty() || !maybeSave() || loadFile(path)) return;
+  if (path.isEmpty() || !MaybeSave() || LoadFile(path)) return;
   recentFiles_.Remove(index);
   UpdateRecentFileMenu();
-  writeSettings();
+  WriteSettings();
 }
 
 // A script with parameters asks for them first; a Run during a run stops it.
@@ -471,7 +471,7 @@ void CMainFrame::OnHelp() {
 void CMainFrame::AddToRecentFiles(const QString& path) {
   recentFiles_.Add(path);
   UpdateRecentFileMenu();
-  writeSettings();
+  WriteSettings();
 }
 
 // The recent files stand in place of the grayed "Recent File" item.

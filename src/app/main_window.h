@@ -52,11 +52,11 @@ class CMainFrame : public QMainWindow {
   void AttachPlatform(QtPlatform* platform);
 
   // Opens or saves `path`, reporting a failure in a message box.
-  bool loadFile(const QString& path);
+  bool LoadFile(const QString& path);
   // Saves in `format`, or in the one the script was read in.
-  bool saveFile(const QString& path, std::optional<ScriptFormat> format = {});
+  bool SaveFile(const QString& path, std::optional<ScriptFormat> format = {});
   // Asks to save a modified script; false when the user cancels.
-  bool maybeSave();
+  bool MaybeSave();
 
   // Prints without a dialog to the named printer, or to the default one when
   // the name is empty; false, after a message, when there is no such printer.
@@ -69,13 +69,13 @@ class CMainFrame : public QMainWindow {
   bool event(QEvent* event) override;
 
  private:
-  void createActions();
-  void createMenus();
-  void createToolBars();
-  void createStatusBar();
+  void CreateActions();
+  void CreateMenus();
+  void CreateToolBars();
+  void CreateStatusBar();
   void AddLiveMode();
-  void readSettings();
-  void writeSettings();
+  void ReadSettings();
+  void WriteSettings();
 
   void OnFileNew();
   void OnFileOpen();

@@ -62,7 +62,7 @@ bool COmbrixApp::ProcessShellCommand(const QStringList& arguments) {
       frame_->Document()->OnNewDocument();
       break;
     case CCommandLineInfo::FileOpen:
-      if (!frame_->loadFile(info.fileName)) {
+      if (!frame_->LoadFile(info.fileName)) {
         exitCode_ = 1;
         return false;
       }
@@ -72,7 +72,7 @@ bool COmbrixApp::ProcessShellCommand(const QStringList& arguments) {
       break;
     case CCommandLineInfo::FilePrint:
     case CCommandLineInfo::FilePrintTo:
-      exitCode_ = frame_->loadFile(info.fileName) && frame_->PrintDirect(info.printerName) ? 0 : 1;
+      exitCode_ = frame_->LoadFile(info.fileName) && frame_->PrintDirect(info.printerName) ? 0 : 1;
       return false;
     case CCommandLineInfo::AppUnregister:
       UnregisterShellFileTypes();

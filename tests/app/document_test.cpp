@@ -43,7 +43,7 @@ class DocumentTest : public QObject {
     QFETCH(QByteArray, bytes);
     Editor editor;
     editor.View().setPlainText(text);
-    QVERIFY(editor.Frame().saveFile(PathOf("saved.bas")));
+    QVERIFY(editor.Frame().SaveFile(PathOf("saved.bas")));
     QCOMPARE(ReadFile(PathOf("saved.bas")), bytes);
     QVERIFY(!editor.Doc().IsModified());
     QCOMPARE(ShownTitle(editor.Frame()), QStringLiteral("saved.bas - Ombrix"));
@@ -63,7 +63,7 @@ class DocumentTest : public QObject {
     QFETCH(QString, text);
     WriteFile(PathOf("open.bas"), bytes);
     Editor editor;
-    QVERIFY(editor.Frame().loadFile(PathOf("open.bas")));
+    QVERIFY(editor.Frame().LoadFile(PathOf("open.bas")));
     QCOMPARE(editor.View().toPlainText(), text);
     QCOMPARE(ShownTitle(editor.Frame()), QStringLiteral("open.bas - Ombrix"));
   }
@@ -95,7 +95,7 @@ class DocumentTest : public QObject {
     QFETCH(QByteArray, saved);
     WriteFile(PathOf("plain.bas"), bytes);
     Editor editor;
-    QVERIFY(editor.Frame().loadFile(PathOf("plain.bas")));
+    QVERIFY(editor.Frame().LoadFile(PathOf("plain.bas")));
     QCOMPARE(editor.View().toPlainText(), text);
     QCOMPARE(ShownTitle(editor.Frame()), QStringLiteral("plain.bas - Ombrix"));
     editor.View().moveCursor(QTextCursor::End);
@@ -112,7 +112,7 @@ class DocumentTest : public QObject {
     Editor editor;
     editor.View().setPlainText(QStringLiteral("kept"));
     MessageBoxAnswer message(QMessageBox::Ok);
-    QVERIFY(!editor.Frame().loadFile(PathOf("huge.txt")));
+    QVERIFY(!editor.Frame().LoadFile(PathOf("huge.txt")));
     QVERIFY(message.Text().endsWith(QStringLiteral("the script is longer than 1048575 characters")));
     QCOMPARE(editor.View().toPlainText(), QStringLiteral("kept"));
     QCOMPARE(ShownTitle(editor.Frame()), QStringLiteral("Untitled - Ombrix"));
@@ -167,7 +167,7 @@ class DocumentTest : public QObject {
   void AMissingFileIsReportedWithItsName() {
     Editor editor;
     MessageBoxAnswer message(QMessageBox::Ok);
-    QVERIFY(!editor.Frame().loadFile(PathOf("missing.bas")));
+    QVERIFY(!editor.Frame().LoadFile(PathOf("missing.bas")));
     QVERIFY(message.Text().startsWith(QStringLiteral("Failed to open document.\n") + PathOf("missing.bas")));
   }
 
@@ -187,7 +187,7 @@ class DocumentTest : public QObject {
     rlimit small = saved;
     small.rlim_cur = 100;
     setrlimit(RLIMIT_FSIZE, &small);
-    const bool written = editor.Frame().saveFile(path);
+    const bool written = editor.Frame().SaveFile(path);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
     QVERIFY(!written);
@@ -203,7 +203,7 @@ class DocumentTest : public QObject {
     Editor editor;
     editor.View().setPlainText(QString(0x100000, QLatin1Char('x')));
     MessageBoxAnswer message(QMessageBox::Ok);
-    QVERIFY(!editor.Frame().saveFile(PathOf("long.bas")));
+    QVERIFY(!editor.Frame().SaveFile(PathOf("long.bas")));
     QVERIFY(message.Text().endsWith(QStringLiteral("the script is longer than 1048575 characters")));
     QCOMPARE(ReadFile(PathOf("long.bas")), BasBytes("old"));
   }
@@ -221,7 +221,7 @@ class DocumentTest : public QObject {
   void NewFillsInTheTemplateAndKeepsTheName() {
     WriteFile(PathOf("named.bas"), BasBytes("x"));
     Editor editor;
-    QVERIFY(editor.Frame().loadFile(PathOf("named.bas")));
+    QVERIFY(editor.Frame().LoadFile(PathOf("named.bas")));
     editor.Trigger(ID_FILE_NEW);
     QCOMPARE(editor.View().toPlainText(), TemplateScript());
     QCOMPARE(ShownTitle(editor.Frame()), QStringLiteral("named.bas* - Ombrix"));

@@ -77,7 +77,7 @@ class FaultEditorTest : public QObject {
           editor.View().document()->setModified(true);
           MessageBoxAnswer message(QMessageBox::Ok);
           std::string failure;
-          if (editor.Frame().saveFile(path)) failure += "the save succeeded\n";
+          if (editor.Frame().SaveFile(path)) failure += "the save succeeded\n";
           if (!message.Text().startsWith(QStringLiteral("Failed to save document.\n") + path))
             failure += "message: " + message.Text().toStdString() + "\n";
           if (ReadFile(path) != BasBytes("old")) failure += "the old file changed\n";

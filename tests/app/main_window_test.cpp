@@ -122,7 +122,7 @@ class MainWindowTest : public QObject {
       for (int i = 1; i <= 9; ++i) {
         paths.prepend(folder_.filePath(QStringLiteral("s%1.bas").arg(i)));
         WriteFile(paths.first(), BasBytes("x"));
-        QVERIFY(editor.Frame().loadFile(paths.first()));
+        QVERIFY(editor.Frame().LoadFile(paths.first()));
       }
       QCOMPARE(editor.Frame().RecentFiles().Files(), paths.mid(0, 8));
       const QStringList menu = MenuTexts(MenuAt(editor.Frame(), 0));
@@ -143,7 +143,7 @@ class MainWindowTest : public QObject {
     const QString path = folder_.filePath(QStringLiteral("gone.bas"));
     WriteFile(path, BasBytes("x"));
     Editor editor;
-    QVERIFY(editor.Frame().loadFile(path));
+    QVERIFY(editor.Frame().LoadFile(path));
     QFile::remove(path);
     MessageBoxAnswer answer(QMessageBox::Ok);
     MenuAt(editor.Frame(), 0)->actions().at(10)->trigger();

@@ -174,7 +174,7 @@ class RunOutputTest : public QObject {
     WriteFile(second, BasBytes("DspMes(ClNum, \"|\", ClArg[0])"));
     {
       Editor editor;
-      QVERIFY(editor.Frame().loadFile(first));
+      QVERIFY(editor.Frame().LoadFile(first));
       QTimer::singleShot(0, [] {
         auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
         QVERIFY(dialog);
@@ -184,13 +184,13 @@ class RunOutputTest : public QObject {
       });
       editor.Trigger(ID_EXECUTE_ARGUMENTS);
       editor.Trigger(ID_EXECUTE_RUN);
-      QVERIFY(editor.Frame().loadFile(second));
+      QVERIFY(editor.Frame().LoadFile(second));
       editor.Trigger(ID_EXECUTE_RUN);
       QCOMPARE(editor.Platform().messages,
                QStringList({"3|" + first + "|in.bmp|out file.bmp", "1|" + second}));
     }
     Editor again;
-    QVERIFY(again.Frame().loadFile(first));
+    QVERIFY(again.Frame().LoadFile(first));
     QTimer::singleShot(0, [] {
       auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
       QVERIFY(dialog);
@@ -212,7 +212,7 @@ class RunOutputTest : public QObject {
     const QString previous = QDir::currentPath();
     QDir::setCurrent(folder.path());
     Editor editor;
-    QVERIFY(editor.Frame().loadFile(QStringLiteral("negative.bas")));
+    QVERIFY(editor.Frame().LoadFile(QStringLiteral("negative.bas")));
     editor.Frame().Arguments().SetForSession(editor.Doc().PathName(), {"input.bmp", "negative.bmp"});
     QSet<QString> previews;
     editor.Platform().whileShown = [&] {

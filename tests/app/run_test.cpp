@@ -219,7 +219,7 @@ class RunTest : public QObject {
     const QString path = folder.filePath(QStringLiteral("exit.bas"));
     WriteFile(path, BasBytes("EXIT\r\nDspMes(\"after\")"));
     Editor editor;
-    QVERIFY(editor.Frame().loadFile(path));
+    QVERIFY(editor.Frame().LoadFile(path));
     editor.Frame().show();
     editor.Trigger(ID_EXECUTE_RUN);
     QCOMPARE(editor.Platform().messages, Messages{"after"});
