@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "image/byte_order.h"
+#include "image/decoded_image.h"
 #include "image/dib_header.h"
 #include "image/dib_layout.h"
 #include "image/rle_decoder.h"
@@ -133,12 +134,7 @@ ImageReadResult ReadDib(ByteSource& source, uint64_t dibStart, uint64_t rowsStar
   const bool read = IsClassicLayout(dib) ? CopyOut(source, dibStart + kInfoHeaderSize, block->bytes + kInfoHeaderSize,
                                                    std::max(kLargestTableBytes, tableBytes))
                                          : CopyTable(source, dibStart, dib, block->bytes);
-  if (!read || !CopyRows(source, rowsStart, dib, block)) {
-    ImageRecord owner{};
-    owner.memory = block;
-    ReleaseImage(owner);
-    return SourceFailure(source);
-  }
+  if (!read || !CopyRows(source, rowsStart, dib, block)) return Discard(block, SourceFailure(source));
   return {ImageReadStatus::kLoaded, block, {}};
 }
 

@@ -13,6 +13,8 @@ constexpr uint64_t kSpareBytes = 2048;  // as every loaded block has
 
 BitmapInfoHeader& HeaderIn(ImageBlock* block) { return *reinterpret_cast<BitmapInfoHeader*>(block->bytes); }
 
+uint8_t* ColourTableOf(ImageBlock* block) { return block->bytes + kInfoHeaderSize; }
+
 }  // namespace
 
 ImageReadResult NewDecodedImage(const DecodedShape& shape) {
@@ -40,8 +42,6 @@ uint8_t* LineOf(ImageBlock* block, uint32_t y) {
   const uint64_t row = static_cast<uint32_t>(header.biHeight) - 1 - y;
   return block->bytes + RowsOffset(header) + row * StrideFor(header.biWidth, header.biBitCount);
 }
-
-uint8_t* ColourTableOf(ImageBlock* block) { return block->bytes + kInfoHeaderSize; }
 
 void SetTableEntry(ImageBlock* block, uint32_t index, uint8_t red, uint8_t green, uint8_t blue) {
   if (index >= DefaultTableEntries(HeaderIn(block).biBitCount)) return;

@@ -21,7 +21,6 @@ ImageReadResult NewDecodedImage(const DecodedShape& shape);
 
 // Line `y` of the picture, counted from the top.
 uint8_t* LineOf(ImageBlock* block, uint32_t y);
-uint8_t* ColourTableOf(ImageBlock* block);
 void SetTableEntry(ImageBlock* block, uint32_t index, uint8_t red, uint8_t green, uint8_t blue);
 void SetGreyTable(ImageBlock* block);
 
