@@ -18,6 +18,7 @@
 #include "app/about_dlg.h"
 #include "app/edit_commands.h"
 #include "app/file_dialogs.h"
+#include "app/debugger_controller.h"
 #include "app/find_bar.h"
 #include "app/help_window.h"
 #include "app/icons.h"
@@ -82,6 +83,7 @@ CMainFrame::CMainFrame(Profile& profile, QWidget* parent)
   addToolBar(Qt::BottomToolBarArea, findBar_);
   ConnectEditCommands([this](int id) { return Action(id); }, view_, findBar_, this);
   CreateStatusBar();
+  CreateDebugger();
   runner_ = new RunController(doc_, Action(ID_EXECUTE_RUN), messagePane_, output_, arguments_, this);
   connect(output_, &OutputPane::LineActivated, view_, [this](unsigned line) {
     view_->SelectScriptLine(line);
@@ -101,6 +103,7 @@ void CMainFrame::AttachPlatform(QtPlatform* platform) {
   platform->SetEditor(view_);
   platform->SetMessageLog([this](const QString& text, bool warning) { LogRunMessage(text, warning); });
   platform->SetMessagesInBoxes(Action(ID_EXECUTE_MESSAGE_BOXES)->isChecked());
+  debugger_->AttachPlatform(platform);
 }
 
 // Texts that no box shows must not go unseen.
@@ -264,6 +267,17 @@ void CMainFrame::CreateStatusBar() {
   connect(toggle, &QAction::toggled, statusBar(), &QStatusBar::setVisible);
 }
 
+// The Debug menu stands before View, its pane beside the editor.
+void CMainFrame::CreateDebugger() {
+  debugger_ = new DebuggerController(this, view_, profile_, Action(ID_EXECUTE_RUN));
+  for (QAction* menu : menuBar()->actions())
+    if (menu->text() == QLatin1String("&View")) {
+      menuBar()->insertMenu(menu, debugger_->Menu());
+      menu->menu()->addAction(debugger_->KeepPreviewsAction());
+    }
+  addDockWidget(Qt::RightDockWidgetArea, debugger_->Pane());
+}
+
 void CMainFrame::ReadSettings() {
   recentFiles_.Read(profile_);
   previewPages_ = profile_.Value(kSettingsSection, kPreviewPagesKey).toInt();
@@ -297,12 +311,14 @@ void CMainFrame::WriteSettings() {
 bool CMainFrame::LoadFile(const QString& path) {
   QString error;
   const bool done = doc_->OnOpenDocument(path, error);
+  if (done) debugger_->ScriptOpened(doc_->PathName());
   return FinishFileCommand(done, error);
 }
 
 bool CMainFrame::SaveFile(const QString& path, std::optional<ScriptFormat> format) {
   QString error;
   const bool done = doc_->OnSaveDocument(path, error, format);
+  if (done) debugger_->ScriptSaved(doc_->PathName());
   return FinishFileCommand(done, error);
 }
 
@@ -375,7 +391,9 @@ bool CMainFrame::event(QEvent* event) {
 
 // File New fills the open document with the template; its name stays.
 void CMainFrame::OnFileNew() {
-  if (MaybeSave()) doc_->OnNewScript();
+  if (!MaybeSave()) return;
+  doc_->OnNewScript();
+  debugger_->ScriptReplaced();
 }
 
 void CMainFrame::OnFileOpen() {
@@ -431,7 +449,9 @@ bool CMainFrame::AskForParameters(bool fromMenu) {
 // the program is ended here.
 void CMainFrame::RunOrStop() {
   const bool starts = !runner_->IsActive();
+  debugger_->BeginRun();
   runner_->RunOrStop();
+  debugger_->EndRun();
   if (starts && closePending_ && close()) QCoreApplication::quit();
   else if (starts) live_->RunAgain();
 }

@@ -20,6 +20,7 @@ namespace ombrix {
 
 class COmbrixDoc;
 class COmbrixView;
+class DebuggerController;
 class FindBar;
 class HelpWindow;
 class OutputPane;
@@ -40,6 +41,7 @@ class CMainFrame : public QMainWindow {
   COmbrixDoc* Document() const { return doc_; }
   COmbrixView* View() const { return view_; }
   LiveMode* Live() const { return live_; }
+  DebuggerController* Debugger() const { return debugger_; }
   QAction* Action(int id) const;
   const RecentFileList& RecentFiles() const { return recentFiles_; }
   OutputPane* Output() const { return output_; }
@@ -74,6 +76,7 @@ class CMainFrame : public QMainWindow {
   void CreateToolBars();
   void CreateStatusBar();
   void AddLiveMode();
+  void CreateDebugger();
   void ReadSettings();
   void WriteSettings();
 
@@ -117,6 +120,7 @@ class CMainFrame : public QMainWindow {
   RunController* runner_ = nullptr;
   QtPlatform* platform_ = nullptr;
   LiveMode* live_ = nullptr;
+  DebuggerController* debugger_ = nullptr;
   std::map<int, QAction*> actions_;
   QList<QAction*> recentFileActions_;
   QToolBar* toolBar_ = nullptr;

@@ -146,11 +146,15 @@ void COmbrixView::PaintLineNumbers(QPaintEvent* event) {
       painter.setPen(marked ? Qt::white : palette().color(QPalette::PlaceholderText));
       painter.drawText(0, top, width, fontMetrics().height(), Qt::AlignRight,
                        QString::number(block.blockNumber() + 1));
+      if (marginMarks_)
+        marginMarks_(painter, block.blockNumber() + 1, QRect(0, top, lineNumberArea_->width(), bottom - top));
     }
     block = block.next();
     top = bottom;
   }
 }
+
+QWidget* COmbrixView::LineNumberMargin() const { return lineNumberArea_; }
 
 void COmbrixView::resizeEvent(QResizeEvent* event) {
   QPlainTextEdit::resizeEvent(event);

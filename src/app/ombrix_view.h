@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <functional>
 
 namespace ombrix {
 
@@ -53,6 +54,12 @@ class COmbrixView : public QPlainTextEdit {
 
   int LineNumberAreaWidth() const;
   void PaintLineNumbers(QPaintEvent* event);
+  // The margin beside the text, where the debugger takes its clicks.
+  QWidget* LineNumberMargin() const;
+  // Draws marks (breakpoints) for a line into its strip of the margin, after
+  // the number; `line` is 1-based.
+  using MarginMarks = std::function<void(QPainter& painter, int line, const QRect& strip)>;
+  void SetMarginMarks(MarginMarks marks) { marginMarks_ = std::move(marks); }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -76,6 +83,7 @@ class COmbrixView : public QPlainTextEdit {
   QString markMessage_;
   int zoomSteps_ = 0;
   qreal normalPointSize_;
+  MarginMarks marginMarks_;
 };
 
 }  // namespace ombrix

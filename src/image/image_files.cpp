@@ -11,6 +11,7 @@
 #include "image/image_arguments.h"
 #include "image/image_clipboard.h"
 #include "image/image_copy.h"
+#include "image/image_files.h"
 #include "image/image_formats.h"
 #include "image/run_stop.h"
 #include "image/save_stand_ins.h"
@@ -35,16 +36,8 @@ void LoadFile(const std::string& name, ImageRecord& image) {
 }
 
 void SaveFile(const std::string& name, const ImageRecord& image, int quality) {
-  const RunStopCheck stopRequested;
-  EncodedFile encoded;
-  encoded.stopRequested = stopRequested;
-  if (!FormatForName(name).write(image, quality, encoded)) {
-    if (!encoded.stopped) ReportErrorWithReason(WritingMessage(name), encoded.reason);
-    return;
-  }
-  if (encoded.parts.empty()) encoded.parts = {{encoded.bytes.data(), encoded.bytes.size()}};
   std::string reason;
-  switch (WriteFileAtomically(ToNativePath(name), encoded.parts, reason, stopRequested)) {
+  switch (WriteImageFile(name, image, quality, reason)) {
     case WriteStatus::kWritten: break;
     case WriteStatus::kFailed: ReportErrorWithReason(WritingMessage(name), reason); break;
     case WriteStatus::kStopped: break;  // reported as the stop it is
@@ -61,6 +54,18 @@ bool SaveLive(const std::string& name, bool clipboard, const ImageRecord& image)
 }
 
 }  // namespace
+
+WriteStatus WriteImageFile(const std::string& name, const ImageRecord& image, int quality, std::string& reason) {
+  const RunStopCheck stopRequested;
+  EncodedFile encoded;
+  encoded.stopRequested = stopRequested;
+  if (!FormatForName(name).write(image, quality, encoded)) {
+    reason = encoded.reason;
+    return encoded.stopped ? WriteStatus::kStopped : WriteStatus::kFailed;
+  }
+  if (encoded.parts.empty()) encoded.parts = {{encoded.bytes.data(), encoded.bytes.size()}};
+  return WriteFileAtomically(ToNativePath(name), encoded.parts, reason, stopRequested);
+}
 
 // Replaces the name on the stack by the new image.
 void OpLoadImage() {

@@ -32,11 +32,12 @@ void Debugger::SetBreakpoints(const std::map<unsigned, std::string>& breakpoints
   }
 }
 
-void Debugger::BeginRun() {
-  mode_ = ResumeMode::kContinue;
+void Debugger::BeginRun(unsigned runToLine) {
+  mode_ = runToLine ? ResumeMode::kRunToLine : ResumeMode::kContinue;
+  targetLine_ = runToLine;
   stopNote_.clear();
   for (auto& [line, condition] : breakpoints_) condition.Reset();
-  hooked_ = !breakpoints_.empty() || probe_;
+  hooked_ = !breakpoints_.empty() || probe_ || runToLine;
   SetInstructionHook(hooked_ ? InstructionHook([this](int32_t position) { OnInstruction(position); })
                              : InstructionHook());
 }

@@ -36,8 +36,9 @@ class Debugger {
   void SetProbe(std::optional<PixelProbe> probe) { probe_ = std::move(probe); }
   const std::optional<PixelProbe>& Probe() const { return probe_; }
 
-  // Around each run: the hook is installed only for breakpoints or a probe.
-  void BeginRun();
+  // Around each run: the hook is installed only for breakpoints, a probe or
+  // a line to run to (Run to cursor before the run has started).
+  void BeginRun(unsigned runToLine = 0);
   void EndRun();
 
   // How the run goes on from the stop under way (a breakpoint, a step, the

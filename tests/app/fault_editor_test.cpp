@@ -15,6 +15,7 @@
 #include "../fault_support.h"
 #include "../process_state.h"
 #include "app/resources.h"
+#include "app/debugger_controller.h"
 #include "app_test_support.h"
 #include "engine/run_state.h"
 
@@ -93,7 +94,7 @@ class FaultEditorTest : public QObject {
 
   // File > Exit while the Debug dialog waits: the dialog goes, the run stops
   // and the window closes.
-  void ExitDuringADebugDialog() {
+  void ExitDuringADebugStop() {
     Editor editor;
     editor.Frame().show();
     editor.View().setPlainText(QStringLiteral("Debug\nDspMes(\"after\")"));
@@ -101,7 +102,7 @@ class FaultEditorTest : public QObject {
     MessageBoxAnswer stop(QMessageBox::Yes);
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-      if (!qobject_cast<QDialog*>(QApplication::activeModalWidget())) return;
+      if (!editor.Frame().Debugger()->IsStopped()) return;
       poll.stop();
       editor.Trigger(ID_APP_EXIT);
     });

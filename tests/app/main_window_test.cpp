@@ -44,7 +44,7 @@ class MainWindowTest : public QObject {
     Editor editor;
     QStringList titles;
     for (QAction* popup : editor.Frame().menuBar()->actions()) titles << popup->text();
-    QCOMPARE(titles, QStringList({"&File", "&Edit", "E&xecute", "&View", "&Help"}));
+    QCOMPARE(titles, QStringList({"&File", "&Edit", "E&xecute", "&Debug", "&View", "&Help"}));
     QCOMPARE(MenuTexts(MenuAt(editor.Frame(), 0)),
              QStringList({"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...", "-",
                           "&Print...\tCtrl+P", "Print Pre&view", "P&rint Setup...", "Print &Line Numbers", "-", "Recent File", "-",
@@ -57,10 +57,10 @@ class MainWindowTest : public QObject {
     QCOMPARE(MenuTexts(MenuAt(editor.Frame(), 2)),
              QStringList({"Run	Ctrl+R", "-", "&Arguments...", "&Parameters...", "&Messages in boxes", "-",
                           "&Live mode", "Live si&ze"}));
-    QCOMPARE(MenuTexts(MenuAt(editor.Frame(), 3)),
+    QCOMPARE(MenuTexts(MenuAt(editor.Frame(), 4)),
              QStringList({"&Toolbar", "&Status Bar", "S&plit", "&Output", "-", "Zoom &In	Ctrl++",
-                          "Zoom &Out	Ctrl+-", "&Reset Zoom	Ctrl+0"}));
-    QCOMPARE(MenuTexts(MenuAt(editor.Frame(), 4)), QStringList({"&Help Topics", "-", "&About Ombrix..."}));
+                          "Zoom &Out	Ctrl+-", "&Reset Zoom	Ctrl+0", "&Keep previews after the run"}));
+    QCOMPARE(MenuTexts(MenuAt(editor.Frame(), 5)), QStringList({"&Help Topics", "-", "&About Ombrix..."}));
     QVERIFY(!editor.Frame().Action(ID_FILE_MRU_FILE1)->isEnabled());
     QVERIFY(!editor.Frame().Action(ID_WINDOW_SPLIT)->isEnabled());
   }

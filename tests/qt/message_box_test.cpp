@@ -42,7 +42,8 @@ class MessageBoxTest : public QObject {
     QCOMPARE(format, int(Qt::PlainText));
     QCOMPARE(icon, int(QMessageBox::Warning));
     QCOMPARE(buttons, int(QMessageBox::Ok));
-    QCOMPARE(modality, int(Qt::ApplicationModal));
+    // Modal to the main window: the previews stay usable.
+    QCOMPARE(modality, int(Qt::WindowModal));
     QCOMPARE(parent, &owner);
     QVERIFY(flags.testFlag(Qt::CustomizeWindowHint) && flags.testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(!flags.testAnyFlags(Qt::WindowMinMaxButtonsHint));

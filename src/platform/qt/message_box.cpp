@@ -26,7 +26,7 @@ void QtPlatform::ShowScriptMessage(const std::string& text) {
 void QtPlatform::ShowBox(const QString& text, QMessageBox::Icon icon) {
   ModalDialog<QMessageBox> box(icon, QStringLiteral("Ombrix"), text, QMessageBox::Ok, owner_.data());
   box->setTextFormat(Qt::PlainText);
-  box->setWindowModality(Qt::ApplicationModal);
+  box->setWindowModality(Qt::WindowModal);
   box->setWindowFlags(kDialogFlags);  // after the modality, which sets the flags again
   box.Run(QMessageBox::Ok);
 }

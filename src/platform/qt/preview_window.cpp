@@ -82,6 +82,12 @@ void PreviewWindow::Refresh(const ImageRecord& image) {
 }
 
 std::optional<DibPixels> PreviewWindow::Pixels() const {
+  const std::optional<ImageRecord> image = ShownImage();
+  if (!image) return std::nullopt;
+  return PixelsOfImage(*image);
+}
+
+std::optional<ImageRecord> PreviewWindow::ShownImage() const {
   if (!shown_.block) return std::nullopt;
   const auto within = [this](ptrdiff_t offset) {
     return offset >= 0 && static_cast<size_t>(offset) <= shown_.block->size;
@@ -95,7 +101,7 @@ std::optional<DibPixels> PreviewWindow::Pixels() const {
   image.bits = bytes + shown_.bits;
   image.paletteCount = shown_.paletteCount;
   image.stride = shown_.stride;
-  return PixelsOfImage(image);
+  return image;
 }
 
 void PreviewWindow::UpdateScrollRanges() {

@@ -22,6 +22,10 @@ class PreviewWindow : public QAbstractScrollArea {
   // Shows the current pixels of `image` before returning.
   void Refresh(const ImageRecord& image);
 
+  // The image as the window last showed it, for the copy that stays after
+  // the run; none when it shows no pixels.
+  std::optional<ImageRecord> ShownImage() const;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;

@@ -6,10 +6,15 @@
 #include <clocale>
 
 #include "engine/run_mode.h"
+#include "engine/named_list.h"
+#include "engine/run_state.h"
+#include "engine/type_codes.h"
+#include "image/image_copy.h"
 #include "platform/qt/debug_dialog.h"
 #include "platform/qt/latin1.h"
 #include "platform/qt/modal_dialog.h"
 #include "platform/qt/preview_window.h"
+#include "platform/qt/result_window.h"
 
 namespace ombrix {
 
@@ -27,6 +32,14 @@ constexpr int kWaitIntervalMs = 10;
 // How long a new window may take to be exposed, which paints it.
 constexpr qint64 kExposeWaitMs = 250;
 
+// The DEVCON variable whose value `image` is, as PREVIEW passes it.
+std::string VariableOf(const ImageRecord& image) {
+  for (const NamedNode* node = VariableList; node; node = node->next)
+    if (node->key == kDevcon && node->name && node->payload == reinterpret_cast<const uint8_t*>(&image))
+      return node->name;
+  return {};
+}
+
 }  // namespace
 
 QtPlatform::QtPlatform(QWidget* owner) : owner_(owner) {
@@ -35,7 +48,10 @@ QtPlatform::QtPlatform(QWidget* owner) : owner_(owner) {
   if (owner) AttachMessageWindow(owner);
 }
 
-QtPlatform::~QtPlatform() { delete progress_.data(); }
+QtPlatform::~QtPlatform() {
+  delete progress_.data();
+  CloseKeptPreviews();
+}
 
 void QtPlatform::SetEditor(QPlainTextEdit* editor) { editor_ = editor; }
 
@@ -92,6 +108,7 @@ void QtPlatform::DrawProgressBar(unsigned percent, bool filling) {
 }
 
 int QtPlatform::ShowDebugDialog(unsigned line, const std::vector<std::string>& variableLines) {
+  if (debugStopHandler_) return debugStopHandler_(line, variableLines);
   ModalDialog<DebugDialog> dialog(owner_.data(), line, variableLines);
   return dialog.Run(0);
 }
@@ -121,13 +138,41 @@ PreviewWindow* QtPlatform::ShowPreview(PreviewWindow* window, const ImageRecord&
       window->winId();  // makes the native window, whose flags are set next
       window->windowHandle()->setFlag(Qt::WindowDoesNotAcceptFocus);
     }
+    previewVariables_[window] = VariableOf(image);
     ShowExposed(window);
   }
   window->Refresh(image);
   return window;
 }
 
-void QtPlatform::DestroyPreview(PreviewWindow* window) { delete window; }
+void QtPlatform::DestroyPreview(PreviewWindow* window) {
+  std::string variable;
+  if (const auto found = previewVariables_.find(window); found != previewVariables_.end()) {
+    variable = found->second;
+    previewVariables_.erase(found);
+  }
+  const std::optional<ImageRecord> shown = window ? window->ShownImage() : std::nullopt;
+  ImageRecord copy{};
+  // Only a finished run's previews stay: a window replaced during the run goes.
+  if (keepPreviews_ && !RunningFlag && shown && CopyImage(*shown, copy)) {
+    auto* result = new ResultWindow(copy, window->windowTitle(), variable, window->geometry(), probeRequest_);
+    result->show();
+    kept_.append(result);
+  }
+  delete window;
+}
+
+void QtPlatform::CloseKeptPreviews() {
+  for (const QPointer<ResultWindow>& window : kept_) delete window.data();
+  kept_.clear();
+}
+
+QList<ResultWindow*> QtPlatform::KeptPreviews() const {
+  QList<ResultWindow*> windows;
+  for (const QPointer<ResultWindow>& window : kept_)
+    if (window) windows << window.data();
+  return windows;
+}
 
 void QtPlatform::RequestClose() {
   if (owner_) QMetaObject::invokeMethod(owner_->window(), "close", Qt::QueuedConnection);

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <functional>
+#include <map>
 
 #include "platform/platform.h"
 #include "platform/qt/message_window.h"
@@ -17,12 +18,31 @@
 
 namespace ombrix {
 
+class ResultWindow;
+
 class QtPlatform : public Platform {
  public:
   explicit QtPlatform(QWidget* owner = nullptr);  // owner of boxes and dialogs: the main window
   ~QtPlatform() override;
 
   void SetEditor(QPlainTextEdit* editor);  // where script lines are selected; may stay null
+
+  // Shows the stops of runs (Debug statements, breakpoints) in place of the
+  // modal debug dialog when given; answers as ShowDebugDialog does.
+  using DebugStopHandler = std::function<int(unsigned line, const std::vector<std::string>& variableLines)>;
+  void SetDebugStopHandler(DebugStopHandler handler) { debugStopHandler_ = std::move(handler); }
+
+  // Previews that stay after the run: while on (set around an editor run),
+  // a preview the run lets go of once it has finished becomes a result
+  // window with a copy of its image, which lasts until the user closes it
+  // or the previews are closed.
+  void SetKeepPreviews(bool keep) { keepPreviews_ = keep; }
+  void CloseKeptPreviews();
+  QList<ResultWindow*> KeptPreviews() const;
+  // Alt+click on a kept preview's pixel.
+  using ProbeRequest = std::function<void(const std::string& variable, int x, int y)>;
+  void SetProbeRequest(ProbeRequest request) { probeRequest_ = std::move(request); }
+
   // Gives `mainWindow` the hidden message window (done by the constructor when
   // an owner is given).
   void AttachMessageWindow(QWidget* mainWindow);
@@ -60,7 +80,8 @@ class QtPlatform : public Platform {
   void RequestClose() override;
 
  protected:
-  // The one message box, modal to the application; the text is plain.
+  // The one message box, modal to the main window only, so that previews
+  // can still be looked at; the text is plain.
   virtual void ShowBox(const QString& text, QMessageBox::Icon icon);
 
  private:
@@ -69,6 +90,7 @@ class QtPlatform : public Platform {
   void ShowExposed(QWidget* window);
 
   QPointer<QWidget> owner_;
+  DebugStopHandler debugStopHandler_;
   QPointer<QPlainTextEdit> editor_;
   QPointer<ProgressDialog> progress_;
   QPointer<MessageWindow> messageWindow_;
@@ -76,6 +98,11 @@ class QtPlatform : public Platform {
   QTimer wakeUp_;
   MessageLog log_;
   bool messagesInBoxes_ = true;
+  bool keepPreviews_ = false;
+  QList<QPointer<ResultWindow>> kept_;
+  ProbeRequest probeRequest_;
+  // The DEVCON variable each preview was made for, for the probe.
+  std::map<const PreviewWindow*, std::string> previewVariables_;
 };
 
 // QApplication takes the numeric locale from the environment; scripts format

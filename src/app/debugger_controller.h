@@ -1,0 +1,104 @@
+// The editor's debugger: breakpoints in the line-number margin, the Debug
+// menu with its keys, and the Debugger pane that a stopped run shows its line
+// and variables in, docked beside the editor so that it never covers the line.
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+#include "app/breakpoints.h"
+
+class QAction;
+class QDockWidget;
+class QEventLoop;
+class QLabel;
+class QMainWindow;
+class QMenu;
+class QPainter;
+
+namespace ombrix {
+
+class COmbrixView;
+class Debugger;
+enum class ResumeMode;
+class Profile;
+class QtPlatform;
+class VariablesPane;
+
+class DebuggerController : public QObject {
+  Q_OBJECT
+
+ public:
+  enum Command { kToggleBreakpoint, kContinue, kStep, kStepOut, kRunToCursor, kStop, kClearProbe, kCommandCount };
+
+  // `run` starts a run as the Run command does.
+  DebuggerController(QMainWindow* frame, COmbrixView* view, Profile& profile, QAction* run);
+  ~DebuggerController() override;
+
+  QMenu* Menu() const { return menu_; }
+  // View > "Keep previews after the run", checked unless the profile says not.
+  QAction* KeepPreviewsAction() const { return keepPreviews_; }
+  QDockWidget* Pane() const { return dock_; }
+  QAction* Action(Command command) const { return actions_[command]; }
+  VariablesPane* Variables() const { return variables_; }
+  Breakpoints& Marks() { return breakpoints_; }
+  Debugger& Core() { return *debugger_; }
+  bool IsStopped() const { return stopLoop_ != nullptr; }
+  unsigned StoppedLine() const { return stoppedLine_; }
+
+  // Stops of runs on `platform` come to the pane.
+  void AttachPlatform(QtPlatform* platform);
+
+  // Around each run of the editor's script.
+  void BeginRun();
+  void EndRun();
+
+  // The script was opened from or saved to `path`: its breakpoints come from,
+  // or go to, the profile. A new script text has none.
+  void ScriptOpened(const QString& path);
+  void ScriptSaved(const QString& path);
+  void ScriptReplaced();
+
+  // Opens the condition dialog of a line's breakpoint (setting one).
+  void EditCondition(int line);
+
+ signals:
+  // A run has stopped at `line` and waits for a command.
+  void Stopped(unsigned line);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateActions(QAction* run);
+  int OnStop(unsigned line);
+  void GoOn(ResumeMode mode, unsigned line = 0);
+  void StopRun();
+  void PaintMarks(QPainter& painter, int line, const QRect& strip) const;
+  void ShowMarginMenu(int line, const QPoint& globalPosition);
+  int LineAt(int y) const;
+  int CursorLine() const;
+  void StoreBreakpoints();
+  void UpdateActions();
+  void SetProbe(const std::string& variable, int x, int y);
+
+  QMainWindow* frame_;
+  QtPlatform* platform_ = nullptr;
+  COmbrixView* view_;
+  Profile& profile_;
+  QString path_;
+  Breakpoints breakpoints_;
+  std::unique_ptr<Debugger> debugger_;
+  QMenu* menu_;
+  QAction* actions_[kCommandCount] = {};
+  QAction* keepPreviews_;
+  QDockWidget* dock_;
+  QLabel* where_;
+  VariablesPane* variables_;
+  QEventLoop* stopLoop_ = nullptr;
+  unsigned stoppedLine_ = 0;
+  unsigned runToLine_ = 0;  // Run to cursor before a run
+  int runDepth_ = 0;
+};
+
+}  // namespace ombrix

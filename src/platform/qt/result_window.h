@@ -1,0 +1,64 @@
+// What stays of a preview window once its run is over: a copy of the image's
+// last pixels in a window of its own, which the user can zoom (Ctrl+wheel,
+// 1:1, fit), pan, save, copy and probe, until closing it or the next run. The
+// status bar tells the pixel under the pointer.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+#include <functional>
+#include <string>
+
+#include "image/image_record.h"
+
+class QLabel;
+class QMenu;
+
+namespace ombrix {
+
+class ResultView;
+
+class ResultWindow : public QWidget {
+ public:
+  // Alt+click on a pixel asks for a probe there.
+  using ProbeRequest = std::function<void(const std::string& variable, int x, int y)>;
+
+  // Takes `copy` (released with the window); `variable` is the DEVCON
+  // variable the image belonged to, `frame` the preview window's place.
+  ResultWindow(ImageRecord copy, const QString& caption, std::string variable, const QRect& frame,
+               ProbeRequest probe);
+  ~ResultWindow() override;
+
+  const std::string& Variable() const { return variable_; }
+  double Zoom() const;
+  void SetZoom(double zoom);
+  void FitToWindow();
+  // The status bar's text for image pixel x, y (top line 0); empty outside.
+  QString PixelText(int x, int y) const;
+  QString StatusText() const;
+  // The image as shown, top line first.
+  const QImage& Picture() const;
+  // Writes the image as SAVEIMAGE would, in the format of the name's
+  // extension; false, with the reason, when it cannot.
+  bool SaveTo(const QString& path, QString& reason) const;
+  void CopyToClipboard() const;
+  QMenu* ContextMenu() const { return menu_; }
+
+  // From the view: the pointer is over pixel x, y (-1, -1: over none), and
+  // a pixel was Alt+clicked.
+  void ShowPixelAt(int x, int y);
+  void ProbeAt(int x, int y);
+
+ private:
+  void SaveAs();
+
+  ImageRecord image_;
+  QImage picture_;
+  std::string variable_;
+  ResultView* view_;
+  QLabel* status_;
+  QMenu* menu_;
+  ProbeRequest probe_;
+};
+
+}  // namespace ombrix
