@@ -103,7 +103,7 @@ DebuggerController::DebuggerController(QMainWindow* frame, COmbrixView* view, Pr
 
 // The platform outlives the main window.
 DebuggerController::~DebuggerController() {
-  view_->SetMarginMarks(nullptr);
+  if (view_) view_->SetMarginMarks(nullptr);
   if (platform_) platform_->SetDebugStopHandler(nullptr);
 }
 

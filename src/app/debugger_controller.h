@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <memory>
 
 #include "app/breakpoints.h"
@@ -84,7 +85,7 @@ class DebuggerController : public QObject {
 
   QMainWindow* frame_;
   QtPlatform* platform_ = nullptr;
-  COmbrixView* view_;
+  QPointer<COmbrixView> view_;  // the main window deletes it before this
   Profile& profile_;
   QString path_;
   Breakpoints breakpoints_;
