@@ -128,7 +128,14 @@ QString COmbrixView::MarginToolTip(int y) const {
 int COmbrixView::LineNumberAreaWidth() const {
   int digits = 1;
   for (int lines = qMax(1, blockCount()); lines >= 10; lines /= 10) ++digits;
-  return 2 * kMarginPadding + fontMetrics().horizontalAdvance(QLatin1Char('9')) * qMax(digits, 3);
+  const int marks = marginMarks_ ? fontMetrics().height() : 0;
+  return 2 * kMarginPadding + marks + fontMetrics().horizontalAdvance(QLatin1Char('9')) * qMax(digits, 3);
+}
+
+void COmbrixView::SetMarginMarks(MarginMarks marks) {
+  marginMarks_ = std::move(marks);
+  UpdateLineNumberAreaWidth();
+  PlaceLineNumberArea();
 }
 
 void COmbrixView::PaintLineNumbers(QPaintEvent* event) {
@@ -158,6 +165,10 @@ QWidget* COmbrixView::LineNumberMargin() const { return lineNumberArea_; }
 
 void COmbrixView::resizeEvent(QResizeEvent* event) {
   QPlainTextEdit::resizeEvent(event);
+  PlaceLineNumberArea();
+}
+
+void COmbrixView::PlaceLineNumberArea() {
   const QRect area = contentsRect();
   lineNumberArea_->setGeometry(QRect(area.left(), area.top(), LineNumberAreaWidth(), area.height()));
 }

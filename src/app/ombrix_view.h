@@ -59,7 +59,8 @@ class COmbrixView : public QPlainTextEdit {
   // Draws marks (breakpoints) for a line into its strip of the margin, after
   // the number; `line` is 1-based.
   using MarginMarks = std::function<void(QPainter& painter, int line, const QRect& strip)>;
-  void SetMarginMarks(MarginMarks marks) { marginMarks_ = std::move(marks); }
+  // The margin widens by a column for them.
+  void SetMarginMarks(MarginMarks marks);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -74,6 +75,7 @@ class COmbrixView : public QPlainTextEdit {
  private:
   void UpdateTabStops();
   void UpdateLineNumberAreaWidth();
+  void PlaceLineNumberArea();
   void UpdateLineNumberArea(const QRect& rect, int dy);
   void UpdateHighlights();
 

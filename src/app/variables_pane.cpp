@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QSet>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -100,6 +101,10 @@ VariablesPane::VariablesPane(QWidget* parent)
 }
 
 void VariablesPane::ShowRunVariables() {
+  // What the user opened stays open from one stop to the next.
+  QSet<QString> expanded;
+  for (int i = 0; i < tree_->topLevelItemCount(); ++i)
+    if (tree_->topLevelItem(i)->isExpanded()) expanded << tree_->topLevelItem(i)->text(kName);
   tree_->clear();
   attached_ = true;
   // Names alphabetically, without regard to case, then by their bytes; an
@@ -120,7 +125,12 @@ void VariablesPane::ShowRunVariables() {
                                               TypeName(variables.front().node->key)});
     for (const ListedVariable& element : variables) Fill(new QTreeWidgetItem(array), element);
   }
+  tree_->expandAll();  // so that the elements' names count for the width
   tree_->resizeColumnToContents(kName);
+  for (int i = 0; i < tree_->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = tree_->topLevelItem(i);
+    item->setExpanded(expanded.contains(item->text(kName)));
+  }
   ApplyFilter();
 }
 
