@@ -18,6 +18,7 @@
 #include <QWindow>
 #include <QToolBar>
 
+#include "app/debugger_controller.h"
 #include "app/live_mode.h"
 #include "app/output_pane.h"
 #include "app/resources.h"
@@ -133,12 +134,13 @@ class LiveModeTest : public QObject {
     live.ToggleAction()->trigger();
     editor.View().setPlainText(ColourScript(QStringLiteral("10")) + QStringLiteral("Debug\n"));
     bool normalTakesFocus = false;
-    WhenTheDialogOpens([&](QDialog& dialog) {
+    DebuggerController& debugger = *editor.Frame().Debugger();
+    QObject::connect(&debugger, &DebuggerController::Stopped, &debugger, [&] {
       PreviewWindow* shown = WindowTitled(QStringLiteral("Result"));
       normalTakesFocus = shown && !shown->testAttribute(Qt::WA_ShowWithoutActivating) &&
                          !shown->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus);
-      dialog.accept();
-    });
+      debugger.Action(DebuggerController::kContinue)->trigger();
+    }, Qt::QueuedConnection);
     editor.Trigger(ID_EXECUTE_RUN);
     QVERIFY(normalTakesFocus);
   }
