@@ -141,14 +141,14 @@ class DebuggerTest : public QObject {
       DebuggerController& debugger = *editor.Frame().Debugger();
       QVERIFY(debugger.Marks().Has(10));
       debugger.Marks().Set(6, QStringLiteral("s = 4, x"));
-      QVERIFY(editor.Frame().saveFile(path));
+      QVERIFY(editor.Frame().SaveFile(path));
       // A line typed above moves them with their lines.
       QTextCursor top(editor.View().document());
       top.insertText(QStringLiteral("' note\n"));
       QVERIFY(debugger.Marks().Has(11) && debugger.Marks().Has(7) && !debugger.Marks().Has(10));
     }
     Editor reopened;
-    QVERIFY(reopened.Frame().loadFile(path));
+    QVERIFY(reopened.Frame().LoadFile(path));
     DebuggerController& debugger = *reopened.Frame().Debugger();
     QVERIFY(debugger.Marks().Has(10));
     QCOMPARE(debugger.Marks().Condition(6), QStringLiteral("s = 4, x"));
