@@ -1,0 +1,365 @@
+#include "engine/threaded_run.h"
+
+#include "engine/builtin_steps.h"
+#include "engine/drain_countdown.h"
+#include "engine/fusion.h"
+#include "engine/handlers.h"
+#include "engine/run_state.h"
+#include "engine/values.h"
+
+namespace ombrix {
+
+namespace {
+
+StepId steps[kInstructionCapacity];
+BinaryCompute computes[kInstructionCapacity];
+
+inline bool IsValue(const StackWord* sp, const StackWord* base, int depth) {
+  return sp - base >= depth && !IsReturnIndex(sp[-depth]);
+}
+
+// The condition a jump pops: the first 32 bits of the payload as a float,
+// whatever the key; only +0.0 and -0.0 are false.
+inline bool IsTrue(const NamedNode* node) { return (ReadWord(node) & 0x7FFFFFFFu) != 0; }
+
+}  // namespace
+
+// Position, stack pointer and drain countdown live in locals; CurrentPosition
+// and StackPointer are brought up to date around every handler and when the
+// loop ends. A plain step calls its handler and stops the run when it
+// reported; fused steps report nothing, so they test nothing after their work.
+
+void RunThreaded(Platform& platform) {
+  BuildStepTable(steps, computes, CompilePosition, FusionEnabled());
+  static void* const labels[kStepCount] = {
+#define OMBRIX_PLAIN_LABEL(name, operand, effect, summary) &&plain_##name,
+      OMBRIX_INSTRUCTIONS(OMBRIX_PLAIN_LABEL)
+#undef OMBRIX_PLAIN_LABEL
+      &&foreign,
+#define OMBRIX_FUSED_LABEL(name, length) &&fused_##name,
+      OMBRIX_FUSED_STEPS(OMBRIX_FUSED_LABEL)
+#undef OMBRIX_FUSED_LABEL
+#define OMBRIX_FORM_LABEL(op, form, length) &&op##_##form,
+#define OMBRIX_OPERATOR_LABELS(op) OMBRIX_OPERATOR_FORMS(OMBRIX_FORM_LABEL, op)
+      OMBRIX_FUSED_OPERATORS(OMBRIX_OPERATOR_LABELS)
+#undef OMBRIX_OPERATOR_LABELS
+#undef OMBRIX_FORM_LABEL
+  };
+
+  Instruction* const table = InstructionTable;
+  StackWord* const base = OperandStack;
+  StackWord* const end = OperandStack + kOperandStackSize;
+  int32_t pc = CurrentPosition;
+  StackWord* sp = StackPointer;
+  unsigned countdown = kFirstCountdown;
+  int32_t at = 0;  // the instruction a plain step runs
+
+  // Direct threading: the address of each entry's step, looked up once.
+  static void* code[kInstructionCapacity];
+  for (int32_t i = 0; i < kInstructionCapacity; ++i) code[i] = labels[steps[i]];
+#define OMBRIX_DISPATCH() goto* code[pc]
+#define OMBRIX_NODE(k) table[pc + (k)].operand.node
+#define OMBRIX_ROOM(n) (end - sp >= (n))
+// A fused step of n instructions: taken only when the countdown has room for
+// them all; otherwise its first instruction runs by its handler.
+#define OMBRIX_FUSED(n, first) \
+  if (countdown < (n)) goto plain_##first
+#define OMBRIX_DONE(n, next) \
+  countdown -= (n);          \
+  pc = (next);               \
+  OMBRIX_DISPATCH()
+
+  OMBRIX_DISPATCH();
+
+  // Plain steps: the handler, then the drain countdown; a report stops the run
+  // after the countdown has counted the instruction.
+#define OMBRIX_RUN_HANDLER(call) \
+  at = pc;                       \
+  CurrentPosition = pc;          \
+  StackPointer = sp;             \
+  call;                          \
+  pc = CurrentPosition;          \
+  sp = StackPointer;             \
+  if (__builtin_expect(ErrorList != nullptr, 0)) goto reported;  \
+  if (__builtin_expect(countdown == 0, 0)) goto drain;           \
+  --countdown;                   \
+  ++pc;                          \
+  OMBRIX_DISPATCH()
+
+#define OMBRIX_PLAIN_STEP(name, operand, effect, summary) \
+  plain_##name : OMBRIX_RUN_HANDLER(Op##name());
+  OMBRIX_INSTRUCTIONS(OMBRIX_PLAIN_STEP)
+#undef OMBRIX_PLAIN_STEP
+
+foreign:
+  OMBRIX_RUN_HANDLER(table[pc].handler());
+
+reported:
+  ReportedMessage = ErrorList;
+  ReportedPosition = at;
+  if (countdown) {
+    --countdown;
+  } else {
+    countdown = kCountdown;
+    platform.DrainEvents();
+  }
+  ++pc;
+  goto stop;
+
+drain:
+  countdown = kCountdown;
+  StackPointer = sp;
+  CurrentPosition = pc;
+  platform.DrainEvents();
+  ++pc;
+  if (ErrorList) goto stop;
+  OMBRIX_DISPATCH();
+
+fused_Push:
+  OMBRIX_FUSED(1, PushOperand);
+  if (!OMBRIX_ROOM(1)) goto plain_PushOperand;
+  *sp++ = reinterpret_cast<StackWord>(OMBRIX_NODE(0));
+  OMBRIX_DONE(1, pc + 1);
+
+fused_Assign:
+  OMBRIX_FUSED(1, Assign);
+  if (!IsValue(sp, base, 1) || !AssignQuickly(OMBRIX_NODE(0), NodeOf(sp[-1]))) goto plain_Assign;
+  --sp;
+  OMBRIX_DONE(1, pc + 1);
+
+fused_PushAssign:
+  OMBRIX_FUSED(2, PushOperand);
+  if (!OMBRIX_ROOM(1) || !AssignQuickly(OMBRIX_NODE(1), OMBRIX_NODE(0))) goto plain_PushOperand;
+  OMBRIX_DONE(2, pc + 2);
+
+fused_Jump:
+  OMBRIX_FUSED(1, Jump);
+  OMBRIX_DONE(1, table[pc].operand.index + 1);
+
+fused_JumpIfTrue:
+  OMBRIX_FUSED(1, JumpIfTrue);
+  if (!IsValue(sp, base, 1)) goto plain_JumpIfTrue;
+  --sp;
+  OMBRIX_DONE(1, IsTrue(NodeOf(*sp)) ? table[pc].operand.index + 1 : pc + 1);
+
+fused_JumpIfFalse:
+  OMBRIX_FUSED(1, JumpIfFalse);
+  if (!IsValue(sp, base, 1)) goto plain_JumpIfFalse;
+  --sp;
+  OMBRIX_DONE(1, IsTrue(NodeOf(*sp)) ? pc + 1 : table[pc].operand.index + 1);
+
+  // P step, P v, OpAdd v, P limit, OpLessEqual t, OpJumpIfTrue: v := step + v,
+  // then back to the loop's start while v <= limit (t, popped within the step,
+  // is left alone).
+fused_ForNext : {
+  OMBRIX_FUSED(6, PushOperand);
+  const NamedNode* step = OMBRIX_NODE(0);
+  NamedNode* variable = OMBRIX_NODE(2);
+  const NamedNode* limit = OMBRIX_NODE(3);
+  if (!OMBRIX_ROOM(2) || !ReadsQuickly(step) || !ReadsQuickly(OMBRIX_NODE(1)) || variable->key != kFloat ||
+      !ReadsQuickly(limit))
+    goto plain_PushOperand;
+  double sum, again;
+  ComputeAdd(ReadQuickly(step), ReadQuickly(OMBRIX_NODE(1)), sum);
+  StoreFloat(variable, sum);
+  ComputeLessEqual(Single(sum), ReadQuickly(limit), again);
+  OMBRIX_DONE(6, again != 0 ? table[pc + 5].operand.index + 1 : pc + 6);
+}
+
+  // Coordinates are popped as integers: y first, then x.
+fused_GetPixelAssign : {
+  OMBRIX_FUSED(5, PushOperand);
+  const NamedNode* x = OMBRIX_NODE(1);
+  const NamedNode* y = OMBRIX_NODE(2);
+  if (!OMBRIX_ROOM(3) || !ReadsQuickly(x) || !ReadsQuickly(y)) goto plain_PushOperand;
+  const auto row = static_cast<uint32_t>(TruncateSingle(ReadQuickly(y)));
+  const auto column = static_cast<uint32_t>(TruncateSingle(ReadQuickly(x)));
+  if (!FusedGetPixel(OMBRIX_NODE(0), column, row, OMBRIX_NODE(3), OMBRIX_NODE(4))) goto plain_PushOperand;
+  OMBRIX_DONE(5, pc + 5);
+}
+
+  // GETPIXEL at computed coordinates. A coordinate is the value a push gives
+  // (P at k) or the one an operator computes from two pushes (P P op at k),
+  // truncated as the pixel's pop does; the operator's temporary is popped
+  // within the step and left alone. The wrapping neighbourhood of filters,
+  // x MOD w and y MOD h, has its own step.
+#define OMBRIX_COORDINATE_PUSHED(k, out)                                                                \
+  if (!ReadsQuickly(OMBRIX_NODE(k))) goto plain_PushOperand;                                            \
+  const auto out = static_cast<uint32_t>(TruncateSingle(ReadQuickly(OMBRIX_NODE(k))))
+#define OMBRIX_COORDINATE_COMPUTED(k, compute, out)                                                     \
+  double out##Value;                                                                                    \
+  if (OMBRIX_NODE(k + 2)->key != kFloat || !ReadsQuickly(OMBRIX_NODE(k)) || !ReadsQuickly(OMBRIX_NODE(k + 1)) || \
+      !compute(ReadQuickly(OMBRIX_NODE(k)), ReadQuickly(OMBRIX_NODE(k + 1)), out##Value))               \
+    goto plain_PushOperand;                                                                             \
+  const auto out = static_cast<uint32_t>(TruncateSingle(Single(out##Value)))
+#define OMBRIX_GET_PIXEL(length)                                                                          \
+  if (!FusedGetPixel(OMBRIX_NODE(0), column, row, OMBRIX_NODE(length - 2), OMBRIX_NODE(length - 1)))      \
+    goto plain_PushOperand;                                                                               \
+  OMBRIX_DONE(length, pc + length)
+
+fused_GetPixelAt : {
+  OMBRIX_FUSED(9, PushOperand);
+  if (!OMBRIX_ROOM(4)) goto plain_PushOperand;
+  OMBRIX_COORDINATE_COMPUTED(1, computes[pc + 3], column);
+  OMBRIX_COORDINATE_COMPUTED(4, computes[pc + 6], row);
+  OMBRIX_GET_PIXEL(9);
+}
+fused_GetPixelAtMod : {
+  OMBRIX_FUSED(9, PushOperand);
+  if (!OMBRIX_ROOM(4)) goto plain_PushOperand;
+  OMBRIX_COORDINATE_COMPUTED(1, ComputeMod, column);
+  OMBRIX_COORDINATE_COMPUTED(4, ComputeMod, row);
+  OMBRIX_GET_PIXEL(9);
+}
+fused_GetPixelAtX : {
+  OMBRIX_FUSED(7, PushOperand);
+  if (!OMBRIX_ROOM(3)) goto plain_PushOperand;
+  OMBRIX_COORDINATE_COMPUTED(1, computes[pc + 3], column);
+  OMBRIX_COORDINATE_PUSHED(4, row);
+  OMBRIX_GET_PIXEL(7);
+}
+fused_GetPixelAtY : {
+  OMBRIX_FUSED(7, PushOperand);
+  if (!OMBRIX_ROOM(4)) goto plain_PushOperand;
+  OMBRIX_COORDINATE_PUSHED(1, column);
+  OMBRIX_COORDINATE_COMPUTED(2, computes[pc + 4], row);
+  OMBRIX_GET_PIXEL(7);
+}
+#undef OMBRIX_GET_PIXEL
+#undef OMBRIX_COORDINATE_COMPUTED
+#undef OMBRIX_COORDINATE_PUSHED
+
+fused_SetPixel : {
+  OMBRIX_FUSED(5, PushOperand);
+  const NamedNode* x = OMBRIX_NODE(1);
+  const NamedNode* y = OMBRIX_NODE(2);
+  if (!OMBRIX_ROOM(4) || !ReadsQuickly(x) || !ReadsQuickly(y)) goto plain_PushOperand;
+  const auto row = static_cast<uint32_t>(TruncateSingle(ReadQuickly(y)));
+  const auto column = static_cast<uint32_t>(TruncateSingle(ReadQuickly(x)));
+  if (!FusedSetPixel(OMBRIX_NODE(0), column, row, OMBRIX_NODE(3))) goto plain_PushOperand;
+  OMBRIX_DONE(5, pc + 5);
+}
+
+  // The operator forms. `left` and `right` are the nodes the operator pops;
+  // its result goes to its temporary t, or, with OpAssign, to the target only:
+  // a temporary is read only where it is popped, so when that happens within
+  // the step it need not hold the value.
+  // OpAdd's temporary may be a loop variable (NEXT): it is taken only as a FLOAT.
+#define OMBRIX_COMPUTE(op, left, right, t, fallback)                                               \
+  if (!ReadsQuickly(left) || !ReadsQuickly(right) || (Opcode::k##op == Opcode::kAdd && t->key != kFloat)) \
+    goto fallback;                                                                                  \
+  if (!Compute##op(ReadQuickly(left), ReadQuickly(right), value)) goto fallback
+
+#define OMBRIX_OPERATOR_STEPS(op)                                                                  \
+  op##_PushPush : {                                                                                \
+    OMBRIX_FUSED(3, PushOperand);                                                                  \
+    double value;                                                                                  \
+    NamedNode* t = OMBRIX_NODE(2);                                                                 \
+    if (!OMBRIX_ROOM(2)) goto plain_PushOperand;                                                   \
+    {                                                                                              \
+      OMBRIX_COMPUTE(op, OMBRIX_NODE(0), OMBRIX_NODE(1), t, plain_PushOperand);                                       \
+    }                                                                                              \
+    StoreFloat(t, value);                                                                          \
+    *sp++ = reinterpret_cast<StackWord>(t);                                                        \
+    OMBRIX_DONE(3, pc + 3);                                                                        \
+  }                                                                                                \
+  op##_PushPushAssign : {                                                                          \
+    OMBRIX_FUSED(4, PushOperand);                                                                  \
+    double value;                                                                                  \
+    NamedNode* t = OMBRIX_NODE(2);                                                                 \
+    NamedNode* target = OMBRIX_NODE(3);                                                            \
+    if (!OMBRIX_ROOM(2) || !AssignsNumberQuickly(target)) goto plain_PushOperand;                   \
+    {                                                                                              \
+      OMBRIX_COMPUTE(op, OMBRIX_NODE(0), OMBRIX_NODE(1), t, plain_PushOperand);                                       \
+    }                                                                                              \
+    AssignNumber(target, Single(value));                                                           \
+    OMBRIX_DONE(4, pc + 4);                                                                        \
+  }                                                                                                \
+  op##_PushPushJumpIfFalse : {                                                                     \
+    OMBRIX_FUSED(4, PushOperand);                                                                  \
+    double value;                                                                                  \
+    NamedNode* t = OMBRIX_NODE(2);                                                                 \
+    if (!OMBRIX_ROOM(2)) goto plain_PushOperand;                                                   \
+    {                                                                                              \
+      OMBRIX_COMPUTE(op, OMBRIX_NODE(0), OMBRIX_NODE(1), t, plain_PushOperand);                    \
+    }                                                                                              \
+    OMBRIX_DONE(4, Single(value) != 0 ? pc + 4 : table[pc + 3].operand.index + 1);                 \
+  }                                                                                                \
+  op##_PushPushJumpIfTrue : {                                                                      \
+    OMBRIX_FUSED(4, PushOperand);                                                                  \
+    double value;                                                                                  \
+    NamedNode* t = OMBRIX_NODE(2);                                                                 \
+    if (!OMBRIX_ROOM(2)) goto plain_PushOperand;                                                   \
+    {                                                                                              \
+      OMBRIX_COMPUTE(op, OMBRIX_NODE(0), OMBRIX_NODE(1), t, plain_PushOperand);                    \
+    }                                                                                              \
+    OMBRIX_DONE(4, Single(value) != 0 ? table[pc + 3].operand.index + 1 : pc + 4);                 \
+  }                                                                                                \
+  op##_Push : {                                                                                    \
+    OMBRIX_FUSED(2, PushOperand);                                                                  \
+    double value;                                                                                  \
+    NamedNode* t = OMBRIX_NODE(1);                                                                 \
+    if (!OMBRIX_ROOM(1) || !IsValue(sp, base, 1)) goto plain_PushOperand;                          \
+    {                                                                                              \
+      OMBRIX_COMPUTE(op, NodeOf(sp[-1]), OMBRIX_NODE(0), t, plain_PushOperand);                                       \
+    }                                                                                              \
+    StoreFloat(t, value);                                                                          \
+    sp[-1] = reinterpret_cast<StackWord>(t);                                                       \
+    OMBRIX_DONE(2, pc + 2);                                                                        \
+  }                                                                                                \
+  op##_PushAssign : {                                                                              \
+    OMBRIX_FUSED(3, PushOperand);                                                                  \
+    double value;                                                                                  \
+    NamedNode* t = OMBRIX_NODE(1);                                                                 \
+    NamedNode* target = OMBRIX_NODE(2);                                                            \
+    if (!OMBRIX_ROOM(1) || !IsValue(sp, base, 1) || !AssignsNumberQuickly(target)) goto plain_PushOperand; \
+    {                                                                                              \
+      OMBRIX_COMPUTE(op, NodeOf(sp[-1]), OMBRIX_NODE(0), t, plain_PushOperand);                                       \
+    }                                                                                              \
+    AssignNumber(target, Single(value));                                                           \
+    --sp;                                                                                          \
+    OMBRIX_DONE(3, pc + 3);                                                                        \
+  }                                                                                                \
+  op##_Assign : {                                                                                  \
+    OMBRIX_FUSED(2, op);                                                                           \
+    double value;                                                                                  \
+    NamedNode* t = OMBRIX_NODE(0);                                                                 \
+    NamedNode* target = OMBRIX_NODE(1);                                                            \
+    if (!IsValue(sp, base, 1) || !IsValue(sp, base, 2) || !AssignsNumberQuickly(target)) goto plain_##op; \
+    {                                                                                              \
+      OMBRIX_COMPUTE(op, NodeOf(sp[-2]), NodeOf(sp[-1]), t, plain_##op);                                       \
+    }                                                                                              \
+    AssignNumber(target, Single(value));                                                           \
+    sp -= 2;                                                                                       \
+    OMBRIX_DONE(2, pc + 2);                                                                        \
+  }                                                                                                \
+  op##_Alone : {                                                                                   \
+    OMBRIX_FUSED(1, op);                                                                           \
+    double value;                                                                                  \
+    NamedNode* t = OMBRIX_NODE(0);                                                                 \
+    if (!IsValue(sp, base, 1) || !IsValue(sp, base, 2)) goto plain_##op;                           \
+    {                                                                                              \
+      OMBRIX_COMPUTE(op, NodeOf(sp[-2]), NodeOf(sp[-1]), t, plain_##op);                                       \
+    }                                                                                              \
+    --sp;                                                                                          \
+    StoreFloat(t, value);                                                                          \
+    sp[-1] = reinterpret_cast<StackWord>(t);                                                       \
+    OMBRIX_DONE(1, pc + 1);                                                                        \
+  }
+  OMBRIX_FUSED_OPERATORS(OMBRIX_OPERATOR_STEPS)
+#undef OMBRIX_OPERATOR_STEPS
+#undef OMBRIX_COMPUTE
+
+stop:
+  CurrentPosition = pc;
+  StackPointer = sp;
+
+#undef OMBRIX_RUN_HANDLER
+#undef OMBRIX_DONE
+#undef OMBRIX_FUSED
+#undef OMBRIX_ROOM
+#undef OMBRIX_NODE
+#undef OMBRIX_DISPATCH
+}
+
+}  // namespace ombrix
