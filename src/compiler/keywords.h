@@ -8,76 +8,22 @@
 #include <string>
 #include <vector>
 
+#include "compiler/keyword_list.h"
 #include "engine/run_state.h"
 #include "engine/type_codes.h"
 
 namespace ombrix {
 
-// Type keywords are 0x2100 plus their type code, members their member code,
-// statements and functions multiples of 0x100.
+// The code of every word of the language (keyword_list.h), kWordFor for FOR.
 enum KeywordCode : int32_t {
   kNoKeyword = 0,
   kAssignmentCode = 0x100,  // what ClassifyWord returns for "name ="
   kAnyDeclaration = 0x2100,
-  kWordString = kAnyDeclaration | kString,
-  kWordFloat = kAnyDeclaration | kFloat,
-  kWordDevcon = kAnyDeclaration | kDevcon,
-  kWordRgb = kAnyDeclaration | kRgb,
-  kWordHbs = kAnyDeclaration | kHbs,
-  kWordDebug = 0x2000,
-  kWordLoadImage = 0x0200,
-  kWordCreateImage = 0x0300,
-  kWordSaveImage = 0x0400,
-  kWordSetPixelVal = 0x2400,
-  kWordGetPixelVal = 0x2500,
-  kWordSetPixel = 0x0500,
-  kWordGetPixel = 0x0600,
-  kWordPreview = 0x0700,
-  kWordDspMes = 0x0800,
-  kWordDspWhile = 0x0B00,
-  kWordFor = 0x0900,
-  kWordNext = 0x0A00,
-  kWordGetPalette = 0x0C00,
-  kWordSetPalette = 0x0D00,
-  kWordSin = 0x0E00,
-  kWordAsin = 0x2700,
-  kWordHsin = 0x2800,
-  kWordCos = 0x0F00,
-  kWordAcos = 0x2900,
-  kWordHcos = 0x2A00,
-  kWordSqr = 0x2600,
-  kWordTan = 0x2B00,
-  kWordAtan = 0x2C00,
-  kWordHtan = 0x2D00,
-  kWordAbs = 0x2E00,
-  kWordExp = 0x2F00,
-  kWordLog = 0x3000,
-  kWordBlog = 0x3100,
-  kWordPow = 0x3200,
-  kWordRand = 0x1300,
-  kWordSrand = 0x3500,
-  kWordIf = 0x1000,
-  kWordElse = 0x1100,
-  kWordEndif = 0x1200,
-  kWordReturn = 0x1600,
-  kWordMin = 0x1400,
-  kWordMax = 0x1500,
-  kWordInt = 0x2200,
-  kWordFileFind = 0x2300,
-  kWordGetFileName = 0x1700,
-  kWordGetTickCount = 0x3600,
-  kWordFunction = 0x3400,
-  kWordExit = 0x3300,
-  // Added to the design's words
-  kWordStr = 0x3700,
-  kWordVal = 0x3800,
-  kWordLen = 0x3900,
-  kWordMid = 0x3A00,
-  kWordFind = 0x3B00,
-  kWordFail = 0x3C00,
-  kWordParam = 0x3D00,
-  kWordGetAlpha = 0x3E00,
-  kWordSetAlpha = 0x3F00,
+#define OMBRIX_KEYWORD_CODE(name, code, ...) kWord##name = code,
+#define OMBRIX_NO_CODE(code, text)
+  OMBRIX_KEYWORDS(OMBRIX_KEYWORD_CODE, OMBRIX_NO_CODE)
+#undef OMBRIX_KEYWORD_CODE
+#undef OMBRIX_NO_CODE
 };
 
 enum class KeywordClass { kType, kMember, kStatement, kFunction, kStatementAndFunction, kEnd };
@@ -110,9 +56,8 @@ struct Keyword {
   Match match = Match::kPrefix;
 };
 
-// Ordered: a lookup takes the first entry the text begins with, so longer names
-// stand before the shorter ones they begin with; added words follow the
-// design's. Ends with code 0 and "".
+// The rows of keyword_list.h in its order (a lookup takes the first entry the
+// text begins with); ends with code 0 and "".
 extern const Keyword KeywordTable[];
 
 // The names the script being compiled declares or defines (variables,
