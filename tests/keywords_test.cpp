@@ -117,6 +117,41 @@ TEST(KeywordTableTest, TheLanguageReferenceShowsEveryBuiltIn) {
     }
 }
 
+// The reference's text from the line holding `start` to the next blank line.
+std::string ReferenceParagraph(const std::string& reference, const std::string& start) {
+  const size_t begin = reference.find(start);
+  if (begin == std::string::npos) return "";
+  const size_t end = reference.find("\n\n", begin);
+  return reference.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+}
+
+bool NamesWord(const std::string& text, const std::string& word) {
+  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+    const size_t after = at + word.size();
+    const bool wordStart = at == 0 || !IsIdentifierChar(text[at - 1]);
+    if (wordStart && (after == text.size() || !IsIdentifierChar(text[after]))) return true;
+  }
+  return false;
+}
+
+// Where the reference names words by what their table entry says: the words
+// added to the language, and the built-ins whose values are counted.
+TEST(KeywordTableTest, TheLanguageReferenceNamesTheAddedAndTheCountedWords) {
+  const std::string reference = SourceFile("docs/language.md");
+  const std::string added = ReferenceParagraph(reference, "**Words added to the language.**");
+  const std::string counted = ReferenceParagraph(reference, "Error: Parameter number error");
+  ASSERT_FALSE(added.empty());
+  ASSERT_FALSE(counted.empty());
+  for (const Keyword* k = KeywordTable; k->code; ++k) {
+    if (k->match == Match::kWholeWord) {
+      EXPECT_TRUE(NamesWord(added, k->name)) << k->name;
+    }
+    if (k->counted == Counted::kAsStatement) {
+      EXPECT_TRUE(NamesWord(counted, k->name)) << k->name;
+    }
+  }
+}
+
 // The fuzz dictionary starts with every word of the table, in its order.
 TEST(KeywordTableTest, TheFuzzDictionaryHoldsEveryWord) {
   std::istringstream dictionary(SourceFile("fuzz/script.dict"));
