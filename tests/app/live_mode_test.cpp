@@ -69,6 +69,19 @@ void PutCursorAfter(COmbrixView& view, const QString& text) {
   view.setTextCursor(cursor);
 }
 
+// An editor whose live runs are counted as they finish.
+struct LiveEditor : Editor {
+  LiveMode& live = *Frame().Live();
+  QSignalSpy finished{&live, &LiveMode::Finished};
+
+  // Puts the script in and turns the mode on: true once its first run ended.
+  bool Start(const QString& script) {
+    View().setPlainText(script);
+    live.ToggleAction()->trigger();
+    return finished.wait(5000);
+  }
+};
+
 }  // namespace
 
 class LiveModeTest : public QObject {
@@ -93,12 +106,8 @@ class LiveModeTest : public QObject {
   }
 
   void TypingAChangeUpdatesThePreviewInPlace() {
-    Editor editor;
-    LiveMode& live = *editor.Frame().Live();
-    QSignalSpy finished(&live, &LiveMode::Finished);
-    editor.View().setPlainText(ColourScript(QStringLiteral("10")));
-    live.ToggleAction()->trigger();
-    QVERIFY(finished.wait(5000));
+    LiveEditor editor;
+    QVERIFY(editor.Start(ColourScript(QStringLiteral("10"))));
     PreviewWindow* window = WindowTitled(QStringLiteral("Result"));
     QVERIFY(window);
     QCOMPARE(TopLeftPixel(window), qRgb(10, 0, 0));
@@ -106,7 +115,7 @@ class LiveModeTest : public QObject {
 
     PutCursorAfter(editor.View(), QStringLiteral("c.Red = 1"));
     QTest::keyClicks(&editor.View(), QStringLiteral("5"));  // 150
-    QVERIFY(finished.wait(5000));
+    QVERIFY(editor.finished.wait(5000));
     QCOMPARE(WindowTitled(QStringLiteral("Result")), window);
     QCOMPARE(window->pos(), place);
     QCOMPARE(TopLeftPixel(window), qRgb(150, 0, 0));
@@ -119,19 +128,15 @@ class LiveModeTest : public QObject {
   // The offscreen platform activates every window it shows; what a window
   // system goes by is what the window asks for.
   void NewWindowsLeaveTheFocusWhereItIs() {
-    Editor editor;
-    LiveMode& live = *editor.Frame().Live();
-    QSignalSpy finished(&live, &LiveMode::Finished);
-    editor.View().setPlainText(ColourScript(QStringLiteral("10")));
-    live.ToggleAction()->trigger();
-    QVERIFY(finished.wait(5000));
+    LiveEditor editor;
+    QVERIFY(editor.Start(ColourScript(QStringLiteral("10"))));
     PreviewWindow* window = WindowTitled(QStringLiteral("Result"));
     QVERIFY(window);
     QVERIFY(window->testAttribute(Qt::WA_ShowWithoutActivating));
     QVERIFY(window->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
 
     // A normal Run's windows are the design's.
-    live.ToggleAction()->trigger();
+    editor.live.ToggleAction()->trigger();
     editor.View().setPlainText(ColourScript(QStringLiteral("10")) + QStringLiteral("Debug\n"));
     bool normalTakesFocus = false;
     DebuggerController& debugger = *editor.Frame().Debugger();
@@ -146,30 +151,22 @@ class LiveModeTest : public QObject {
   }
 
   void TypingRunsOnlyOnceItPauses() {
-    Editor editor;
-    LiveMode& live = *editor.Frame().Live();
-    QSignalSpy finished(&live, &LiveMode::Finished);
-    editor.View().setPlainText(ColourScript(QStringLiteral("1")));
-    live.ToggleAction()->trigger();
-    QVERIFY(finished.wait(5000));
+    LiveEditor editor;
+    QVERIFY(editor.Start(ColourScript(QStringLiteral("1"))));
     PutCursorAfter(editor.View(), QStringLiteral("c.Red = 1"));
     for (int i = 0; i < 5; ++i) {
       QTest::keyClick(&editor.View(), Qt::Key_0);
       QTest::qWait(50);
     }
-    QVERIFY(finished.wait(5000));
+    QVERIFY(editor.finished.wait(5000));
     QTest::qWait(400);
-    QCOMPARE(finished.count(), 2);
+    QCOMPARE(editor.finished.count(), 2);
   }
 
   void MovingAParameterSliderRunsAtOnceAndOkKeepsTheValue() {
-    Editor editor;
-    LiveMode& live = *editor.Frame().Live();
-    QSignalSpy finished(&live, &LiveMode::Finished);
-    editor.View().setPlainText(QStringLiteral("PARAM float red = 10, 0, 255, \"Red\"\n") +
-                               ColourScript(QStringLiteral("red")));
-    live.ToggleAction()->trigger();
-    QVERIFY(finished.wait(5000));
+    LiveEditor editor;
+    QVERIFY(editor.Start(QStringLiteral("PARAM float red = 10, 0, 255, \"Red\"\n") +
+                       ColourScript(QStringLiteral("red"))));
     PreviewWindow* window = WindowTitled(QStringLiteral("Result"));
     QVERIFY(window);
     QCOMPARE(TopLeftPixel(window), qRgb(10, 0, 0));
@@ -179,11 +176,11 @@ class LiveModeTest : public QObject {
     WhenTheDialogOpens([&](QDialog& dialog) {
       auto* slider = dialog.findChild<QSlider*>();
       QVERIFY(slider);
-      const qsizetype before = finished.count();
+      const qsizetype before = editor.finished.count();
       QElapsedTimer clock;
       clock.start();
       QTest::keyClick(slider, Qt::Key_End);
-      QTRY_VERIFY_WITH_TIMEOUT(finished.count() > before, 5000);
+      QTRY_VERIFY_WITH_TIMEOUT(editor.finished.count() > before, 5000);
       took = clock.elapsed();
       moved = TopLeftPixel(window);
       QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
@@ -191,34 +188,32 @@ class LiveModeTest : public QObject {
     editor.Trigger(ID_EXECUTE_PARAMETERS);
     QCOMPARE(moved, qRgb(255, 0, 0));
     QVERIFY2(took >= 0 && took < 250, qPrintable(QString::number(took)));  // not held back like typing
-    QVERIFY(finished.wait(5000));
+    QVERIFY(editor.finished.wait(5000));
     QCOMPARE(TopLeftPixel(window), qRgb(255, 0, 0));
     QVERIFY(!editor.Frame().Output()->Text().contains(QStringLiteral("Running Untitled")));  // no normal Run
 
     // Cancel goes back to the value kept.
     WhenTheDialogOpens([&](QDialog& dialog) {
-      const qsizetype before = finished.count();
+      const qsizetype before = editor.finished.count();
       QTest::keyClick(dialog.findChild<QSlider*>(), Qt::Key_Home);
-      QTRY_VERIFY_WITH_TIMEOUT(finished.count() > before, 5000);
+      QTRY_VERIFY_WITH_TIMEOUT(editor.finished.count() > before, 5000);
       QCOMPARE(TopLeftPixel(window), qRgb(0, 0, 0));
       QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
     });
     editor.Trigger(ID_EXECUTE_PARAMETERS);
-    QVERIFY(finished.wait(5000));
+    QVERIFY(editor.finished.wait(5000));
     QCOMPARE(TopLeftPixel(window), qRgb(255, 0, 0));
   }
 
-  // The dialog opens once the live run in its way has stopped, or the runs
+  // The dialog opens once the editor.live run in its way has stopped, or the runs
   // for its fields would wait below it.
   void TheParametersDialogOverAnEndlessLiveRunStillMovesTheResult() {
-    Editor editor;
-    LiveMode& live = *editor.Frame().Live();
-    QSignalSpy finished(&live, &LiveMode::Finished);
+    LiveEditor editor;
     editor.View().setPlainText(QStringLiteral("PARAM float red = 10, 0, 255, \"Red\"\nfloat i\n"
                                               "if(red < 100)\nFor i = 0 to 1\ni = 0\nNext i\nendif\n") +
                                ColourScript(QStringLiteral("red")));
     QTimer::singleShot(300, &editor.Frame(), [&] {
-      QVERIFY(live.IsRunning());
+      QVERIFY(editor.live.IsRunning());
       editor.Trigger(ID_EXECUTE_PARAMETERS);
     });
     QRgb moved = 0;
@@ -227,12 +222,12 @@ class LiveModeTest : public QObject {
       QTest::keyClick(dialog.findChild<QSlider*>(), Qt::Key_End);
       QElapsedTimer waited;
       waited.start();
-      while (finished.isEmpty() && waited.elapsed() < 5000) QTest::qWait(10);
+      while (editor.finished.isEmpty() && waited.elapsed() < 5000) QTest::qWait(10);
       if (PreviewWindow* window = WindowTitled(QStringLiteral("Result"))) moved = TopLeftPixel(window);
       dialog.accept();
       closed = true;
     });
-    live.ToggleAction()->trigger();
+    editor.live.ToggleAction()->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(closed, 10000);
     QCOMPARE(moved, qRgb(255, 0, 0));
   }
@@ -304,18 +299,14 @@ class LiveModeTest : public QObject {
   }
 
   void ACompileErrorMarksItsLineAndKeepsTheLastResult() {
-    Editor editor;
-    LiveMode& live = *editor.Frame().Live();
-    QSignalSpy finished(&live, &LiveMode::Finished);
-    editor.View().setPlainText(ColourScript(QStringLiteral("90")));
-    live.ToggleAction()->trigger();
-    QVERIFY(finished.wait(5000));
+    LiveEditor editor;
+    QVERIFY(editor.Start(ColourScript(QStringLiteral("90"))));
     PreviewWindow* window = WindowTitled(QStringLiteral("Result"));
     QVERIFY(window);
 
     PutCursorAfter(editor.View(), QStringLiteral("c.Red = "));
     QTest::keyClicks(&editor.View(), QStringLiteral("("));  // line 5
-    QVERIFY(finished.wait(5000));
+    QVERIFY(editor.finished.wait(5000));
     QCOMPARE(editor.View().MarkedLine(), 5u);
     const QTextBlock line5 = editor.View().document()->findBlockByNumber(4);
     const int y = editor.View().cursorRect(QTextCursor(line5)).center().y();
@@ -329,47 +320,39 @@ class LiveModeTest : public QObject {
 
     // Mended, the mark goes.
     QTest::keyClick(&editor.View(), Qt::Key_Backspace);
-    QVERIFY(finished.wait(5000));
+    QVERIFY(editor.finished.wait(5000));
     QCOMPARE(editor.View().MarkedLine(), 0u);
   }
 
   void TextsAndErrorsReachTheOutputPaneWithoutABox() {
-    Editor editor;
-    LiveMode& live = *editor.Frame().Live();
-    QSignalSpy finished(&live, &LiveMode::Finished);
-    editor.View().setPlainText(QStringLiteral("float x\nx = 4\nDspMes(\"x is \", x)\nDspWhile(\"Half\", 50)\nDebug\n"));
-    live.ToggleAction()->trigger();
-    QVERIFY(finished.wait(5000));
+    LiveEditor editor;
+    QVERIFY(editor.Start(QStringLiteral("float x\nx = 4\nDspMes(\"x is \", x)\nDspWhile(\"Half\", 50)\nDebug\n")));
     const QString log = editor.Frame().Output()->Text();
     QVERIFY2(log.contains(QStringLiteral("x is 4\nHalf\nline: 5\n")), qPrintable(log));
     QVERIFY(editor.Platform().messages.isEmpty());
 
     editor.View().moveCursor(QTextCursor::End);
     QTest::keyClicks(&editor.View(), QStringLiteral("y = 1"));
-    QVERIFY(finished.wait(5000));
+    QVERIFY(editor.finished.wait(5000));
     QVERIFY(editor.Frame().Output()->Text().contains(QStringLiteral("Line 6: [0006] Error: Var not found")));
     QVERIFY(editor.Platform().messages.isEmpty());
 
     // Saying the same again adds nothing.
     for (int i = 0; i < 5; ++i) QTest::keyClick(&editor.View(), Qt::Key_Backspace);
-    QVERIFY(finished.wait(5000));
+    QVERIFY(editor.finished.wait(5000));
     const QString again = editor.Frame().Output()->Text();
     QCOMPARE(again.count(QStringLiteral("x is 4")), 2);  // before the error, and after it
     QTest::keyClicks(&editor.View(), QStringLiteral(" "));
-    QVERIFY(finished.wait(5000));
+    QVERIFY(editor.finished.wait(5000));
     QCOMPARE(editor.Frame().Output()->Text(), again);
   }
 
   void AScriptTooLongToRunIsReportedAndTheLastResultStays() {
-    Editor editor;
-    LiveMode& live = *editor.Frame().Live();
-    QSignalSpy finished(&live, &LiveMode::Finished);
-    editor.View().setPlainText(ColourScript(QStringLiteral("30")));
-    live.ToggleAction()->trigger();
-    QVERIFY(finished.wait(5000));
+    LiveEditor editor;
+    QVERIFY(editor.Start(ColourScript(QStringLiteral("30"))));
     editor.View().moveCursor(QTextCursor::End);
     editor.View().insertPlainText(QStringLiteral("'") + QString(70000, QLatin1Char('x')));
-    QVERIFY(finished.wait(5000));
+    QVERIFY(editor.finished.wait(5000));
     QVERIFY(editor.Frame().Output()->Text().contains(QStringLiteral("Error: Script too long")));
     QVERIFY(editor.Platform().messages.isEmpty());
     QVERIFY(WindowTitled(QStringLiteral("Result")));
@@ -377,12 +360,8 @@ class LiveModeTest : public QObject {
   }
 
   void GetFileNameTakesTheChoiceOfTheNormalRunThatFollows() {
-    Editor editor;
-    LiveMode& live = *editor.Frame().Live();
-    QSignalSpy finished(&live, &LiveMode::Finished);
-    editor.View().setPlainText(QStringLiteral("string f\nf = GetFileName(\"Input image\")\nDspMes(f)\n"));
-    live.ToggleAction()->trigger();
-    QVERIFY(finished.wait(5000));
+    LiveEditor editor;
+    QVERIFY(editor.Start(QStringLiteral("string f\nf = GetFileName(\"Input image\")\nDspMes(f)\n")));
     QCOMPARE(editor.View().MarkedLine(), 2u);
     QVERIFY(editor.Frame().Output()->Text().contains(
         QStringLiteral("Live mode: no file chosen for 'Input image' yet; Run the script to choose one")));
@@ -393,23 +372,19 @@ class LiveModeTest : public QObject {
     });
     editor.Trigger(ID_EXECUTE_RUN);
     QCOMPARE(editor.Platform().messages, QStringList{"/tmp/chosen.bmp"});
-    QVERIFY(finished.wait(5000));  // at once, without an edit
-    QCOMPARE(live.LastOutput(), QStringList{"/tmp/chosen.bmp"});
+    QVERIFY(editor.finished.wait(5000));  // at once, without an edit
+    QCOMPARE(editor.live.LastOutput(), QStringList{"/tmp/chosen.bmp"});
     QCOMPARE(editor.View().MarkedLine(), 0u);
   }
 
   void TurningTheModeOffClosesItsWindows() {
-    Editor editor;
-    LiveMode& live = *editor.Frame().Live();
-    QSignalSpy finished(&live, &LiveMode::Finished);
-    editor.View().setPlainText(ColourScript(QStringLiteral("10")));
-    live.ToggleAction()->trigger();
-    QVERIFY(finished.wait(5000));
+    LiveEditor editor;
+    QVERIFY(editor.Start(ColourScript(QStringLiteral("10"))));
     QVERIFY(WindowTitled(QStringLiteral("Result")));
-    live.ToggleAction()->trigger();
+    editor.live.ToggleAction()->trigger();
     QVERIFY(!WindowTitled(QStringLiteral("Result")));
     QTest::keyClicks(&editor.View(), QStringLiteral("'"));
-    QVERIFY(!finished.wait(600));
+    QVERIFY(!editor.finished.wait(600));
   }
 
   void RunDuringALiveRunStopsItAndRunsNormally() {
