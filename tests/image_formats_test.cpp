@@ -83,6 +83,7 @@ class FormatTest : public ::testing::Test {
         "convert -size 41x27 gradient:orange-navy -compress jpeg " + f + "jpeg.tif",
         "convert -size 41x27 gradient:orange-navy -size 41x27 gradient:red-blue " + f + "pages.tif",
         "convert " + f + "rgba.png " + f + "alpha.bmp",
+        "convert " + f + "rgb.png -colorspace CMYK -quality 95 " + f + "inked.jpg",
     };
     for (const std::string& command : made) ASSERT_TRUE(Succeeds(command)) << command;
   }
@@ -144,6 +145,7 @@ TEST_F(FormatTest, EveryKindLoadsWithThePixelsOtherProgramsRead) {
       {"rgb16.tif", "24 0", kImageMagick, 0},        {"tiled.tif", "24 0", kImageMagick, 0},
       {"jpeg.tif", "24 0", kImageMagick, 2},         {"pages.tif", "24 0", kImageMagick, 0},
       {"tiledpal.tif", "4 0", kImageMagick, 0},
+      {"inked.jpg", "24 300", kImageMagick, 0},      // the same libjpeg-turbo decodes for both
       {"rgb.webp", "24 0", kImageMagick, 0},         {"rgba.webp", "32 0", kImageMagick, 0},
       {"animated.webp", "32 0", kPillow, 0},         {"alpha.bmp", "32 0", kImageMagick, 0},
   };
