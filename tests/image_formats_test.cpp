@@ -83,6 +83,9 @@ class FormatTest : public ::testing::Test {
         "convert -size 41x27 gradient:orange-navy -compress jpeg " + f + "jpeg.tif",
         "convert -size 41x27 gradient:orange-navy -size 41x27 gradient:red-blue " + f + "pages.tif",
         "convert " + f + "rgba.png " + f + "alpha.bmp",
+        "convert " + f + "rgba.png -interlace Plane " + f + "planes.tif",
+        "convert " + f + "rgba.png -interlace Plane -depth 16 " + f + "planes16.tif",
+        "convert " + f + "rgba.png -interlace Plane -define tiff:tile-geometry=16x16 " + f + "tiledplanes.tif",
         "convert " + f + "rgb.png -colorspace CMYK -quality 95 " + f + "inked.jpg",
     };
     for (const std::string& command : made) ASSERT_TRUE(Succeeds(command)) << command;
@@ -145,6 +148,8 @@ TEST_F(FormatTest, EveryKindLoadsWithThePixelsOtherProgramsRead) {
       {"rgb16.tif", "24 0", kImageMagick, 0},        {"tiled.tif", "24 0", kImageMagick, 0},
       {"jpeg.tif", "24 0", kImageMagick, 2},         {"pages.tif", "24 0", kImageMagick, 0},
       {"tiledpal.tif", "4 0", kImageMagick, 0},
+      {"planes.tif", "32 0", kImageMagick, 0},       {"planes16.tif", "32 0", kImageMagick, 0},
+      {"tiledplanes.tif", "32 0", kImageMagick, 0},
       {"inked.jpg", "24 300", kImageMagick, 0},      // the same libjpeg-turbo decodes for both
       {"rgb.webp", "24 0", kImageMagick, 0},         {"rgba.webp", "32 0", kImageMagick, 0},
       {"animated.webp", "32 0", kPillow, 0},         {"alpha.bmp", "32 0", kImageMagick, 0},

@@ -1,7 +1,8 @@
 // TIFF through libtiff: the first image of the file, its rows as stored (the
 // orientation tag is not applied). Palettes (2 bits become 4), grey, colour
-// and alpha are kept both ways; other kinds (YCbCr, CMYK, tiles, separate
-// planes, ...) come through libtiff's RGBA reading as colour or alpha.
+// and alpha are kept both ways, in strips or tiles, contiguous or in separate
+// planes; other kinds (YCbCr, CMYK, ...) come through libtiff's RGBA reading
+// as colour or alpha.
 #include <tiffio.h>
 
 #include <algorithm>
@@ -131,14 +132,17 @@ uint8_t To8Bits(uint32_t value, unsigned bits) {
   return static_cast<uint8_t>(value * 255 / ((1u << bits) - 1));
 }
 
+// Samples of one pixel in separate planes rather than side by side.
+bool Separate(const Layout& layout) { return layout.planar == PLANARCONFIG_SEPARATE && layout.samples > 1; }
+
 bool IsGrey(const Layout& layout) {
   return layout.photometric == PHOTOMETRIC_MINISBLACK || layout.photometric == PHOTOMETRIC_MINISWHITE;
 }
 
 // Kinds read row by row as stored; everything else goes through RGBA.
 bool ReadsAsStored(const Layout& layout) {
-  if (layout.planar != PLANARCONFIG_CONTIG) return false;
   const uint16_t bits = layout.bits;
+  if (Separate(layout) && bits < 8) return false;
   if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16) return false;
   const uint16_t colours = layout.samples - layout.extra;
   if (layout.extra > 1) return false;
@@ -189,6 +193,54 @@ void ConvertRow(const Layout& layout, const uint8_t* in, uint8_t* out) {
 
 ImageReadResult Stopped(ImageBlock* block) { return Discard(block, {ImageReadStatus::kStopped, nullptr, {}}); }
 
+// Rows `top` on of a band that holds `rows` lines of `lineBytes` for each
+// plane, one plane after the other, into the block.
+void ConvertBand(const Layout& layout, const std::vector<uint8_t>& band, uint64_t lineBytes, uint32_t rows,
+                 uint32_t top, ImageBlock* block) {
+  std::vector<uint8_t> row(Separate(layout) ? static_cast<size_t>(lineBytes) * layout.samples : 0);
+  const size_t sampleBytes = layout.bits / 8;
+  for (uint32_t r = 0; r < rows && top + r < layout.height; ++r) {
+    const uint8_t* line = band.data() + r * lineBytes;
+    if (Separate(layout)) {
+      for (uint16_t s = 0; s < layout.samples; ++s)
+        for (uint32_t x = 0; x < layout.width; ++x)
+          std::memcpy(row.data() + (static_cast<size_t>(x) * layout.samples + s) * sampleBytes,
+                      line + s * lineBytes * rows + static_cast<size_t>(x) * sampleBytes, sampleBytes);
+      line = row.data();
+    }
+    ConvertRow(layout, line, LineOf(block, top + r));
+  }
+}
+
+// Bytes of `pixels` in one line of one plane.
+uint64_t PlaneLineBytes(const Layout& layout, uint32_t pixels) {
+  const uint64_t perPixel = Separate(layout) ? 1 : layout.samples;
+  return (static_cast<uint64_t>(pixels) * perPixel * layout.bits + 7) / 8;
+}
+
+uint16_t PlanesOf(const Layout& layout) { return Separate(layout) ? layout.samples : 1; }
+
+// Separate planes in strips, a strip of every plane at a time.
+ImageReadResult ReadPlaneStrips(TIFF* tiff, const Layout& layout, ImageBlock* block, const Messages& messages,
+                                ByteSource& source) {
+  uint32_t rows = layout.height;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rows);
+  rows = std::max<uint32_t>(1, std::min(rows, layout.height));
+  const uint64_t lineBytes = PlaneLineBytes(layout, layout.width), planeBytes = lineBytes * rows;
+  if (planeBytes * layout.samples > kMaxImageBlockSize || static_cast<uint64_t>(TIFFStripSize64(tiff)) > planeBytes)
+    return Discard(block, Refused("TIFF strips unreadable"));
+  std::vector<uint8_t> band(static_cast<size_t>(planeBytes * layout.samples));
+  for (uint32_t top = 0; top < layout.height; top += rows) {
+    for (uint16_t s = 0; s < layout.samples; ++s)
+      if (TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, top, s), band.data() + s * planeBytes,
+                               static_cast<tmsize_t>(planeBytes)) < 0)
+        return Discard(block, Refused(messages.last));
+    ConvertBand(layout, band, lineBytes, rows, top, block);
+    if (source.StopRequested()) return Stopped(block);
+  }
+  return {ImageReadStatus::kLoaded, block, {}};
+}
+
 // Tiles are put together into bands of whole rows as scanlines would give
 // them. Tile widths are multiples of 16, so every tile starts on a byte.
 ImageReadResult ReadTiles(TIFF* tiff, const Layout& layout, ImageBlock* block, const Messages& messages,
@@ -196,23 +248,24 @@ ImageReadResult ReadTiles(TIFF* tiff, const Layout& layout, ImageBlock* block, c
   uint32_t tileWidth = 0, tileHeight = 0;
   TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
   TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileHeight);
-  const uint64_t lineBytes = (static_cast<uint64_t>(layout.width) * layout.samples * layout.bits + 7) / 8;
+  const uint64_t lineBytes = PlaneLineBytes(layout, layout.width), planeBytes = lineBytes * tileHeight;
   const uint64_t tileLineBytes = static_cast<uint64_t>(TIFFTileRowSize64(tiff));
   const uint64_t tileBytes = static_cast<uint64_t>(TIFFTileSize64(tiff));
   if (!tileWidth || !tileHeight || tileWidth % 16 || !tileLineBytes || tileBytes < tileLineBytes * tileHeight ||
-      lineBytes * tileHeight > kMaxImageBlockSize || tileBytes > kMaxImageBlockSize)
+      planeBytes * PlanesOf(layout) > kMaxImageBlockSize || tileBytes > kMaxImageBlockSize)
     return Discard(block, Refused("TIFF tiles unreadable"));
-  std::vector<uint8_t> tile(static_cast<size_t>(tileBytes)), band(static_cast<size_t>(lineBytes * tileHeight));
+  std::vector<uint8_t> tile(static_cast<size_t>(tileBytes)), band(static_cast<size_t>(planeBytes * PlanesOf(layout)));
   for (uint32_t top = 0; top < layout.height; top += tileHeight) {
-    for (uint32_t left = 0; left < layout.width; left += tileWidth) {
-      if (TIFFReadTile(tiff, tile.data(), left, top, 0, 0) < 0) return Discard(block, Refused(messages.last));
-      const uint64_t at = static_cast<uint64_t>(left) * layout.samples * layout.bits / 8;
-      const size_t count = static_cast<size_t>(std::min(tileLineBytes, lineBytes - at));
-      for (uint32_t r = 0; r < tileHeight; ++r)
-        std::memcpy(band.data() + r * lineBytes + at, tile.data() + r * tileLineBytes, count);
+    for (uint16_t s = 0; s < PlanesOf(layout); ++s) {
+      for (uint32_t left = 0; left < layout.width; left += tileWidth) {
+        if (TIFFReadTile(tiff, tile.data(), left, top, 0, s) < 0) return Discard(block, Refused(messages.last));
+        const uint64_t at = PlaneLineBytes(layout, left);
+        const size_t count = static_cast<size_t>(std::min(tileLineBytes, lineBytes - at));
+        for (uint32_t r = 0; r < tileHeight; ++r)
+          std::memcpy(band.data() + s * planeBytes + r * lineBytes + at, tile.data() + r * tileLineBytes, count);
+      }
     }
-    for (uint32_t r = 0; r < tileHeight && top + r < layout.height; ++r)
-      ConvertRow(layout, band.data() + r * lineBytes, LineOf(block, top + r));
+    ConvertBand(layout, band, lineBytes, tileHeight, top, block);
     if (source.StopRequested()) return Stopped(block);
   }
   return {ImageReadStatus::kLoaded, block, {}};
@@ -227,6 +280,7 @@ ImageReadResult ReadStored(TIFF* tiff, const Layout& layout, ImageBlock* block, 
     SetGreyTable(block);
   }
   if (TIFFIsTiled(tiff)) return ReadTiles(tiff, layout, block, messages, source);
+  if (Separate(layout)) return ReadPlaneStrips(tiff, layout, block, messages, source);
   std::vector<uint8_t> row(static_cast<size_t>(TIFFScanlineSize64(tiff)));
   for (uint32_t y = 0; y < layout.height; ++y) {
     if (TIFFReadScanline(tiff, row.data(), y, 0) < 0) return Discard(block, Refused(messages.last));
