@@ -86,6 +86,7 @@ class FormatTest : public ::testing::Test {
         "convert " + f + "rgba.png -interlace Plane " + f + "planes.tif",
         "convert " + f + "rgba.png -interlace Plane -depth 16 " + f + "planes16.tif",
         "convert " + f + "rgba.png -interlace Plane -define tiff:tile-geometry=16x16 " + f + "tiledplanes.tif",
+        "convert " + f + "rgba.png -define tiff:alpha=associated " + f + "associated.tif",
         "convert " + f + "rgb.png -colorspace CMYK -quality 95 " + f + "inked.jpg",
     };
     for (const std::string& command : made) ASSERT_TRUE(Succeeds(command)) << command;
@@ -150,6 +151,7 @@ TEST_F(FormatTest, EveryKindLoadsWithThePixelsOtherProgramsRead) {
       {"tiledpal.tif", "4 0", kImageMagick, 0},
       {"planes.tif", "32 0", kImageMagick, 0},       {"planes16.tif", "32 0", kImageMagick, 0},
       {"tiledplanes.tif", "32 0", kImageMagick, 0},
+      {"associated.tif", "32 0", kImageMagick, 1},   // halves of a division rounded either way
       {"inked.jpg", "24 300", kImageMagick, 0},      // the same libjpeg-turbo decodes for both
       {"rgb.webp", "24 0", kImageMagick, 0},         {"rgba.webp", "32 0", kImageMagick, 0},
       {"animated.webp", "32 0", kPillow, 0},         {"alpha.bmp", "32 0", kImageMagick, 0},

@@ -108,6 +108,7 @@ Tiff Open(const char* mode, Handle& handle, Messages& messages) {
 struct Layout {
   uint32_t width = 0, height = 0;
   uint16_t bits = 1, samples = 1, photometric = 0, planar = PLANARCONFIG_CONTIG, extra = 0;
+  bool associated = false;  // colour stored multiplied by alpha
   uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
 };
 
@@ -134,6 +135,13 @@ uint8_t To8Bits(uint32_t value, unsigned bits) {
 
 // Samples of one pixel in separate planes rather than side by side.
 bool Separate(const Layout& layout) { return layout.planar == PLANARCONFIG_SEPARATE && layout.samples > 1; }
+
+// Divides associated alpha back out, as other programs show such colour.
+uint32_t Unassociated(uint32_t value, uint32_t alpha, unsigned bits) {
+  if (!alpha) return 0;
+  const uint64_t top = (1u << bits) - 1;
+  return static_cast<uint32_t>(std::min<uint64_t>(top, (value * top + alpha / 2) / alpha));
+}
 
 bool IsGrey(const Layout& layout) {
   return layout.photometric == PHOTOMETRIC_MINISBLACK || layout.photometric == PHOTOMETRIC_MINISWHITE;
@@ -170,15 +178,18 @@ void ConvertRow(const Layout& layout, const uint8_t* in, uint8_t* out) {
       out[x / 2] |= static_cast<uint8_t>(Sample(in, x, bits) << (x % 2 ? 0 : 4));
       continue;
     }
+    const uint32_t alpha = bitCount == 32 ? Sample(in, first + layout.samples - 1, bits) : 0;
+    const auto colour = [&](size_t index) {
+      const uint32_t value = Sample(in, first + index, bits);
+      return To8Bits(layout.associated ? Unassociated(value, alpha, bits) : value, bits);
+    };
     uint8_t r, g, b;
     if (IsGrey(layout)) {
       uint32_t grey = Sample(in, first, bits);
       if (layout.photometric == PHOTOMETRIC_MINISWHITE) grey = ((1u << bits) - 1) - grey;
-      r = g = b = To8Bits(grey, bits);
+      r = g = b = To8Bits(layout.associated ? Unassociated(grey, alpha, bits) : grey, bits);
     } else {
-      r = To8Bits(Sample(in, first, bits), bits);
-      g = To8Bits(Sample(in, first + 1, bits), bits);
-      b = To8Bits(Sample(in, first + 2, bits), bits);
+      r = colour(0), g = colour(1), b = colour(2);
     }
     if (bitCount == 8) {
       out[x] = r;
@@ -186,7 +197,7 @@ void ConvertRow(const Layout& layout, const uint8_t* in, uint8_t* out) {
       out[3 * x] = b, out[3 * x + 1] = g, out[3 * x + 2] = r;
     } else {
       out[4 * x] = b, out[4 * x + 1] = g, out[4 * x + 2] = r;
-      out[4 * x + 3] = To8Bits(Sample(in, first + layout.samples - 1, bits), bits);
+      out[4 * x + 3] = To8Bits(alpha, bits);
     }
   }
 }
@@ -368,6 +379,7 @@ ImageReadResult ReadTiff(ByteSource& source) {
     layout.photometric = layout.samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
   uint16_t* extraKinds = nullptr;
   TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_EXTRASAMPLES, &layout.extra, &extraKinds);
+  layout.associated = layout.extra == 1 && extraKinds && extraKinds[0] == EXTRASAMPLE_ASSOCALPHA;
   if (layout.photometric == PHOTOMETRIC_PALETTE)
     TIFFGetField(tiff.get(), TIFFTAG_COLORMAP, &layout.red, &layout.green, &layout.blue);
 
