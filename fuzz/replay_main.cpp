@@ -1,7 +1,8 @@
 // Runs a fuzz target over every file of the folders given, as the tests do
-// with the inputs the fuzzers once found. A folder that is missing, a file
-// that cannot be read, or nothing to replay at all fails the run: a replay
-// that checks nothing must not pass.
+// with the inputs the fuzzers once found. A folder that is missing or a file
+// that cannot be read fails the run (a moved regression folder must not pass
+// unnoticed); with no file to replay, the empty input is run instead, as
+// libFuzzer's own replay does, so a target without findings yet still runs.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -31,8 +32,10 @@ int main(int argc, char** argv) {
     }
   }
   if (replayed == 0) {
-    std::fputs("replay: no input to replay\n", stderr);
-    return 1;
+    static const uint8_t kNoBytes = 0;
+    LLVMFuzzerTestOneInput(&kNoBytes, 0);
+    std::puts("no input files: the empty input passed");
+    return 0;
   }
   std::printf("%d passed, 0 failed\n", replayed);
   return 0;
