@@ -7,7 +7,6 @@
 #include <string>
 
 #include "bench_support.h"
-#include "compiler/compiler.h"
 #include "engine/handlers.h"
 #include "engine/run_state.h"
 

@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "compiler/compiler.h"
+#include "compiler/expressions.h"
+#include "compiler/statements.h"
 #include "engine/handlers.h"
 #include "engine/run_state.h"
 #include "test_support.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "compiler/compiler.h"
+#include "compiler/expressions.h"
 #include "engine/run_state.h"
 #include "test_support.h"
 

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "script/run_text.h"
-#include "compiler/compiler.h"
+#include "compiler/statements.h"
 #include "engine/instructions.h"
 #include "engine/run_state.h"
 #include "engine/type_codes.h"

@@ -1,11 +1,14 @@
 // IF/ELSE/ENDIF and FOR/NEXT. A jump whose target is not known yet is appended
 // with operand 0 and noted; the statement that closes the block patches it.
+#include "compiler/blocks.h"
+
 #include <cctype>
 #include <cstring>
 #include <string>
 
-#include "compiler/compiler.h"
+#include "compiler/expressions.h"
 #include "compiler/keywords.h"
+#include "compiler/script_lines.h"
 #include "engine/handlers.h"
 #include "engine/run_state.h"
 #include "engine/type_codes.h"

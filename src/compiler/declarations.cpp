@@ -1,11 +1,13 @@
 // FLOAT, STRING, DEVCON, RGB and HBS lines: each item declares a variable, or
 // an array of them.
+#include "compiler/declarations.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "compiler/compiler.h"
 #include "compiler/keywords.h"
+#include "compiler/script_lines.h"
 #include "compiler/variable_index.h"
 #include "engine/run_state.h"
 

@@ -1,11 +1,13 @@
 // The expression compiler: one left-to-right pass, one pending operator at a
 // time, no precedence. Every constant, temporary and alias is made here.
+#include "compiler/expressions.h"
+
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "compiler/compiler.h"
+#include "compiler/functions.h"
 #include "compiler/keywords.h"
 #include "compiler/signature.h"
 #include "compiler/variable_index.h"
@@ -14,6 +16,8 @@
 #include "engine/type_codes.h"
 
 namespace ombrix {
+
+int32_t ValueCount = 0;
 
 namespace {
 
@@ -150,6 +154,10 @@ void CompileExpression(char* text) {
   CompileFormula(cursor);
 }
 
+namespace {
+
+// Where the level starting at `text` ends: the first ")" or "]" outside nested
+// brackets, or the end of the text.
 const char* FindFormulaEnd(const char* text, bool& balanced) {
   int depth = 0;
   for (const char* c = text;; ++c) {
@@ -168,6 +176,8 @@ const char* FindFormulaEnd(const char* text, bool& balanced) {
   }
 }
 
+// The number at `cursor` (as atof reads it, rounded to single precision); the
+// cursor is left on the last digit or full stop.
 float ParseNumber(char*& cursor) {
   const char* end = cursor + std::strlen(cursor);
   double value = 0;
@@ -176,6 +186,8 @@ float ParseNumber(char*& cursor) {
   while (IsDigit(cursor[1]) || cursor[1] == '.') ++cursor;
   return static_cast<float>(value);
 }
+
+}  // namespace
 
 bool CompileFormula(char*& cursor) {
   bool balanced;

@@ -1,9 +1,11 @@
 // FUNCTION, RETURN, EXIT, calls, and the linking of calls to their FUNCTIONs
 // after the last line.
+#include "compiler/functions.h"
+
 #include <cstring>
 #include <string>
 
-#include "compiler/compiler.h"
+#include "compiler/expressions.h"
 #include "engine/handlers.h"
 #include "engine/run_state.h"
 

@@ -3,9 +3,10 @@
 #include <cstdio>
 #include <set>
 
-#include "compiler/compiler.h"
+#include "compiler/declarations.h"
 #include "compiler/keywords.h"
 #include "compiler/script_lines.h"
+#include "compiler/statements.h"
 #include "engine/named_list.h"
 #include "engine/number_text.h"
 #include "engine/run_state.h"

@@ -45,4 +45,10 @@ std::string ParameterValueError(const ScriptParameter& parameter, const std::str
 // "0 to 255", for messages and listings; empty without a range.
 std::string RangeText(const ScriptParameter& parameter);
 
+// The compiler's side of PARAM lines.
+void ResetParameters();
+void CompileParameter(char* afterKeyword);
+// The name a PARAM line declares, or empty.
+std::string ParameterName(const char* afterKeyword);
+
 }  // namespace ombrix

@@ -25,4 +25,12 @@ char* ScriptLines::Next(bool& tooLong) {
   return line_;
 }
 
+void TrimBlanks(char* text) {
+  size_t start = 0;
+  while (text[start] == ' ') ++start;
+  size_t length = std::strlen(text + start);
+  std::memmove(text, text + start, length + 1);
+  while (length > 1 && text[length - 1] == ' ') text[--length] = '\0';
+}
+
 }  // namespace ombrix

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "compiler/compiler.h"
+#include "compiler/statements.h"
 #include "engine/disassembler.h"
 #include "engine/executor.h"
 #include "engine/run_state.h"

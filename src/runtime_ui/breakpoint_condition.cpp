@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "compiler/compiler.h"
+#include "compiler/expressions.h"
 #include "engine/named_list.h"
 #include "engine/run_state.h"
 #include "engine/values.h"
