@@ -68,7 +68,6 @@ void COmbrixView::SetZoomSteps(int steps) {
   QFont zoomed = font();
   zoomed.setPointSizeF(normalPointSize_ + steps);
   setFont(zoomed);
-  emit ZoomChanged(steps);
 }
 
 // The current line, and a bracket at or just before the cursor with its

@@ -44,10 +44,6 @@ class COmbrixView : public QPlainTextEdit {
   // Text size in steps of one point from the normal size.
   int ZoomSteps() const { return zoomSteps_; }
   void SetZoomSteps(int steps);
- signals:
-  void ZoomChanged(int steps);
-
- public:
   void ZoomBy(int steps) { SetZoomSteps(zoomSteps_ + steps); }
 
   ScriptAssist* Assist() const { return assist_; }

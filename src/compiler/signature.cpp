@@ -36,6 +36,13 @@ Parameter ParameterOf(const std::string& item) {
   return {ValueKind::kAny, item};
 }
 
+// "FLOAT", "STRING", "DEVCON", "RGB"; empty for kAny and kNone.
+const char* TypeWord(ValueKind kind) {
+  for (const KindWord& k : kKindWords)
+    if (k.kind == kind) return k.word;
+  return "";
+}
+
 std::string Joined(const Keyword& keyword, bool typed) {
   const Signature& signature = SignatureOf(keyword);
   std::string text;
@@ -88,12 +95,6 @@ const Signature& SignatureOf(const Keyword& keyword) {
     return all;
   }();
   return parsed[static_cast<size_t>(&keyword - KeywordTable)];
-}
-
-const char* TypeWord(ValueKind kind) {
-  for (const KindWord& k : kKindWords)
-    if (k.kind == kind) return k.word;
-  return "";
 }
 
 std::string CallForm(const Keyword& keyword) {
