@@ -18,7 +18,10 @@
 #include <vector>
 
 #include "fault_support.h"
-#include "image/codecs.h"
+#include "image/jpeg_codec.h"
+#include "image/png_codec.h"
+#include "image/tiff_codec.h"
+#include "image/webp_codec.h"
 #include "image/create_image.h"
 #include "image_test_support.h"
 #include "io/atomic_file.h"

@@ -6,7 +6,10 @@
 
 #include "image/bmp_reader.h"
 #include "image/bmp_writer.h"
-#include "image/codecs.h"
+#include "image/jpeg_codec.h"
+#include "image/png_codec.h"
+#include "image/tiff_codec.h"
+#include "image/webp_codec.h"
 
 namespace ombrix {
 

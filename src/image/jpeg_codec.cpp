@@ -1,6 +1,8 @@
 // JPEG through the TurboJPEG API of libjpeg-turbo. Grey files become 8-bit
 // images with a grey table, every other one 24 bits; writing keeps grey and
 // colour, expands palettes and drops alpha. The JFIF density is the Res.
+#include "image/jpeg_codec.h"
+
 #include <turbojpeg.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include <memory>
 #include <vector>
 
-#include "image/codecs.h"
 #include "image/decoded_image.h"
 #include "image/dib_layout.h"
 #include "image/saved_pixels.h"

@@ -1,6 +1,8 @@
 // PNG through libspng. Palettes (1, 2, 4, 8 bits; 2 becomes 4), grey (8 bits
 // with a grey table), colour and alpha are kept both ways; transparency by
 // tRNS counts as alpha; 16-bit samples are rounded to 8.
+#include "image/png_codec.h"
+
 #include <spng.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include <memory>
 #include <vector>
 
-#include "image/codecs.h"
 #include "image/decoded_image.h"
 #include "image/dib_layout.h"
 #include "image/saved_pixels.h"

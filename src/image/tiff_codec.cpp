@@ -3,6 +3,8 @@
 // and alpha are kept both ways, in strips or tiles, contiguous or in separate
 // planes; other kinds (YCbCr, CMYK, ...) come through libtiff's RGBA reading
 // as colour or alpha.
+#include "image/tiff_codec.h"
+
 #include <tiffio.h>
 
 #include <algorithm>
@@ -12,7 +14,6 @@
 #include <memory>
 #include <vector>
 
-#include "image/codecs.h"
 #include "image/decoded_image.h"
 #include "image/dib_layout.h"
 #include "image/saved_pixels.h"

@@ -1,6 +1,8 @@
 // WebP through libwebp: colour or alpha, the first frame of an animation (as
 // the canvas shows it). Writing is lossless unless a quality of 1..99 asks
 // for lossy coding.
+#include "image/webp_codec.h"
+
 #include <webp/decode.h>
 #include <webp/demux.h>
 #include <webp/encode.h>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "image/byte_order.h"
-#include "image/codecs.h"
 #include "image/decoded_image.h"
 #include "image/dib_layout.h"
 #include "image/saved_pixels.h"

@@ -8,7 +8,7 @@
 
 #include "engine/named_list.h"
 #include "image/clipboard_counter.h"
-#include "image/codecs.h"
+#include "image/png_codec.h"
 #include "image/dib_layout.h"
 #include "image/pixel_access.h"
 #include "platform/qt/qt_platform.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <limits>
 
-#include "image/codecs.h"
+#include "image/png_codec.h"
 #include "image/image_formats.h"
 #include "image/dib_layout.h"
 #include "image/pixel_access.h"
