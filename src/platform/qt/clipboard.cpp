@@ -3,6 +3,8 @@
 // which brings it back unchanged, and for other programs as "image/png" when
 // it has alpha, else as a plain image. What other programs offer is read as
 // the image file it is, by the core's own decoders.
+#include "platform/qt/clipboard.h"
+
 #include <QByteArray>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -16,7 +18,6 @@
 #include "image/pixel_access.h"
 #include "platform/qt/dib_from_image.h"
 #include "platform/qt/dib_image.h"
-#include "platform/qt/qt_platform.h"
 
 namespace ombrix {
 
@@ -92,7 +93,7 @@ QByteArray PngOf(const uint8_t* block, size_t size) {
 
 }  // namespace
 
-bool QtPlatform::CopyClipboardImage(std::vector<uint8_t>& block) {
+bool CopyImageFromClipboard(std::vector<uint8_t>& block) {
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
   if (!data) return false;
   std::vector<uint8_t> copied;
@@ -106,13 +107,13 @@ bool QtPlatform::CopyClipboardImage(std::vector<uint8_t>& block) {
   return true;
 }
 
-bool QtPlatform::TakeClipboardImage(std::vector<uint8_t>& block) {
-  if (!CopyClipboardImage(block)) return false;
+bool TakeImageFromClipboard(std::vector<uint8_t>& block) {
+  if (!CopyImageFromClipboard(block)) return false;
   QGuiApplication::clipboard()->clear();
   return true;
 }
 
-bool QtPlatform::PutClipboardImage(const uint8_t* block, size_t size) {
+bool PutImageOnClipboard(const uint8_t* block, size_t size) {
   if (size < kInfoHeaderSize || size > std::numeric_limits<uint32_t>::max() - kFileHeaderSize)
     return false;
   auto* data = new QMimeData;

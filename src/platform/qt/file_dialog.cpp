@@ -1,3 +1,5 @@
+#include "platform/qt/file_dialog.h"
+
 #include <QFile>
 #include <QFileDialog>
 
@@ -5,14 +7,11 @@
 #include "platform/qt/image_file_filters.h"
 #include "platform/qt/latin1.h"
 #include "platform/qt/modal_dialog.h"
-#include "platform/qt/qt_platform.h"
 
 namespace ombrix {
 
-// The chosen file need not exist; the path comes back in the file system's
-// own encoding, so that the script can open it.
-std::string QtPlatform::GetOpenFileName(const std::string& title) {
-  ModalDialog<QFileDialog> dialog(owner_.data(), FromLatin1(title));
+std::string AskForOpenFileName(QWidget* owner, const std::string& title) {
+  ModalDialog<QFileDialog> dialog(owner, FromLatin1(title));
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
   dialog->setFileMode(QFileDialog::AnyFile);
   dialog->setNameFilters(ImageFileFilters());

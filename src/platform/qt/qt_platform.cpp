@@ -10,7 +10,10 @@
 #include "engine/run_state.h"
 #include "engine/type_codes.h"
 #include "image/image_copy.h"
+#include "platform/qt/clipboard.h"
 #include "platform/qt/debug_dialog.h"
+#include "platform/qt/dialog_flags.h"
+#include "platform/qt/file_dialog.h"
 #include "platform/qt/latin1.h"
 #include "platform/qt/modal_dialog.h"
 #include "platform/qt/preview_window.h"
@@ -57,6 +60,29 @@ void QtPlatform::SetEditor(QPlainTextEdit* editor) { editor_ = editor; }
 
 void QtPlatform::AttachMessageWindow(QWidget* mainWindow) {
   if (!messageWindow_) messageWindow_ = new MessageWindow(mainWindow);
+}
+
+// Only what a run shows while it goes belongs to its log: the message that
+// ends it is the editor's to report.
+void QtPlatform::ShowMessage(const std::string& text) {
+  const QString shown = FromLatin1(text);
+  if (log_ && RunningFlag) log_(shown, true);
+  ShowBox(shown, QMessageBox::Warning);
+}
+
+void QtPlatform::ShowScriptMessage(const std::string& text) {
+  const QString shown = FromLatin1(text);
+  if (log_) log_(shown, false);
+  if (messagesInBoxes_) ShowBox(shown, QMessageBox::Information);
+}
+
+// The text is data: never a format, never markup.
+void QtPlatform::ShowBox(const QString& text, QMessageBox::Icon icon) {
+  ModalDialog<QMessageBox> box(icon, QStringLiteral("Ombrix"), text, QMessageBox::Ok, owner_.data());
+  box->setTextFormat(Qt::PlainText);
+  box->setWindowModality(Qt::WindowModal);
+  box->setWindowFlags(kDialogFlags);  // after the modality, which sets the flags again
+  box.Run(QMessageBox::Ok);
 }
 
 void QtPlatform::DrainEvents() {
@@ -173,6 +199,14 @@ QList<ResultWindow*> QtPlatform::KeptPreviews() const {
     if (window) windows << window.data();
   return windows;
 }
+
+bool QtPlatform::TakeClipboardImage(std::vector<uint8_t>& block) { return TakeImageFromClipboard(block); }
+
+bool QtPlatform::CopyClipboardImage(std::vector<uint8_t>& block) { return CopyImageFromClipboard(block); }
+
+bool QtPlatform::PutClipboardImage(const uint8_t* block, size_t size) { return PutImageOnClipboard(block, size); }
+
+std::string QtPlatform::GetOpenFileName(const std::string& title) { return AskForOpenFileName(owner_.data(), title); }
 
 void QtPlatform::RequestClose() {
   if (owner_) QMetaObject::invokeMethod(owner_->window(), "close", Qt::QueuedConnection);
