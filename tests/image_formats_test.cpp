@@ -88,6 +88,9 @@ class FormatTest : public ::testing::Test {
         "convert " + f + "rgba.png -interlace Plane -define tiff:tile-geometry=16x16 " + f + "tiledplanes.tif",
         "convert " + f + "rgba.png -define tiff:alpha=associated " + f + "associated.tif",
         "convert " + f + "rgb.png -colorspace CMYK -quality 95 " + f + "inked.jpg",
+        "convert " + f + "rgb.png -colorspace CMYK " + f + "inked.tif",
+        "convert " + f + "rgb.png -colorspace CMYK -depth 16 " + f + "inked16.tif",
+        "convert " + f + "rgba.png -colorspace CMYK " + f + "inkedalpha.tif",
     };
     for (const std::string& command : made) ASSERT_TRUE(Succeeds(command)) << command;
   }
@@ -153,6 +156,8 @@ TEST_F(FormatTest, EveryKindLoadsWithThePixelsOtherProgramsRead) {
       {"tiledplanes.tif", "32 0", kImageMagick, 0},
       {"associated.tif", "32 0", kImageMagick, 1},   // halves of a division rounded either way
       {"inked.jpg", "24 300", kImageMagick, 0},      // the same libjpeg-turbo decodes for both
+      {"inked.tif", "24 300", kImageMagick, 0},      {"inked16.tif", "24 300", kImageMagick, 0},
+      {"inkedalpha.tif", "32 0", kImageMagick, 0},
       {"rgb.webp", "24 0", kImageMagick, 0},         {"rgba.webp", "32 0", kImageMagick, 0},
       {"animated.webp", "32 0", kPillow, 0},         {"alpha.bmp", "32 0", kImageMagick, 0},
   };

@@ -53,6 +53,10 @@ void SetGreyTable(ImageBlock* block) {
   for (uint32_t i = 0; i < 256; ++i) SetTableEntry(block, i, static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(i));
 }
 
+uint32_t LightThroughInks(uint32_t ink, uint32_t black, uint32_t top) {
+  return static_cast<uint32_t>((static_cast<uint64_t>(top - ink) * (top - black) + top / 2) / top);
+}
+
 int32_t PelsPerMeter(double dotsPerUnit, bool perCentimetre) {
   const double perMeter = dotsPerUnit * (perCentimetre ? 100.0 : 100.0 / 2.54);
   if (!(perMeter > 0) || perMeter > INT32_MAX) return 0;

@@ -24,6 +24,10 @@ uint8_t* LineOf(ImageBlock* block, uint32_t y);
 void SetTableEntry(ImageBlock* block, uint32_t index, uint8_t red, uint8_t green, uint8_t blue);
 void SetGreyTable(ImageBlock* block);
 
+// Red, green or blue from its ink and the black ink (0..top, top no light),
+// as other programs turn CMYK into RGB, rounded.
+uint32_t LightThroughInks(uint32_t ink, uint32_t black, uint32_t top);
+
 // Dots per inch, or per centimetre, as the header's pixels per metre.
 int32_t PelsPerMeter(double dotsPerUnit, bool perCentimetre);
 

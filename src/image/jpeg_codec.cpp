@@ -72,9 +72,7 @@ void CmykToBgr(ImageBlock* block, const std::vector<uint8_t>& cmyk, uint32_t wid
     uint8_t* out = LineOf(block, y);
     for (uint32_t x = 0; x < width; ++x, in += 4, out += 3) {
       // Stored inverted, as Adobe's files have it: 255 is no ink.
-      out[0] = static_cast<uint8_t>((in[2] * in[3] + 127) / 255);
-      out[1] = static_cast<uint8_t>((in[1] * in[3] + 127) / 255);
-      out[2] = static_cast<uint8_t>((in[0] * in[3] + 127) / 255);
+      for (int c = 0; c < 3; ++c) out[2 - c] = static_cast<uint8_t>(LightThroughInks(255 - in[c], 255 - in[3], 255));
     }
   }
 }

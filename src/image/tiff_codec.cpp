@@ -1,8 +1,8 @@
 // TIFF through libtiff: the first image of the file, its rows as stored (the
 // orientation tag is not applied). Palettes (2 bits become 4), grey, colour
 // and alpha are kept both ways, in strips or tiles, contiguous or in separate
-// planes; other kinds (YCbCr, CMYK, ...) come through libtiff's RGBA reading
-// as colour or alpha.
+// planes; CMYK is read as colour; other kinds (YCbCr, ...) come through
+// libtiff's RGBA reading as colour or alpha.
 #include "image/tiff_codec.h"
 
 #include <tiffio.h>
@@ -108,7 +108,7 @@ Tiff Open(const char* mode, Handle& handle, Messages& messages) {
 
 struct Layout {
   uint32_t width = 0, height = 0;
-  uint16_t bits = 1, samples = 1, photometric = 0, planar = PLANARCONFIG_CONTIG, extra = 0;
+  uint16_t bits = 1, samples = 1, photometric = 0, planar = PLANARCONFIG_CONTIG, extra = 0, inks = INKSET_CMYK;
   bool associated = false;  // colour stored multiplied by alpha
   uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
 };
@@ -157,6 +157,7 @@ bool ReadsAsStored(const Layout& layout) {
   if (layout.extra > 1) return false;
   if (layout.photometric == PHOTOMETRIC_PALETTE) return colours == 1 && layout.extra == 0 && bits <= 8 && layout.red;
   if (IsGrey(layout)) return colours == 1;
+  if (layout.photometric == PHOTOMETRIC_SEPARATED) return layout.inks == INKSET_CMYK && colours == 4 && bits >= 8;
   return layout.photometric == PHOTOMETRIC_RGB && colours == 3 && bits >= 8;
 }
 
@@ -180,17 +181,22 @@ void ConvertRow(const Layout& layout, const uint8_t* in, uint8_t* out) {
       continue;
     }
     const uint32_t alpha = bitCount == 32 ? Sample(in, first + layout.samples - 1, bits) : 0;
-    const auto colour = [&](size_t index) {
-      const uint32_t value = Sample(in, first + index, bits);
-      return To8Bits(layout.associated ? Unassociated(value, alpha, bits) : value, bits);
+    const uint32_t top = (1u << bits) - 1;
+    const auto value = [&](size_t index) {
+      uint32_t stored = Sample(in, first + index, bits);
+      if (layout.photometric == PHOTOMETRIC_MINISWHITE) stored = top - stored;
+      return layout.associated ? Unassociated(stored, alpha, bits) : stored;
     };
     uint8_t r, g, b;
     if (IsGrey(layout)) {
-      uint32_t grey = Sample(in, first, bits);
-      if (layout.photometric == PHOTOMETRIC_MINISWHITE) grey = ((1u << bits) - 1) - grey;
-      r = g = b = To8Bits(layout.associated ? Unassociated(grey, alpha, bits) : grey, bits);
+      r = g = b = To8Bits(value(0), bits);
+    } else if (layout.photometric == PHOTOMETRIC_SEPARATED) {
+      const uint32_t black = value(3);
+      r = To8Bits(LightThroughInks(value(0), black, top), bits);
+      g = To8Bits(LightThroughInks(value(1), black, top), bits);
+      b = To8Bits(LightThroughInks(value(2), black, top), bits);
     } else {
-      r = colour(0), g = colour(1), b = colour(2);
+      r = To8Bits(value(0), bits), g = To8Bits(value(1), bits), b = To8Bits(value(2), bits);
     }
     if (bitCount == 8) {
       out[x] = r;
@@ -380,6 +386,7 @@ ImageReadResult ReadTiff(ByteSource& source) {
     layout.photometric = layout.samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
   uint16_t* extraKinds = nullptr;
   TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_EXTRASAMPLES, &layout.extra, &extraKinds);
+  TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_INKSET, &layout.inks);
   layout.associated = layout.extra == 1 && extraKinds && extraKinds[0] == EXTRASAMPLE_ASSOCALPHA;
   if (layout.photometric == PHOTOMETRIC_PALETTE)
     TIFFGetField(tiff.get(), TIFFTAG_COLORMAP, &layout.red, &layout.green, &layout.blue);
