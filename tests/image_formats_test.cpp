@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "image/failure_reason.h"
+#include "image/image_formats.h"
 #include "image_test_support.h"
 #include "test_support.h"
 
@@ -269,6 +271,27 @@ TEST_F(FormatTest, FilesClaimingHugeImagesAreRefusedAtOnce) {
     EXPECT_EQ(message, LoadError(File(name)));
     EXPECT_EQ(reason, "image too large");
   }
+}
+
+// Records the largest read it is asked for.
+class RecordingSource : public MemorySource {
+ public:
+  using MemorySource::MemorySource;
+  SourceStatus Read(uint64_t offset, uint8_t* to, size_t count, size_t& got) override {
+    largest = std::max(largest, count);
+    return MemorySource::Read(offset, to, count, got);
+  }
+  size_t largest = 0;
+};
+
+// A length that a header claims is read, and paid for, only as far as the
+// data goes.
+TEST(ForeignHeaderTest, AClaimedLengthCostsOnlyTheDataThere) {
+  Bytes webp = {'R', 'I', 'F', 'F', 0xF0, 0xFF, 0xFF, 0x7F, 'W', 'E', 'B', 'P', 'V', 'P', '8', 'L'};
+  webp.resize(100);
+  RecordingSource source(webp.data(), webp.size());
+  EXPECT_EQ(ReadImage(source).status, ImageReadStatus::kInvalid);
+  EXPECT_LE(source.largest, size_t{1} << 20);
 }
 
 TEST_F(FormatTest, TheRunnerGivesTheReasonOnTheNextLine) {

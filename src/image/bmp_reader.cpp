@@ -101,10 +101,6 @@ bool CopyRows(ByteSource& source, uint64_t rowsStart, const DibDescription& dib,
   return CopyOut(source, rowsStart, rows, block->size - (rows - block->bytes));
 }
 
-ImageReadResult SourceFailure(const ByteSource& source) {
-  return {source.WasStopped() ? ImageReadStatus::kStopped : ImageReadStatus::kInvalid, nullptr, source.Reason()};
-}
-
 // `rowsStart` is where the rows begin in the data, or 0 when they follow the
 // colour table directly.
 ImageReadResult ReadDib(ByteSource& source, uint64_t dibStart, uint64_t rowsStart) {

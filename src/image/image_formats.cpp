@@ -72,7 +72,7 @@ ImageReadResult ReadImage(ByteSource& source) {
   uint8_t head[kSniffBytes] = {};
   size_t got;
   if (source.Read(0, head, sizeof head, got) != SourceStatus::kRead)
-    return {source.WasStopped() ? ImageReadStatus::kStopped : ImageReadStatus::kInvalid, nullptr, source.Reason()};
+    return SourceFailure(source);
   const ImageFormat* format = ForeignFormatOf(head, got);
   return (format ? *format : ImageFormats().front()).read(source);
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "image/image_record.h"
+#include "io/byte_source.h"
 
 namespace ombrix {
 
@@ -16,5 +17,10 @@ struct ImageReadResult {
 };
 
 inline ImageReadResult Refused(std::string reason) { return {ImageReadStatus::kInvalid, nullptr, std::move(reason)}; }
+
+// The source could not be read: stopped, or its reason.
+inline ImageReadResult SourceFailure(const ByteSource& source) {
+  return {source.WasStopped() ? ImageReadStatus::kStopped : ImageReadStatus::kInvalid, nullptr, source.Reason()};
+}
 
 }  // namespace ombrix

@@ -33,25 +33,6 @@ struct JpegBufferFree {
   void operator()(unsigned char* buffer) const { tjFree(buffer); }
 };
 
-ImageReadResult SourceFailure(const ByteSource& source) {
-  return {source.WasStopped() ? ImageReadStatus::kStopped : ImageReadStatus::kInvalid, nullptr, source.Reason()};
-}
-
-// Appends up to `until` bytes of the source to `data`; false when the source
-// fails. Less only at the end of the data.
-bool ReadUpTo(ByteSource& source, std::vector<uint8_t>& data, uint64_t until) {
-  while (data.size() < until) {
-    const size_t before = data.size();
-    const size_t piece = static_cast<size_t>(std::min<uint64_t>(until - before, std::max<size_t>(before, kFirstHeaderRead)));
-    data.resize(before + piece);
-    size_t got;
-    if (source.Read(before, data.data() + before, piece, got) != SourceStatus::kRead) return false;
-    data.resize(before + got);
-    if (got < piece) break;
-  }
-  return true;
-}
-
 // The density of a JFIF marker right after the start of the image.
 int32_t JfifPelsPerMeter(const std::vector<uint8_t>& data) {
   if (data.size() < 18 || data[2] != 0xFF || data[3] != 0xE0 || std::memcmp(data.data() + 6, "JFIF", 5) != 0) return 0;
@@ -85,7 +66,7 @@ ImageReadResult ReadJpeg(ByteSource& source) {
   std::vector<uint8_t> data;
   int width = 0, height = 0, subsampling = 0, colourSpace = 0;
   for (size_t wanted = kFirstHeaderRead;; wanted *= 4) {
-    if (!ReadUpTo(source, data, wanted)) return SourceFailure(source);
+    if (!ReadAppending(source, data, wanted)) return SourceFailure(source);
     if (tjDecompressHeader3(handle.get(), data.data(), data.size(), &width, &height, &subsampling, &colourSpace) == 0) break;
     if (data.size() < wanted || wanted >= kLargestHeaderRead) return Refused(tjGetErrorStr2(handle.get()));
   }
@@ -100,7 +81,7 @@ ImageReadResult ReadJpeg(ByteSource& source) {
   // one, and the markers around it.
   const uint64_t longest = std::min<uint64_t>(2 * tjBufSize(width, height, TJSAMP_444) + kMarkerAllowance, kMaxImageBlockSize);
   source.LimitTo(longest);
-  if (!ReadUpTo(source, data, longest)) return Discard(made.block, SourceFailure(source));
+  if (!ReadAppending(source, data, longest)) return Discard(made.block, SourceFailure(source));
 
   ImageBlock* block = made.block;
   const BitmapInfoHeader& header = *reinterpret_cast<const BitmapInfoHeader*>(block->bytes);

@@ -360,13 +360,7 @@ ImageReadResult ReadTiff(ByteSource& source) {
   ByteSource* input = &source;
   if (!source.Size()) {
     source.LimitTo(kMaxImageBlockSize + kLargestDirectories);
-    for (size_t got = 1; got;) {
-      const size_t before = streamed.size(), piece = std::max<size_t>(before, 1 << 16);
-      streamed.resize(before + piece);
-      if (source.Read(before, streamed.data() + before, piece, got) != SourceStatus::kRead)
-        return {source.WasStopped() ? ImageReadStatus::kStopped : ImageReadStatus::kInvalid, nullptr, source.Reason()};
-      streamed.resize(before + got);
-    }
+    if (!ReadAppending(source, streamed, UINT64_MAX)) return SourceFailure(source);
     memory = std::make_unique<MemorySource>(streamed.data(), streamed.size());
     input = memory.get();
   }

@@ -58,20 +58,16 @@ ImageReadResult DecodeFirstFrame(const std::vector<uint8_t>& data, ImageBlock* b
 ImageReadResult ReadWebp(ByteSource& source) {
   uint8_t riff[kRiffHeader];
   size_t got;
-  if (source.Read(0, riff, sizeof riff, got) != SourceStatus::kRead)
-    return {source.WasStopped() ? ImageReadStatus::kStopped : ImageReadStatus::kInvalid, nullptr, source.Reason()};
+  if (source.Read(0, riff, sizeof riff, got) != SourceStatus::kRead) return SourceFailure(source);
   // The RIFF header says how long the file is; nothing after it is read.
   const uint64_t length = kRiffHeader + static_cast<uint64_t>(ReadLe32(riff + 4));
   if (length > kMaxImageBlockSize) return Refused("WebP file too large");
   std::vector<uint8_t> data;
   try {
-    data.resize(static_cast<size_t>(length));
+    if (!ReadAppending(source, data, length)) return SourceFailure(source);
   } catch (const std::bad_alloc&) {
     return {ImageReadStatus::kNoMemory, nullptr, {}};
   }
-  if (source.Read(0, data.data(), data.size(), got) != SourceStatus::kRead)
-    return {source.WasStopped() ? ImageReadStatus::kStopped : ImageReadStatus::kInvalid, nullptr, source.Reason()};
-  data.resize(got);
 
   WebPBitstreamFeatures features;
   const VP8StatusCode status = WebPGetFeatures(data.data(), data.size(), &features);

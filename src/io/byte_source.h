@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ombrix {
 
@@ -44,5 +45,11 @@ class MemorySource : public ByteSource {
   const uint8_t* data_;
   size_t size_;
 };
+
+// Appends the source's bytes from `data.size()` on to `data`, up to `until`
+// in all, in pieces that grow with what has come, so that a length a header
+// claims costs memory only as far as the data goes; false when the source
+// fails.
+bool ReadAppending(ByteSource& source, std::vector<uint8_t>& data, uint64_t until);
 
 }  // namespace ombrix
