@@ -265,7 +265,7 @@ TEST_F(FormatTest, DamagedFilesAreRefusedWithTheDecodersReason) {
 
 // The declared size is checked before anything is allocated for it.
 TEST_F(FormatTest, FilesClaimingHugeImagesAreRefusedAtOnce) {
-  for (const char* name : {"huge.png", "huge.tif", "huge.jpg", "huge.bmp"}) {
+  for (const char* name : {"huge.png", "huge.tif", "huge.jpg", "huge.bmp", "huge.webp"}) {
     SCOPED_TRACE(name);
     const auto [message, reason] = Load(File(name));
     EXPECT_EQ(message, LoadError(File(name)));

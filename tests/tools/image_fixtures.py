@@ -71,8 +71,13 @@ def png_chunk(kind, data):
     return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
 
 
+def riff_chunk(kind, data):
+    return kind + struct.pack("<I", len(data)) + data + (b"\0" if len(data) % 2 else b"")
+
+
 def huge(folder):
-    """Small files that claim 100000 x 100000 pixels (JPEG: 65000 x 65000)."""
+    """Small files that claim 100000 x 100000 pixels (JPEG: 65000 x 65000; WebP,
+    whose area stays below 2^32: an animation of 40000 x 40000)."""
     side = 100000
     png = b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", struct.pack(">IIBBBBB", side, side, 8, 2, 0, 0, 0))
     png += png_chunk(b"IDAT", zlib.compress(b"\0" * 16)) + png_chunk(b"IEND", b"")
@@ -87,8 +92,11 @@ def huge(folder):
     huffman += b"\xff\xc4" + struct.pack(">HB", 20, 0x10) + bytes([1] + [0] * 15) + b"\0"
     sos = b"\xff\xda" + struct.pack(">HB", 12, 3) + b"\x01\x00\x02\x00\x03\x00\x00\x3f\x00"
     jpeg = b"\xff\xd8" + quant + sof + huffman + sos + b"\0\0\xff\xd9"
+    canvas = bytes([0x12, 0, 0, 0]) + (40000 - 1).to_bytes(3, "little") * 2
+    webp = b"WEBP" + riff_chunk(b"VP8X", canvas) + riff_chunk(b"ANIM", struct.pack("<IH", 0, 0))
+    webp = b"RIFF" + struct.pack("<I", 92) + webp.ljust(92, b"\0")
     bmp = b"BM" + struct.pack("<IHHI", 100, 0, 0, 54) + struct.pack("<IiiHHIIiiII", 40, side, side, 1, 24, 0, 0, 0, 0, 0, 0)
-    for name, data in (("huge.png", png), ("huge.tif", tiff), ("huge.jpg", jpeg), ("huge.bmp", bmp)):
+    for name, data in (("huge.png", png), ("huge.tif", tiff), ("huge.jpg", jpeg), ("huge.bmp", bmp), ("huge.webp", webp)):
         with open(f"{folder}/{name}", "wb") as out:
             out.write(data if len(data) >= 100 else data.ljust(100, b"\0"))
 
