@@ -70,7 +70,7 @@ CMainFrame::CMainFrame(Profile& profile, QWidget* parent)
       output_(new OutputPane(this)),
       arguments_(profile),
       parameters_(profile),
-      printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+      printing_(view_, this, [this] { return PrintsLineNumbers(); }) {
   setCentralWidget(view_);
   setWindowIcon(MainFrameIcon());
   view_->setWhatsThis(
@@ -146,9 +146,9 @@ void CMainFrame::CreateActions() {
   on(ID_FILE_OPEN, &CMainFrame::OnFileOpen);
   on(ID_FILE_SAVE, &CMainFrame::OnFileSave);
   on(ID_FILE_SAVE_AS, &CMainFrame::OnFileSaveAs);
-  on(ID_FILE_PRINT, &CMainFrame::OnFilePrint);
-  on(ID_FILE_PRINT_PREVIEW, &CMainFrame::OnFilePrintPreview);
-  on(ID_FILE_PRINT_SETUP, &CMainFrame::OnFilePrintSetup);
+  on(ID_FILE_PRINT, [this] { printing_.Print(); });
+  on(ID_FILE_PRINT_PREVIEW, [this] { printing_.Preview(); });
+  on(ID_FILE_PRINT_SETUP, [this] { printing_.Setup(); });
   on(ID_APP_EXIT, &CMainFrame::close);
   on(ID_EXECUTE_RUN, &CMainFrame::OnRunScript);
   on(ID_EXECUTE_ARGUMENTS, &CMainFrame::OnExecuteArguments);
@@ -280,7 +280,7 @@ void CMainFrame::CreateDebugger() {
 
 void CMainFrame::ReadSettings() {
   recentFiles_.Read(profile_);
-  previewPages_ = profile_.Value(kSettingsSection, kPreviewPagesKey).toInt();
+  printing_.SetPreviewPages(profile_.Value(kSettingsSection, kPreviewPagesKey).toInt());
   UpdateRecentFileMenu();
   Action(ID_EXECUTE_MESSAGE_BOXES)->setChecked(profile_.Value(kSettingsSection, kMessageBoxesKey) != QStringLiteral("0"));
   view_->SetZoomSteps(profile_.Value(kSettingsSection, kZoomKey).toInt());
@@ -296,7 +296,8 @@ void CMainFrame::ReadSettings() {
 // window that never was (printing from the command line) keeps the last ones.
 void CMainFrame::WriteSettings() {
   recentFiles_.Write(profile_);
-  if (previewPages_) profile_.SetValue(kSettingsSection, kPreviewPagesKey, QString::number(previewPages_));
+  if (printing_.PreviewPages())
+    profile_.SetValue(kSettingsSection, kPreviewPagesKey, QString::number(printing_.PreviewPages()));
   profile_.SetValue(kSettingsSection, kMessageBoxesKey,
                     Action(ID_EXECUTE_MESSAGE_BOXES)->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
   profile_.SetValue(kSettingsSection, kZoomKey, QString::number(view_->ZoomSteps()));
@@ -307,6 +308,15 @@ void CMainFrame::WriteSettings() {
   }
   profile_.Save();
 }
+
+bool CMainFrame::PrintDirect(const QString& printerName) {
+  QString error;
+  if (printing_.PrintDirect(printerName, error)) return true;
+  ShowError(error);
+  return false;
+}
+
+bool CMainFrame::PrintsLineNumbers() const { return Action(ID_FILE_PRINT_LINE_NUMBERS)->isChecked(); }
 
 bool CMainFrame::LoadFile(const QString& path) {
   QString error;

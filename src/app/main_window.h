@@ -4,13 +4,13 @@
 
 #include <QMainWindow>
 #include <QPointer>
-#include <QPrinter>
 #include <map>
 #include <memory>
 #include <optional>
 
 #include "app/recent_file_list.h"
 #include "app/parameter_values.h"
+#include "app/print_commands.h"
 #include "app/run_arguments.h"
 #include "script/script_file.h"
 
@@ -84,9 +84,6 @@ class CMainFrame : public QMainWindow {
   void OnFileOpen();
   bool OnFileSave();
   bool OnFileSaveAs();
-  void OnFilePrint();
-  void OnFilePrintPreview();
-  void OnFilePrintSetup();
   bool PrintsLineNumbers() const;
   void OnOpenRecentFile(int index);
   void OnRunScript();
@@ -110,7 +107,6 @@ class CMainFrame : public QMainWindow {
 
   Profile& profile_;
   RecentFileList recentFiles_;
-  int previewPages_ = 0;
   COmbrixView* view_;
   COmbrixDoc* doc_;
   OutputPane* output_;
@@ -126,7 +122,7 @@ class CMainFrame : public QMainWindow {
   QToolBar* toolBar_ = nullptr;
   QLabel* messagePane_ = nullptr;
   QLabel* indicators_[3] = {};
-  std::unique_ptr<QPrinter> printer_;
+  PrintCommands printing_;
   QPointer<HelpWindow> helpWindow_;
   // A close asked for during a run waits until the run has wound up.
   bool closeConfirmed_ = false;
