@@ -1,0 +1,89 @@
+#!/usr/bin/env python3
+"""The build keeps the layers apart: a file of each core library is compiled
+with that library's own flags and a probe that includes what it must not see
+(a folder above it, or Qt); the include must not be found. A probe of what it
+may see compiles, so a failure is the layering's and not the probe's. Relative
+includes, which would reach past the include roots, are refused as well.
+
+Usage: layers_test.py BUILD_DIR SOURCE_DIR"""
+import json
+import os
+import pathlib
+import re
+import shlex
+import subprocess
+import sys
+import tempfile
+
+# library folder: (a header it may include, the headers it must not reach)
+LAYERS = {
+    "io": ("io/atomic_file.h", ["engine/values.h", "platform/platform.h", "<QString>"]),
+    "platform/console": ("io/input_file.h", ["engine/values.h", "image/image_record.h", "<QString>"]),
+    "engine": ("platform/platform.h", ["compiler/keywords.h", "image/image_record.h", "runtime_ui/progress.h",
+                                       "run/run_script.h", "script/script_file.h", "io/atomic_file.h",
+                                       "<QString>"]),
+    "image": ("engine/values.h", ["runtime_ui/progress.h", "compiler/keywords.h", "run/run_script.h", "<QString>"]),
+    "compiler": ("image/image_record.h", ["runtime_ui/progress.h", "run/run_script.h", "<QString>"]),
+    "runtime_ui": ("compiler/expressions.h", ["run/run_script.h", "<QString>"]),
+    "script": ("script/run_text.h", ["engine/values.h", "compiler/keywords.h", "<QString>"]),
+    "run": ("runtime_ui/progress.h", ["platform/qt/qt_platform.h", "cli/options.h", "<QString>"]),
+    "cli": ("script/script_file.h", ["run/run_script.h", "engine/values.h", "<QString>"]),
+}
+
+
+def compile_command(entries, folder):
+    """The flags of a source of the folder's library (ombrix_engine for
+    engine), not of a program built from the same folder."""
+    target = "/ombrix_%s.dir/" % folder.replace("/", "_")
+    for entry in entries:
+        words = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
+        output = words[words.index("-o") + 1] if "-o" in words else ""
+        if target not in "/" + output:
+            continue
+        kept, skip = [], False
+        for word in words:
+            if skip:
+                skip = False
+            elif word in ("-o", "-c"):
+                skip = True
+            elif word != entry["file"]:
+                kept.append(word)
+        return entry["directory"], kept
+    return None, None
+
+
+def compiles(directory, command, header, scratch):
+    probe = os.path.join(scratch, "probe.cpp")
+    with open(probe, "w") as f:
+        f.write("#include %s\n" % (header if header.startswith("<") else '"%s"' % header))
+    result = subprocess.run(command + ["-fsyntax-only", probe], cwd=directory, capture_output=True, text=True)
+    return result.returncode == 0
+
+
+def main():
+    build, source = sys.argv[1], sys.argv[2]
+    with open(os.path.join(build, "compile_commands.json")) as f:
+        entries = json.load(f)
+    failures = []
+    with tempfile.TemporaryDirectory() as scratch:
+        for folder, (allowed, forbidden) in LAYERS.items():
+            directory, command = compile_command(entries, folder)
+            if command is None:
+                failures.append("no compile command for src/%s" % folder)
+                continue
+            if not compiles(directory, command, allowed, scratch):
+                failures.append("src/%s cannot include %s, which it may" % (folder, allowed))
+            for header in forbidden:
+                if compiles(directory, command, header, scratch):
+                    failures.append("src/%s can include %s" % (folder, header))
+    relative = re.compile(r'^\s*#\s*include\s*"\.\./', re.M)
+    for path in pathlib.Path(source, "src").rglob("*"):
+        if path.suffix in (".h", ".cpp") and relative.search(path.read_text(errors="replace")):
+            failures.append("%s includes by a relative path" % path.relative_to(source))
+    for failure in failures:
+        print(failure, file=sys.stderr)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
