@@ -21,20 +21,22 @@ struct Finished {
   int status;  // the exit status, or 128 + the signal that ended it
 };
 
+// Which standard streams of ombrix-run write on a pseudo-terminal, whose
+// text is read as standard error's; the others are pipes.
+enum class Terminal { kNone, kError, kOutputAndError };
+
 // ombrix-run with its three standard streams on pipes.
 class Runner {
  public:
-  // With `errorTerminal` standard error is a terminal (the reading end of a
-  // pseudo-terminal) instead of a pipe.
   explicit Runner(const std::vector<std::string>& arguments, const std::string& input = "",
-                  bool closeInput = true, bool errorTerminal = false) {
+                  bool closeInput = true, Terminal terminal = Terminal::kNone) {
     int in[2], out[2], err[2];
     if (pipe(in) || pipe(out)) std::abort();
-    if (errorTerminal ? !OpenTerminal(err) : pipe(err) != 0) std::abort();
+    if (terminal != Terminal::kNone ? !OpenTerminal(err) : pipe(err) != 0) std::abort();
     pid_ = fork();
     if (pid_ == 0) {
       dup2(in[0], 0);
-      dup2(out[1], 1);
+      dup2(terminal == Terminal::kOutputAndError ? err[1] : out[1], 1);
       dup2(err[1], 2);
       for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
       std::vector<char*> argv = {const_cast<char*>(OMBRIX_RUN)};
@@ -357,7 +359,7 @@ TEST_F(CliTest, TheProgressBarIsDrawnOnlyOnATerminal) {
   const std::string script = Write("bar.txt", "FLOAT t, i\nDspWhile(\"Converting\", 42)\n" + Pause(150) +
                                                   "DspWhile(\"Converting\", 0-5)\n" + Pause(150) + "DspWhile(\"\", 0)");
   EXPECT_EQ(RunCli({script}).err, "");
-  const Finished onTerminal = Runner({script}, "", true, true).Wait();
+  const Finished onTerminal = Runner({script}, "", true, Terminal::kError).Wait();
   EXPECT_EQ(onTerminal.status, 0);
   EXPECT_NE(onTerminal.err.find("\r\033[KConverting [############..................]  42% 00:00:00"),
             std::string::npos)
@@ -370,17 +372,34 @@ TEST_F(CliTest, TheProgressBarIsDrawnOnlyOnATerminal) {
 
 TEST_F(CliTest, TheBarIsRedrawnOnlyWhenItChangesAtMostTenTimesASecond) {
   const std::string same = Write("same.txt", "FLOAT i\nFor i = 1 to 5000\nDspWhile(\"Same\", 50)\nNext i");
-  const Finished unchanged = Runner({same}, "", true, true).Wait();
+  const Finished unchanged = Runner({same}, "", true, Terminal::kError).Wait();
   EXPECT_EQ(Count(unchanged.err, "\r\033[K"), 2u) << unchanged.err;  // drawn once, then cleared
 
   const std::string moving = Write("moving.txt",
                                    "FLOAT i, t\nt = GetTickCount()\nFor i = 1 to 1000000\n"
                                    "DspWhile(\"Moving\", i % 101)\nIF GetTickCount() - t > 700\ni = 1000000\n"
                                    "ENDIF\nNext i\nDSPMES(GetTickCount() - t)");
-  const Finished changing = Runner({moving}, "", true, true).Wait();
+  const Finished changing = Runner({moving}, "", true, Terminal::kError).Wait();
   const double seconds = std::stod(changing.out) / 1000;
   EXPECT_GE(Count(changing.err, "\r\033[K"), 2u);
   EXPECT_LE(Count(changing.err, "\r\033[K"), 10 * seconds + 2) << changing.err.size() << " bytes";
+}
+
+TEST_F(CliTest, LinesOnTheBarsTerminalStartAtTheLeftEdgeAndTheBarComesBack) {
+  const std::string script =
+      Write("lines.txt", "FLOAT t, i\nDspWhile(\"Working\", 50)\n" + Pause(150) + "DspMes(\"message\")\n" +
+                             Pause(150) + "Debug\n" + Pause(150) + "DspWhile(\"\", 0)");
+  const std::string bar = "\r\033[KWorking [###############...............]  50% 00:00:00";
+  const Finished both = Runner({script}, "", true, Terminal::kOutputAndError).Wait();
+  EXPECT_EQ(both.status, 0);
+  EXPECT_NE(both.err.find(bar + "\r\033[Kmessage\r\n"), std::string::npos) << both.err;
+  EXPECT_NE(both.err.find(bar + "\r\033[Kline: 16\r\n"), std::string::npos) << both.err;
+  EXPECT_EQ(Count(both.err, bar), 3u) << both.err;
+
+  // Messages written elsewhere leave the bar alone.
+  const Finished errorOnly = Runner({script}, "", true, Terminal::kError).Wait();
+  EXPECT_EQ(errorOnly.out, "message\n");
+  EXPECT_EQ(Count(errorOnly.err, bar), 2u) << errorOnly.err;
 }
 
 TEST_F(CliTest, DebugListsTheVariablesOnStandardErrorAndGoesOn) {

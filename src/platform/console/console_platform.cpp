@@ -33,6 +33,7 @@ void OnStopSignal(int signal) {
 }
 
 bool StderrIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+bool StdoutIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 
 }  // namespace
 
@@ -47,6 +48,7 @@ void ConsolePlatform::InstallInterruptHandler(void (*onInterrupt)()) {
 }
 
 void ConsolePlatform::ShowMessage(const std::string& text) {
+  if (outputOnBarTerminal_) EraseBar();
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
@@ -66,10 +68,12 @@ void ConsolePlatform::WaitForEvents() {
 
 bool ConsolePlatform::OpenProgressDialog() {
   barShown_ = StderrIsTerminal();
+  outputOnBarTerminal_ = barShown_ && StdoutIsTerminal();
   percent_ = 0;
   text_.clear();
   elapsed_ = "00:00:00";
-  drawnLine_.clear();
+  shownLine_.clear();
+  drawnBefore_ = false;
   barChanged_ = false;
   return true;
 }
@@ -77,6 +81,16 @@ bool ConsolePlatform::OpenProgressDialog() {
 void ConsolePlatform::CloseProgressDialog() {
   if (barShown_) std::fputs("\r\033[K", stderr);
   barShown_ = false;
+  shownLine_.clear();
+}
+
+// Lines written to the bar's terminal start at its left edge; the bar comes
+// back at a later drain.
+void ConsolePlatform::EraseBar() {
+  if (shownLine_.empty()) return;
+  std::fputs("\r\033[K", stderr);
+  shownLine_.clear();
+  barChanged_ = true;
 }
 
 // The bar is drawn at the drains: one line for a whole update, however many
@@ -100,7 +114,7 @@ void ConsolePlatform::RedrawBar() {
   constexpr uint32_t kRedrawInterval = 100;  // milliseconds: at most 10 lines a second
   if (!barShown_ || !barChanged_) return;
   const uint32_t now = TickCount();
-  if (!drawnLine_.empty() && now - drawnAt_ < kRedrawInterval) return;
+  if (drawnBefore_ && now - drawnAt_ < kRedrawInterval) return;
   barChanged_ = false;
   constexpr int kWidth = 30;
   // The stored percent is the low 16 bits of the script's value.
@@ -109,14 +123,16 @@ void ConsolePlatform::RedrawBar() {
   char numbers[32];
   std::snprintf(numbers, sizeof numbers, "] %3d%% ", percent);
   const std::string line = text_ + " [" + std::string(filled, '#') + std::string(kWidth - filled, '.') + numbers + elapsed_;
-  if (line == drawnLine_) return;
-  drawnLine_ = line;
+  if (line == shownLine_) return;
+  shownLine_ = line;
   drawnAt_ = now;
+  drawnBefore_ = true;
   std::fprintf(stderr, "\r\033[K%s", line.c_str());
   std::fflush(stderr);
 }
 
 int ConsolePlatform::ShowDebugDialog(unsigned line, const std::vector<std::string>& variableLines) {
+  EraseBar();
   std::fprintf(stderr, "line: %u\n", line);
   for (const std::string& text : variableLines) std::fprintf(stderr, "%s\n", text.c_str());
   std::fflush(stderr);
@@ -125,6 +141,7 @@ int ConsolePlatform::ShowDebugDialog(unsigned line, const std::vector<std::strin
 
 std::string ConsolePlatform::GetOpenFileName(const std::string& title) {
   if (isatty(STDIN_FILENO)) {
+    EraseBar();
     std::fprintf(stderr, "%s: ", title.c_str());
     std::fflush(stderr);
   }

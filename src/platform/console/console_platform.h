@@ -41,13 +41,16 @@ class ConsolePlatform : public Platform {
 
  private:
   void RedrawBar();
+  void EraseBar();
 
   bool barShown_ = false;
   unsigned percent_ = 0;
   std::string text_;
   std::string elapsed_;
+  bool outputOnBarTerminal_ = false;  // messages are written on the bar's terminal
   bool barChanged_ = false;
-  std::string drawnLine_;  // the bar as last drawn, empty before the first
+  std::string shownLine_;  // the bar as it stands on the terminal, empty when erased
+  bool drawnBefore_ = false;
   uint32_t drawnAt_ = 0;
   LineReader input_{0};    // standard input, for GetOpenFileName
 };
