@@ -208,7 +208,8 @@ TEST_F(CliTest, UsageErrorsAndUnreadableScriptsExitWith2) {
     EXPECT_EQ(finished.out, "");
     EXPECT_NE(finished.err, "");
   }
-  EXPECT_NE(RunCli({dir_.path() + "/missing.bas"}).err.find(dir_.path() + "/missing.bas"), std::string::npos);
+  EXPECT_EQ(RunCli({dir_.path() + "/missing.bas"}).err,
+            "ombrix-run: cannot read '" + dir_.path() + "/missing.bas': No such file or directory\n");
 }
 
 TEST_F(CliTest, MessagesGoToStandardOutputTheEndMessageToStandardError) {

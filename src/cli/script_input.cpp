@@ -26,10 +26,10 @@ bool ReadScriptInput(const RunOptions& options, ScriptFile& script, std::string&
     return true;
   }
   const std::string& path = options.scriptArguments[0];
+  errno = 0;
   FILE* stream = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
   std::string bytes;
   bool more = false;
-  errno = 0;
   const bool read = stream && ReadBounded(stream, kMaxBasFileBytes, bytes, more);
   const int reason = errno;
   if (stream && stream != stdin) std::fclose(stream);
