@@ -519,7 +519,7 @@ TEST_F(CliTest, AnInterruptWhileWaitingForAFileNameStopsTheRun) {
   const Finished finished = InterruptWhenReady(
       Write("waiting.txt", "DSPMES(\"ready\")\nDSPMES(\"[\", GetFileName(\"t\"), \"]\")"), true);
   EXPECT_EQ(finished.status, 1);
-  EXPECT_EQ(finished.out, "ready\n[]\n");
+  EXPECT_EQ(finished.out, "ready\n");  // nothing after the interrupted wait runs
   EXPECT_EQ(finished.err, "Warning: Program stopped\n");
 }
 

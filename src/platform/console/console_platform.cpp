@@ -147,7 +147,11 @@ std::string ConsolePlatform::GetOpenFileName(const std::string& title) {
   }
   // The script keeps what a STRING holds of it; the bound keeps endless input
   // from filling the memory.
-  return input_.ReadLine(PATH_MAX, interruptRequested);
+  std::string name = input_.ReadLine(PATH_MAX, interruptRequested);
+  // A wait ended by Ctrl+C stops the run here, before the script goes on
+  // with an empty name.
+  if (interruptRequested) DrainEvents();
+  return name;
 }
 
 }  // namespace ombrix
