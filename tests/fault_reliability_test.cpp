@@ -102,6 +102,32 @@ TEST_F(ReliabilityTest, NeverEndingStreamsAreRefusedAtOnce) {
   }
 }
 
+// Run-length rows read from a stream whose header claims 40000 x 40000
+// pixels: the load takes the memory of the data that is there.
+TEST_F(ReliabilityTest, RunLengthRowsOfAStreamTakeOnlyWhatIsThere) {
+  test::BmpSpec spec;
+  spec.width = spec.height = 40000;
+  spec.compression = 1;  // 8-bit run-length rows: one run, then the data ends
+  spec.palette.assign(256, 0);
+  spec.rows = {4, 1};
+  const Bytes bmp = test::MakeBmp(spec);
+  const test::ChildReport report = test::RunInChild(
+      [&] {
+        // The pipe holds the bytes and has no writer left: a stream that ends.
+        int ends[2];
+        if (::pipe(ends) != 0 || ::write(ends[1], bmp.data(), bmp.size()) != static_cast<ssize_t>(bmp.size()))
+          return std::string("no pipe");
+        ::close(ends[1]);
+        const long before = test::PeakResidentKib();
+        const auto run = LoadAndShow("/proc/self/fd/" + std::to_string(ends[0]));
+        const long grown = test::PeakResidentKib() - before;
+        return test::Mismatch("shown", run.messages.empty() ? "" : run.messages[0], "40000x40000") +
+               (grown > 64 * 1024 ? "grew by " + std::to_string(grown) + " KiB\n" : "");
+      },
+      false, 20);
+  EXPECT_EQ(report.failure, "");
+}
+
 uint32_t Crc32(const std::string& bytes) {
   uint32_t crc = 0xFFFFFFFF;
   for (unsigned char c : bytes) {

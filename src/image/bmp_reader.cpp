@@ -84,17 +84,13 @@ bool CopyRows(ByteSource& source, uint64_t rowsStart, const DibDescription& dib,
   const uint32_t height = static_cast<uint32_t>(header.biHeight);
   uint8_t* rows = block->bytes + RowsOffset(header);
   if (dib.rowsCompression) {
-    uint64_t longest = std::min(LongestRleData(header), kMaxImageBlockSize);
-    if (const std::optional<uint64_t> size = source.Size()) longest = std::min(longest, *size > rowsStart ? *size - rowsStart : 0);
     std::vector<uint8_t> coded;
     try {
-      coded.resize(static_cast<size_t>(longest));
+      if (!ReadAppending(source, coded, std::min(LongestRleData(header), kMaxImageBlockSize), rowsStart)) return false;
     } catch (const std::bad_alloc&) {
       return false;
     }
-    size_t got;
-    if (source.Read(rowsStart, coded.data(), coded.size(), got) != SourceStatus::kRead) return false;
-    DecodeRle(coded.data(), got, header.biBitCount, {rows, stride, static_cast<uint32_t>(header.biWidth), height});
+    DecodeRle(coded.data(), coded.size(), header.biBitCount, {rows, stride, static_cast<uint32_t>(header.biWidth), height});
     return true;
   }
   if (dib.topDown) return CopyTopDownRows(source, rowsStart, stride, height, rows);

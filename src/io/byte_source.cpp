@@ -11,14 +11,14 @@ SourceStatus MemorySource::Read(uint64_t offset, uint8_t* to, size_t count, size
   return SourceStatus::kRead;
 }
 
-bool ReadAppending(ByteSource& source, std::vector<uint8_t>& data, uint64_t until) {
+bool ReadAppending(ByteSource& source, std::vector<uint8_t>& data, uint64_t until, uint64_t from) {
   constexpr size_t kFirstPiece = 64 * 1024;
   while (data.size() < until) {
     const size_t before = data.size();
     const size_t piece = static_cast<size_t>(std::min<uint64_t>(until - before, std::max(before, kFirstPiece)));
     data.resize(before + piece);
     size_t got;
-    if (source.Read(before, data.data() + before, piece, got) != SourceStatus::kRead) return false;
+    if (source.Read(from + before, data.data() + before, piece, got) != SourceStatus::kRead) return false;
     data.resize(before + got);
     if (got < piece) break;
   }

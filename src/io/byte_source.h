@@ -46,10 +46,10 @@ class MemorySource : public ByteSource {
   size_t size_;
 };
 
-// Appends the source's bytes from `data.size()` on to `data`, up to `until`
-// in all, in pieces that grow with what has come, so that a length a header
-// claims costs memory only as far as the data goes; false when the source
-// fails.
-bool ReadAppending(ByteSource& source, std::vector<uint8_t>& data, uint64_t until);
+// `data` holds the source's bytes from `from` on; appends the next ones, up
+// to `until` in all, in pieces that grow with what has come, so that a
+// length a header claims costs memory only as far as the data goes; false
+// when the source fails.
+bool ReadAppending(ByteSource& source, std::vector<uint8_t>& data, uint64_t until, uint64_t from = 0);
 
 }  // namespace ombrix
