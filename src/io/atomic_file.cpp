@@ -25,7 +25,7 @@ constexpr char kTemporarySuffix[] = ".tmp";
 constexpr size_t kRandomPart = 6;
 constexpr time_t kStaleSeconds = 24 * 60 * 60;
 // Large pieces (few calls) that still let a stop be seen promptly.
-constexpr size_t kWritePiece = size_t{64} << 20;
+constexpr size_t kWritePiece = size_t{16} << 20;
 constexpr int kMostLinksFollowed = 40;         // as the kernel's own limit
 
 // The temporary file being written, for a signal handler to remove.
@@ -114,6 +114,7 @@ bool TakeOverAttributes(int fd, const Existing& existing) {
 // Every byte or a failure: a short write (a full disk, a file-size limit)
 // counts as one.
 WriteStatus WriteParts(int fd, const std::vector<ByteRange>& parts, const std::function<bool()>& stopRequested) {
+  off_t offset = 0;
   for (const ByteRange& part : parts) {
     const uint8_t* data = part.data;
     size_t size = part.size;
@@ -126,6 +127,10 @@ WriteStatus WriteParts(int fd, const std::vector<ByteRange>& parts, const std::f
       }
       data += written;
       size -= static_cast<size_t>(written);
+      // Writeback starts at once, so that the final fsync, which no stop can
+      // cut short, finds little left to do. Advice only: it may fail.
+      (void)::sync_file_range(fd, offset, written, SYNC_FILE_RANGE_WRITE);
+      offset += written;
       if (stopRequested && stopRequested()) return WriteStatus::kStopped;
     }
   }
