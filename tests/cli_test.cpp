@@ -75,6 +75,16 @@ class Runner {
 
   void Signal(int signal) { kill(pid_, signal); }
 
+  // Whether the process ends within `milliseconds` while nobody reads what
+  // it writes.
+  bool EndsUnread(int milliseconds) {
+    for (int waited = 0; waited < milliseconds; waited += 10) {
+      if (waitpid(pid_, &status_, WNOHANG) == pid_) return ended_ = true;
+      usleep(10000);
+    }
+    return false;
+  }
+
   static bool OpenTerminal(int (&ends)[2]) {
     ends[0] = posix_openpt(O_RDWR | O_NOCTTY);
     if (ends[0] < 0 || grantpt(ends[0]) || unlockpt(ends[0])) return false;
@@ -103,14 +113,15 @@ class Runner {
         }
       }
     }
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    finished.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (!ended_) waitpid(pid_, &status_, 0);
+    finished.status = WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
     return finished;
   }
 
  private:
   pid_t pid_;
+  int status_ = 0;
+  bool ended_ = false;
   int input_, out_, err_;
   std::string collectedOut_;
 };
@@ -523,16 +534,46 @@ TEST_F(CliTest, AnInterruptWhileWaitingForAFileNameStopsTheRun) {
   EXPECT_EQ(finished.err, "Warning: Program stopped\n");
 }
 
-TEST_F(CliTest, ASecondInterruptEndsTheProcess) {
-  // Nobody reads the messages: the run blocks writing them and reaches no drain
-  // that could take the first interrupt.
+// Nobody reads the messages: the run waits in a write, and Ctrl+C stops it
+// there; the message it let go is no write error.
+TEST_F(CliTest, AnInterruptWhileAMessageWaitsForItsReaderStopsTheRun) {
   Runner runner({Write("blocked.txt", "FLOAT i\nFor i=0 to 0 step 0\nDSPMES(\"" + std::string(200, 'm') +
                                           "\")\nNext i")});
   usleep(300000);
   runner.Signal(SIGINT);
+  EXPECT_TRUE(runner.EndsUnread(5000));
+  const Finished finished = runner.Wait();
+  EXPECT_EQ(finished.status, 1);
+  EXPECT_EQ(finished.err, "Warning: Program stopped\n");
+}
+
+TEST_F(CliTest, ASecondInterruptEndsTheProcess) {
+  // Standard error is a full pipe that nobody reads: the first interrupt
+  // stops the run, whose last message then waits for ever.
+  int full[2];
+  ASSERT_EQ(pipe(full), 0);
+  fcntl(full[1], F_SETFL, O_NONBLOCK);
+  const std::string filler(4096, 'f');
+  while (write(full[1], filler.data(), filler.size()) > 0) {
+  }
+  fcntl(full[1], F_SETFL, 0);
+  const std::string script = Write("endless.txt", "FLOAT i\nFor i=0 to 0 step 0\nNext i");
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(full[1], 2);
+    execl(OMBRIX_RUN, OMBRIX_RUN, script.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(full[1]);
+  usleep(300000);
+  kill(child, SIGINT);
   usleep(100000);
-  runner.Signal(SIGINT);
-  EXPECT_EQ(runner.Wait().status, 128 + SIGINT);
+  kill(child, SIGINT);
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(full[0]);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGINT);
 }
 
 }  // namespace

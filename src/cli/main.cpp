@@ -83,7 +83,8 @@ int Run(int argc, char** argv) {
 
 // A message that never reached its reader is a failure, whatever the run did.
 int WithOutputChecked(int status) {
-  const bool lost = std::fflush(stdout) != 0 || std::ferror(stdout) || std::ferror(stderr);
+  const bool lost = std::fflush(stdout) != 0 || std::ferror(stdout) || std::ferror(stderr) ||
+                    ombrix::ConsolePlatform::OutputFailed();
   if (!lost) return status;
   std::fputs("ombrix-run: write error on standard output or standard error\n", stderr);
   return status ? status : 1;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -35,6 +36,27 @@ void OnStopSignal(int signal) {
 bool StderrIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 bool StdoutIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 
+bool outputFailed = false;
+
+// All of `text`, unless a stop signal ends a write that waits for a reader
+// who reads nothing: the run is stopping, and the rest is let go rather
+// than waited for. Any other failure counts against the exit status.
+void Put(int fd, const std::string& text) {
+  for (size_t done = 0; done < text.size();) {
+    const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
+    if (written > 0) {
+      done += static_cast<size_t>(written);
+    } else if (written < 0 && errno == EINTR) {
+      if (interruptRequested) return;
+    } else {
+      outputFailed = true;
+      return;
+    }
+  }
+}
+
+constexpr char kEraseLine[] = "\r\033[K";
+
 }  // namespace
 
 void ConsolePlatform::InstallInterruptHandler(void (*onInterrupt)()) {
@@ -47,11 +69,12 @@ void ConsolePlatform::InstallInterruptHandler(void (*onInterrupt)()) {
   std::signal(SIGXFSZ, SIG_IGN);
 }
 
+bool ConsolePlatform::OutputFailed() { return outputFailed; }
+
 void ConsolePlatform::ShowMessage(const std::string& text) {
   if (outputOnBarTerminal_) EraseBar();
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
+  Put(STDOUT_FILENO, text + '\n');
+  if (interruptRequested) DrainEvents();
 }
 
 void ConsolePlatform::DrainEvents() {
@@ -79,7 +102,7 @@ bool ConsolePlatform::OpenProgressDialog() {
 }
 
 void ConsolePlatform::CloseProgressDialog() {
-  if (barShown_) std::fputs("\r\033[K", stderr);
+  if (barShown_) Put(STDERR_FILENO, kEraseLine);
   barShown_ = false;
   shownLine_.clear();
 }
@@ -88,7 +111,7 @@ void ConsolePlatform::CloseProgressDialog() {
 // back at a later drain.
 void ConsolePlatform::EraseBar() {
   if (shownLine_.empty()) return;
-  std::fputs("\r\033[K", stderr);
+  Put(STDERR_FILENO, kEraseLine);
   shownLine_.clear();
   barChanged_ = true;
 }
@@ -127,23 +150,22 @@ void ConsolePlatform::RedrawBar() {
   shownLine_ = line;
   drawnAt_ = now;
   drawnBefore_ = true;
-  std::fprintf(stderr, "\r\033[K%s", line.c_str());
-  std::fflush(stderr);
+  Put(STDERR_FILENO, kEraseLine + line);
 }
 
 int ConsolePlatform::ShowDebugDialog(unsigned line, const std::vector<std::string>& variableLines) {
   EraseBar();
-  std::fprintf(stderr, "line: %u\n", line);
-  for (const std::string& text : variableLines) std::fprintf(stderr, "%s\n", text.c_str());
-  std::fflush(stderr);
+  std::string listing = "line: " + std::to_string(line) + '\n';
+  for (const std::string& text : variableLines) listing += text + '\n';
+  Put(STDERR_FILENO, listing);
+  if (interruptRequested) DrainEvents();
   return 1;
 }
 
 std::string ConsolePlatform::GetOpenFileName(const std::string& title) {
   if (isatty(STDIN_FILENO)) {
     EraseBar();
-    std::fprintf(stderr, "%s: ", title.c_str());
-    std::fflush(stderr);
+    Put(STDERR_FILENO, title + ": ");
   }
   // The script keeps what a STRING holds of it; the bound keeps endless input
   // from filling the memory.

@@ -39,6 +39,9 @@ class ConsolePlatform : public Platform {
   // SIGXFSZ is ignored, so that a write past a file-size limit fails.
   static void InstallInterruptHandler(void (*onInterrupt)());
 
+  // Whether a message, a listing or the bar could not be written whole.
+  static bool OutputFailed();
+
  private:
   void RedrawBar();
   void EraseBar();
