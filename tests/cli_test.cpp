@@ -21,9 +21,10 @@ struct Finished {
   int status;  // the exit status, or 128 + the signal that ended it
 };
 
-// Which standard streams of ombrix-run write on a pseudo-terminal, whose
-// text is read as standard error's; the others are pipes.
-enum class Terminal { kNone, kError, kOutputAndError };
+// Which standard streams of ombrix-run write on a pseudo-terminal: standard
+// error, standard output on the same one, or each on its own; the others
+// are pipes.
+enum class Terminal { kNone, kError, kOutputAndError, kEachItsOwn };
 
 // ombrix-run with its three standard streams on pipes.
 class Runner {
@@ -31,7 +32,7 @@ class Runner {
   explicit Runner(const std::vector<std::string>& arguments, const std::string& input = "",
                   bool closeInput = true, Terminal terminal = Terminal::kNone) {
     int in[2], out[2], err[2];
-    if (pipe(in) || pipe(out)) std::abort();
+    if (pipe(in) || (terminal == Terminal::kEachItsOwn ? !OpenTerminal(out) : pipe(out) != 0)) std::abort();
     if (terminal != Terminal::kNone ? !OpenTerminal(err) : pipe(err) != 0) std::abort();
     pid_ = fork();
     if (pid_ == 0) {
@@ -408,10 +409,12 @@ TEST_F(CliTest, LinesOnTheBarsTerminalStartAtTheLeftEdgeAndTheBarComesBack) {
   EXPECT_NE(both.err.find(bar + "\r\033[Kline: 16\r\n"), std::string::npos) << both.err;
   EXPECT_EQ(Count(both.err, bar), 3u) << both.err;
 
-  // Messages written elsewhere leave the bar alone.
-  const Finished errorOnly = Runner({script}, "", true, Terminal::kError).Wait();
-  EXPECT_EQ(errorOnly.out, "message\n");
-  EXPECT_EQ(Count(errorOnly.err, bar), 2u) << errorOnly.err;
+  // Messages written elsewhere, a pipe or another terminal, leave the bar alone.
+  for (const Terminal elsewhere : {Terminal::kError, Terminal::kEachItsOwn}) {
+    const Finished apart = Runner({script}, "", true, elsewhere).Wait();
+    EXPECT_EQ(apart.out, elsewhere == Terminal::kError ? "message\n" : "message\r\n");
+    EXPECT_EQ(Count(apart.err, bar), 2u) << apart.err;
+  }
 }
 
 TEST_F(CliTest, DebugListsTheVariablesOnStandardErrorAndGoesOn) {

@@ -1,5 +1,6 @@
 #include "platform/console/console_platform.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,7 +35,13 @@ void OnStopSignal(int signal) {
 }
 
 bool StderrIsTerminal() { return isatty(STDERR_FILENO) == 1; }
-bool StdoutIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
+
+// Whether standard output writes on the terminal of standard error.
+bool StdoutOnStderrTerminal() {
+  struct stat out, err;
+  return isatty(STDOUT_FILENO) == 1 && fstat(STDOUT_FILENO, &out) == 0 && fstat(STDERR_FILENO, &err) == 0 &&
+         out.st_rdev == err.st_rdev;
+}
 
 bool outputFailed = false;
 
@@ -91,7 +98,7 @@ void ConsolePlatform::WaitForEvents() {
 
 bool ConsolePlatform::OpenProgressDialog() {
   barShown_ = StderrIsTerminal();
-  outputOnBarTerminal_ = barShown_ && StdoutIsTerminal();
+  outputOnBarTerminal_ = barShown_ && StdoutOnStderrTerminal();
   percent_ = 0;
   text_.clear();
   elapsed_ = "00:00:00";
