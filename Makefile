@@ -53,7 +53,7 @@ test-reproducible: deps
 
 # Each fuzz target for a minute on its seeds; a finding fails.
 test-fuzz: deps
-	OMBRIX_FUZZ_BUILD=$(CURDIR)/build-fuzz OMBRIX_WERROR=$(WERROR) fuzz/run.sh 60
+	JOBS=$(JOBS) OMBRIX_FUZZ_BUILD=$(CURDIR)/build-fuzz OMBRIX_WERROR=$(WERROR) fuzz/run.sh 60
 
 # Benchmarks (not part of the tests): micro-benchmarks, the desktop figure and
 # the peer comparison, which installs G'MIC, ImageMagick and Pillow if missing.

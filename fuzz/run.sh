@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and runs each for SECONDS (default 60) on
-# its seed corpus; any finding fails. Usage: fuzz/run.sh [SECONDS]
+# its seed corpus; any finding fails. JOBS sets the build's parallel jobs.
+# Usage: fuzz/run.sh [SECONDS]
 set -euo pipefail
 seconds=${1:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,7 +11,7 @@ trap 'rm -rf "$work"' EXIT
 
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DOMBRIX_FUZZ=ON -DOMBRIX_GUI=OFF \
       -DOMBRIX_TESTS=OFF -DOMBRIX_WERROR="${OMBRIX_WERROR:-OFF}" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-cmake --build "$build" -j "$(nproc)" > /dev/null
+cmake --build "$build" -j "${JOBS:-$(nproc)}" > /dev/null
 
 seed() {  # target -> seed folder
   local target=$1 dir=$work/$1
@@ -28,7 +29,7 @@ seed() {  # target -> seed folder
 for target in "$build"/fuzz_*; do
   name=$(basename "$target")
   dict=()
-  [ -f "$root/fuzz/${name#fuzz_}.dict" ] && dict=(-dict="$root/fuzz/${name#fuzz_}.dict")
+  [ -f "$build/${name#fuzz_}.dict" ] && dict=(-dict="$build/${name#fuzz_}.dict")
   corpus=$(seed "$name")
   echo "fuzzing $name for ${seconds}s"
   # Scripts may write files: keep them inside the scratch folder.

@@ -152,19 +152,6 @@ TEST(KeywordTableTest, TheLanguageReferenceNamesTheAddedAndTheCountedWords) {
   }
 }
 
-// The fuzz dictionary starts with every word of the table, in its order.
-TEST(KeywordTableTest, TheFuzzDictionaryHoldsEveryWord) {
-  std::istringstream dictionary(SourceFile("fuzz/script.dict"));
-  std::vector<std::string> entries;
-  for (std::string line; std::getline(dictionary, line);)
-    if (!line.empty() && line[0] == '"') entries.push_back(line);
-  size_t i = 0;
-  for (const Keyword* k = KeywordTable; k->code; ++k, ++i) {
-    ASSERT_LT(i, entries.size());
-    EXPECT_EQ(entries[i], "\"" + std::string(k->name) + "\"");
-  }
-}
-
 TEST(FindKeywordTest, MatchesTheFirstNameTheTextBeginsWith) {
   const std::pair<const char*, int32_t> cases[] = {
       {"for", 0x0900},          {"For", 0x0900},         {"FOR", 0x0900},
