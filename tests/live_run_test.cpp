@@ -14,6 +14,7 @@
 #include "image/image_copy.h"
 #include "image/pixel_access.h"
 #include "image_test_support.h"
+#include "process_state.h"
 #include "run/live_session.h"
 #include "test_support.h"
 
@@ -162,7 +163,7 @@ TEST_F(LiveRunTest, TheClipboardIsNeitherFilledNorEmptied) {
 }
 
 TEST_F(LiveRunTest, ExitNeitherClosesNowNorAfterTheNextNormalRun) {
-  ExitFlag = false;
+  test::ResetProcessState();
   EXPECT_EQ(Live({"EXIT", "DSPMES(\"after\")"}).message, "End");
   EXPECT_EQ(platform_.closeRequests, 0);
   EXPECT_FALSE(ExitFlag);
