@@ -14,8 +14,8 @@
 // statements and functions multiples of 0x100.
 //
 // Adding a built-in is adding its row here, its instruction's row and handler,
-// and its entry in docs/language.md; the tests check that the reference and
-// fuzz/script.dict name every word.
+// and its entry in docs/language.md, which the tests check against this list;
+// the editor's words and call tips and the fuzz dictionary are made from it.
 #pragma once
 
 #define OMBRIX_KEYWORDS(WORD, MEMBER) \
