@@ -104,13 +104,16 @@ void OpSetPalette() {
   if (image) WriteTableEntry(*image, index, colour);
 }
 
-
+// Instruction OpGetAlpha (t): pops y, x and the image; t := the pixel's alpha,
+// 255 on an image without alpha.
 void OpGetAlpha() {
   const PixelArguments at = PopPixelArguments();
   NamedNode* result = PushResult(kFloat);
   if (at.image) StoreFloat(result, ReadPixelAlpha(*at.image, at.x, at.y));
 }
 
+// Instruction OpSetAlpha: pops the alpha, y, x and the image; sets the pixel's
+// alpha, an error on an image without alpha.
 void OpSetAlpha() {
   const uint32_t alpha = static_cast<uint32_t>(PopInteger());
   const PixelArguments at = PopPixelArguments();
