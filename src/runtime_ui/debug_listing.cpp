@@ -10,12 +10,9 @@
 #include "engine/values.h"
 #include "image/image_values.h"
 #include "platform/platform.h"
+#include "runtime_ui/shown_text.h"
 
 namespace ombrix {
-
-namespace {
-constexpr size_t kMaxLine = 255;
-}  // namespace
 
 bool IsHiddenName(const char* name) {
   return !name || std::strncmp(name, "Const", 5) == 0 || std::strncmp(name, "ForNext", 7) == 0 ||
@@ -42,7 +39,7 @@ bool SameName(const NamedNode* a, const NamedNode* b) {
 
 // The type word and the name, padded as every line starts.
 std::string LinePrefix(const char* typeWord, const std::string& name) {
-  char prefix[kMaxLine + 1];
+  char prefix[kMaxShownText + 1];
   std::snprintf(prefix, sizeof prefix, "%-6s %10s", typeWord, name.c_str());
   return prefix;
 }
@@ -74,7 +71,7 @@ std::string FormatVariableLine(const ListedVariable& variable) {
   if (IsHiddenName(node->name) || !typeWord) return {};
   const std::string prefix = LinePrefix(typeWord, ShownName(variable));
   const char* const start = prefix.c_str();
-  char line[kMaxLine + 1];
+  char line[kMaxShownText + 1];
   const uint8_t* p = node->payload;
   switch (node->key) {
     case kString: {

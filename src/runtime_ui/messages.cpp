@@ -5,14 +5,11 @@
 #include "engine/handlers.h"
 #include "platform/platform.h"
 #include "runtime_ui/progress.h"
+#include "runtime_ui/shown_text.h"
 
 namespace ombrix {
 
-namespace {
-constexpr size_t kMaxMessage = 255;
-}  // namespace
-
-void OpDspMes() { CurrentPlatform().ShowScriptMessage(PopJoinedValues(kMaxMessage)); }
+void OpDspMes() { CurrentPlatform().ShowScriptMessage(PopJoinedValues(kMaxShownText)); }
 
 // Pops the percent and the text; as a function it pushes the stop flag.
 void OpDspWhile() {

@@ -4,12 +4,11 @@
 #include <cstdio>
 
 #include "platform/platform.h"
+#include "runtime_ui/shown_text.h"
 
 namespace ombrix {
 
 namespace {
-
-constexpr size_t kMaxText = 255;
 
 struct ProgressState {
   bool open = false;
@@ -24,7 +23,7 @@ ProgressState progress;
 void Update(unsigned percent, const std::string& text) {
   Platform& platform = CurrentPlatform();
   platform.SetProgressElapsed(FormatElapsed(TickCount() - progress.startTime));
-  const std::string shown = text.substr(0, kMaxText);
+  const std::string shown = text.substr(0, kMaxShownText);
   if (shown != progress.lastText) {
     progress.lastText = shown;
     platform.SetProgressText(shown);
