@@ -16,7 +16,6 @@ class Channel {
   uint32_t Of(uint32_t pixel) const;
   // `pixel` with this channel set to `value` (0..255), other bits kept.
   uint32_t With(uint32_t pixel, uint32_t value) const;
-  uint32_t Mask() const { return mask_; }
 
  private:
   uint32_t mask_;
