@@ -6,6 +6,7 @@
 
 #include "compiler/keywords.h"
 #include "compiler/signature.h"
+#include "engine/instructions.h"
 #include "image/image_record.h"
 #include "test_support.h"
 
@@ -58,6 +59,17 @@ TEST(KeywordTableTest, CodesAreUniqueAndBuiltInsHaveSignaturesThatParse) {
       EXPECT_TRUE(k->kind != KeywordClass::kFunction || k->result != ValueKind::kNone) << k->name;
     }
     for (const Parameter& p : SignatureOf(*k).parameters) EXPECT_FALSE(p.name.empty()) << k->name;
+  }
+}
+
+// A built-in compiles to an instruction of the list, which the executor
+// dispatches and the disassembler names.
+TEST(KeywordTableTest, EveryBuiltInIsAnInstruction) {
+  for (const Keyword* k = KeywordTable; k->code; ++k) {
+    Opcode opcode;
+    if (k->handler) {
+      EXPECT_TRUE(FindOpcode(k->handler, opcode)) << k->name;
+    }
   }
 }
 
