@@ -39,7 +39,7 @@ TEST(KeywordTableTest, HoldsEveryWordInOrderWithItsCode) {
     EXPECT_EQ(KeywordTable[i].match, Match::kPrefix) << i;
   }
   // Added words follow, matched as whole words, named in capitals, never
-  // beginning with one of the design's words (it would be found first).
+  // beginning with one of the first words (it would be found first).
   for (; KeywordTable[i].code; ++i) {
     const Keyword& added = KeywordTable[i];
     EXPECT_EQ(added.match, Match::kWholeWord) << added.name;

@@ -87,7 +87,7 @@ const Keyword* BuiltinNamed(const QString& word) {
   return nullptr;
 }
 
-// The table is searched as the compiler does: the first of the design's
+// The table is searched as the compiler does: the first of the prefix-matched
 // words the text begins with; added words match whole words only.
 const Keyword* KeywordBegunWith(const QString& word) {
   for (const Keyword* k = KeywordTable; k->code; ++k) {

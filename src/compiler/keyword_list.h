@@ -1,6 +1,6 @@
 // Every word of the language, once, in the order a lookup tries them: longer
 // names stand before the shorter ones they begin with, and the words added to
-// the design's follow its own. Each row is
+// the language follow the first ones. Each row is
 //
 //   WORD(name, code, text, class, handler, signature, result, counted, match)
 //   MEMBER(code, text)

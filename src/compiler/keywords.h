@@ -30,7 +30,7 @@ enum class KeywordClass { kType, kMember, kStatement, kFunction, kStatementAndFu
 
 // How a keyword is found at the start of a text.
 enum class Match {
-  kPrefix,     // the design's words: "Sinus" is SIN
+  kPrefix,     // the first words: "Sinus" is SIN
   kWholeWord,  // added words: only the whole word, and only where the script
                // has no variable or FUNCTION of that name
 };
