@@ -1,4 +1,4 @@
-// The application: start-up in the designed order, and the objects that live
+// The application: start-up in its fixed order, and the objects that live
 // as long as the program.
 #pragma once
 

@@ -12,7 +12,7 @@ enum CommandId : int {
   ID_SEPARATOR = 0,
   IDR_MAINFRAME = 128,
   ID_EXECUTE_RUN = 32772,
-  // Commands added to the designed ones.
+  // Commands added to the first menus.
   ID_EXECUTE_STOP = 32800,  // the Run command while a run is going
   ID_EXECUTE_ARGUMENTS = 32801,
   ID_EXECUTE_MESSAGE_BOXES = 32802,

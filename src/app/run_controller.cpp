@@ -34,7 +34,7 @@ RunController::RunController(COmbrixDoc* doc, QAction* runAction, QLabel* status
   connect(&elapsedTicker_, &QTimer::timeout, this, &RunController::ShowElapsed);
 }
 
-// A Run chosen during a run stops it, as the design has RunScript do.
+// A Run chosen during a run stops it, as RunScript does for a second Run.
 void RunController::RunOrStop() {
   if (RunningFlag) Stop();
   else if (!active_) Run();

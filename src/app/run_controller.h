@@ -45,7 +45,7 @@ class RunController : public QObject {
   bool active_ = false;
   QElapsedTimer elapsed_;
   QTimer elapsedTicker_;
-  // The Run command as designed, put back after each run.
+  // The Run command as it is between runs, put back after each run.
   QString runText_, runTip_, runPrompt_;
   QIcon runIcon_;
   QList<QKeySequence> runKeys_;

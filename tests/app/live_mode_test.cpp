@@ -135,7 +135,7 @@ class LiveModeTest : public QObject {
     QVERIFY(window->testAttribute(Qt::WA_ShowWithoutActivating));
     QVERIFY(window->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
 
-    // A normal Run's windows are the design's.
+    // A normal Run's windows take the focus as usual.
     editor.live.ToggleAction()->trigger();
     editor.View().setPlainText(ColourScript(QStringLiteral("10")) + QStringLiteral("Debug\n"));
     bool normalTakesFocus = false;

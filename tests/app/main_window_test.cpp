@@ -40,7 +40,7 @@ class MainWindowTest : public QObject {
  private slots:
   void init() { ClearUserFolders(); }
 
-  void TheMenusAreAsDesigned() {
+  void TheMenusHoldTheirCommandsInOrder() {
     Editor editor;
     QStringList titles;
     for (QAction* popup : editor.Frame().menuBar()->actions()) titles << popup->text();
