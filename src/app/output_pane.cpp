@@ -48,8 +48,10 @@ void OutputPane::EndRun(const QString& message, unsigned line, double seconds) {
 
 QString OutputPane::Text() const { return log_->toPlainText(); }
 
+// Every entry is marked up, or the log would take one without a tag for
+// plain text and show its escapes; the texts keep their runs of blanks.
 void OutputPane::Append(const QString& html) {
-  log_->append(html);
+  log_->append(QStringLiteral("<span style=\"white-space:pre-wrap\">%1</span>").arg(html));
   log_->verticalScrollBar()->setValue(log_->verticalScrollBar()->maximum());
 }
 

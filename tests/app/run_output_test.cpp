@@ -126,9 +126,13 @@ class RunOutputTest : public QObject {
     emit log->anchorClicked(QUrl(QStringLiteral("line:3")));
     QCOMPARE(editor.View().textCursor().selectedText(), QStringLiteral("a[7] = 1"));
 
-    editor.View().setPlainText(QStringLiteral("DspMes(\"<b>\")"));
+    // Texts show as they are, whatever they hold.
+    editor.View().setPlainText(
+        QStringLiteral("DspMes(\"<b>\")\nDspMes(\"R   G -> x & y\")\nDspMes(\"2 < 3\")\nDspMes(\"&gt;\")"));
     editor.Trigger(ID_EXECUTE_RUN);
-    QVERIFY(editor.Frame().Output()->Text().contains(QStringLiteral("\nRunning Untitled\n<b>\nEnd\nDone in ")));
+    QVERIFY2(editor.Frame().Output()->Text().contains(
+                 QStringLiteral("\nRunning Untitled\n<b>\nR   G -> x & y\n2 < 3\n&gt;\nEnd\nDone in ")),
+             qPrintable(editor.Frame().Output()->Text()));
   }
 
   void TheOutputPaneIsAViewCommand() {
