@@ -51,7 +51,7 @@ bool COmbrixApp::InitInstance(const QStringList& arguments) {
   frame_->setAcceptDrops(true);
 
   // 8. The splash, over the main window.
-  splash_ = std::make_unique<CSplashDlg>();
+  splash_ = std::make_unique<CSplashDlg>(frame_.get());
   return true;
 }
 

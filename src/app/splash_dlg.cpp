@@ -1,6 +1,8 @@
 #include "app/splash_dlg.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -14,8 +16,13 @@
 namespace ombrix {
 
 // A splash-screen window has no title bar and does not keep the program
-// running once the main window has closed.
-CSplashDlg::CSplashDlg() : QDialog(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint) {
+// running once the main window has closed. It never takes the focus: a click
+// on it would otherwise leave no active window once it hides, and the main
+// window's shortcuts dead.
+CSplashDlg::CSplashDlg(QWidget* mainWindow)
+    : QDialog(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
+      mainWindow_(mainWindow) {
+  setAttribute(Qt::WA_ShowWithoutActivating);
   setFont(DialogFont());
   const DialogUnits du(font());
   const QRect frame = du.Rect(50, 30, 236, 97);
@@ -29,6 +36,7 @@ CSplashDlg::CSplashDlg() : QDialog(nullptr, Qt::SplashScreen | Qt::FramelessWind
   timer_ = startTimer(kShowMilliseconds);
   QCoreApplication::instance()->installEventFilter(this);
   show();
+  GiveBackActivation();
 }
 
 void CSplashDlg::timerEvent(QTimerEvent* event) {
@@ -36,8 +44,18 @@ void CSplashDlg::timerEvent(QTimerEvent* event) {
 }
 
 bool CSplashDlg::eventFilter(QObject*, QEvent* event) {
-  if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress) Dismiss();
-  return false;
+  if (event->type() == QEvent::MouseButtonPress) {
+    Dismiss();
+    return false;
+  }
+  if (event->type() != QEvent::KeyPress) return false;
+  Dismiss();
+  // The key that only closes the splash types nothing; a shortcut or a
+  // function key still does its work.
+  const auto* key = static_cast<QKeyEvent*>(event);
+  const bool command = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier) ||
+                       (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35);
+  return !command;
 }
 
 void CSplashDlg::Dismiss() {
@@ -45,6 +63,13 @@ void CSplashDlg::Dismiss() {
   if (timer_) killTimer(timer_);
   timer_ = 0;
   done(1);
+  GiveBackActivation();
+}
+
+// Where the window system activates the splash all the same.
+void CSplashDlg::GiveBackActivation() {
+  if (mainWindow_ && (!QApplication::activeWindow() || QApplication::activeWindow() == this))
+    mainWindow_->activateWindow();
 }
 
 // The thin border of the frameless window.

@@ -11,6 +11,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include "app/find_bar.h"
 #include "app/help_window.h"
 #include "app/resources.h"
 #include "app/script_printing.h"
@@ -166,22 +167,44 @@ class HelpPrintTest : public QObject {
     QVERIFY(again.Frame().Action(ID_FILE_PRINT_LINE_NUMBERS)->isChecked());
   }
 
+  // The click or key that closes the splash changes nothing in the editor,
+  // and the main window keeps its keys; a shortcut still does its work.
   void TheSplashClosesOnAClickOrAKey_data() {
     QTest::addColumn<bool>("click");
-    QTest::newRow("click") << true;
-    QTest::newRow("key") << false;
+    QTest::addColumn<int>("key");
+    QTest::newRow("click") << true << 0;
+    QTest::newRow("letter") << false << int(Qt::Key_A);
+    QTest::newRow("space") << false << int(Qt::Key_Space);
+    QTest::newRow("Enter") << false << int(Qt::Key_Return);
+    QTest::newRow("Esc") << false << int(Qt::Key_Escape);
   }
 
   void TheSplashClosesOnAClickOrAKey() {
     QFETCH(bool, click);
+    QFETCH(int, key);
     Editor editor;
-    editor.Frame().show();
-    CSplashDlg splash;
+    Focus(editor, QStringLiteral("float x"));
+    CSplashDlg splash(&editor.Frame());
     QVERIFY(splash.isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(&editor.Frame()));
     if (click) QTest::mouseClick(&splash, Qt::LeftButton);
-    else QTest::keyClick(&editor.View(), Qt::Key_A);
+    else QTest::keyClick(&editor.View(), Qt::Key(key));
     QVERIFY(!splash.isVisible());
     QCOMPARE(splash.result(), 1);
+    QCOMPARE(editor.View().toPlainText(), QStringLiteral("float x"));
+    QCOMPARE(QApplication::activeWindow(), &editor.Frame());
+    QTest::keyClick(&editor.View(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(editor.Frame().findChild<FindBar*>()->isVisible());
+  }
+
+  void AShortcutClosesTheSplashAndWorks() {
+    Editor editor;
+    Focus(editor, QStringLiteral("float x"));
+    CSplashDlg splash(&editor.Frame());
+    QVERIFY(QTest::qWaitForWindowActive(&editor.Frame()));
+    QTest::keyClick(&editor.View(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(!splash.isVisible());
+    QVERIFY(editor.Frame().findChild<FindBar*>()->isVisible());
   }
 };
 
