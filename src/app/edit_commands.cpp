@@ -38,6 +38,7 @@ void AskGoToLine(COmbrixView* view, QWidget* parent) {
   dialog.setInputMode(QInputDialog::IntInput);
   dialog.setIntRange(1, view->blockCount());
   dialog.setIntValue(view->textCursor().blockNumber() + 1);
+  FixInputDialogSize(dialog);
   if (dialog.exec() == QDialog::Accepted) view->GoToLine(dialog.intValue());
   view->setFocus();
 }

@@ -13,6 +13,7 @@
 #include "app/shell_registration.h"
 #include "app/splash_dlg.h"
 #include "engine/run_state.h"
+#include "platform/qt/modal_windows_stay_up.h"
 #include "platform/qt/qt_platform.h"
 
 namespace ombrix {
@@ -28,6 +29,7 @@ COmbrixApp::~COmbrixApp() {
 bool COmbrixApp::InitInstance(const QStringList& arguments) {
   QApplication::setApplicationName(ResourceString(AFX_IDS_APP_TITLE));
   QApplication::setWindowIcon(MainFrameIcon());
+  modalWindows_ = std::make_unique<ModalWindowsStayUp>();
 
   // 1. The three-dimensional look is the style's own.
   // 2. The profile with its recent files.

@@ -9,6 +9,7 @@ namespace ombrix {
 
 class CMainFrame;
 class CSplashDlg;
+class ModalWindowsStayUp;
 class Profile;
 class QtPlatform;
 
@@ -29,6 +30,7 @@ class COmbrixApp {
   bool ProcessShellCommand(const QStringList& arguments);
 
   int exitCode_ = 0;
+  std::unique_ptr<ModalWindowsStayUp> modalWindows_;
   std::unique_ptr<Profile> profile_;
   // The platform outlives the frame whose destruction it watches.
   std::unique_ptr<QtPlatform> platform_;

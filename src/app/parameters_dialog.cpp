@@ -21,6 +21,7 @@
 #include "app/ombrix_view.h"
 #include "app/script_text.h"
 #include "engine/type_codes.h"
+#include "platform/qt/dialog_flags.h"
 #include "platform/qt/image_file_filters.h"
 
 namespace ombrix {
@@ -57,7 +58,7 @@ QString NumberText(double value) { return QLocale::c().toString(value, 'g', 15);
 
 ParametersDialog::ParametersDialog(const QString& scriptTitle, std::vector<ScriptParameter> parameters,
                                    const ParameterMap& values, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, kDialogFlags),
       buttons_(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel |
                                     QDialogButtonBox::RestoreDefaults)) {
   setWindowTitle(QStringLiteral("Parameters of %1").arg(scriptTitle));

@@ -13,7 +13,7 @@ namespace ombrix {
 namespace {
 
 const QString kArgumentsSection = QStringLiteral("Arguments");
-constexpr int kDialogWidthInCharacters = 80;
+constexpr int kFieldWidthInCharacters = 76;
 
 // Profile keys end at "=": the path is stored percent-encoded.
 QString KeyOf(const QString& path) { return QString::fromLatin1(QUrl::toPercentEncoding(path)); }
@@ -38,8 +38,7 @@ std::optional<QStringList> AskArguments(QWidget* parent, const QString& title, c
   dialog.setWindowTitle(QStringLiteral("Arguments"));
   dialog.setLabelText(QStringLiteral("Arguments of %1 (ClArg[1], ClArg[2], ...; quote those with blanks):").arg(title));
   dialog.setTextValue(JoinArguments(current));
-  dialog.resize(qMax(dialog.sizeHint().width(), dialog.fontMetrics().averageCharWidth() * kDialogWidthInCharacters),
-                dialog.sizeHint().height());
+  FixInputDialogSize(dialog, dialog.fontMetrics().averageCharWidth() * kFieldWidthInCharacters);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return SplitArguments(dialog.textValue());
 }

@@ -112,6 +112,7 @@ class EditingTest : public QObject {
       QVERIFY(dialog);
       QCOMPARE(dialog->intValue(), 1);
       QCOMPARE(dialog->findChild<QSpinBox*>()->maximum(), 4);
+      QCOMPARE(dialog->minimumSize(), dialog->maximumSize());  // nothing to maximise
       dialog->setIntValue(3);
       dialog->accept();
     });

@@ -183,6 +183,7 @@ class RunOutputTest : public QObject {
         auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
         QVERIFY(dialog);
         QCOMPARE(dialog->textValue(), QString());
+        QCOMPARE(dialog->minimumSize(), dialog->maximumSize());  // nothing to maximise
         dialog->setTextValue(QStringLiteral("in.bmp \"out file.bmp\""));
         dialog->accept();
       });
