@@ -12,19 +12,8 @@
 namespace ombrix {
 namespace {
 
+using test::kSanitized;
 using test::Script;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;  // freed memory waits in quarantine: the peak grows with the work
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
 
 // The template's work on every image FILEFIND finds (64 x 64 at 24 bits),
 // each copied pixel by pixel and saved in place.

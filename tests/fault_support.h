@@ -76,6 +76,20 @@ inline std::string Mismatch(const std::string& what, const std::string& actual, 
   return actual == expected ? std::string() : what + ": '" + actual + "', expected '" + expected + "'\n";
 }
 
+// Under the address sanitizer freed memory waits in quarantine and every
+// allocation has its shadow: resident sizes grow with the work.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // Peak resident size of this process in KiB.
 inline long PeakResidentKib() {
   struct rusage usage;
