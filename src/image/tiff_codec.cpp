@@ -154,11 +154,10 @@ bool ReadsAsStored(const Layout& layout) {
   if (Separate(layout) && bits < 8) return false;
   if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16) return false;
   const uint16_t colours = layout.samples - layout.extra;
-  if (layout.extra > 1) return false;
   if (layout.photometric == PHOTOMETRIC_PALETTE) return colours == 1 && layout.extra == 0 && bits <= 8 && layout.red;
   if (IsGrey(layout)) return colours == 1;
-  if (layout.photometric == PHOTOMETRIC_SEPARATED) return layout.inks == INKSET_CMYK && colours == 4 && bits >= 8;
-  return layout.photometric == PHOTOMETRIC_RGB && colours == 3 && bits >= 8;
+  if (layout.photometric == PHOTOMETRIC_SEPARATED) return layout.inks == INKSET_CMYK && colours == 4;
+  return layout.photometric == PHOTOMETRIC_RGB && colours == 3;
 }
 
 uint16_t BitCountFor(const Layout& layout) {
@@ -180,7 +179,8 @@ void ConvertRow(const Layout& layout, const uint8_t* in, uint8_t* out) {
       out[x / 2] |= static_cast<uint8_t>(Sample(in, x, bits) << (x % 2 ? 0 : 4));
       continue;
     }
-    const uint32_t alpha = bitCount == 32 ? Sample(in, first + layout.samples - 1, bits) : 0;
+    // The first extra sample is the alpha; any others are left out.
+    const uint32_t alpha = bitCount == 32 ? Sample(in, first + layout.samples - layout.extra, bits) : 0;
     const uint32_t top = (1u << bits) - 1;
     const auto value = [&](size_t index) {
       uint32_t stored = Sample(in, first + index, bits);
@@ -191,10 +191,14 @@ void ConvertRow(const Layout& layout, const uint8_t* in, uint8_t* out) {
     if (IsGrey(layout)) {
       r = g = b = To8Bits(value(0), bits);
     } else if (layout.photometric == PHOTOMETRIC_SEPARATED) {
-      const uint32_t black = value(3);
-      r = To8Bits(LightThroughInks(value(0), black, top), bits);
-      g = To8Bits(LightThroughInks(value(1), black, top), bits);
-      b = To8Bits(LightThroughInks(value(2), black, top), bits);
+      // Mixed at 16 bits, as other programs do, so that few-bit inks give
+      // more than a few shades.
+      constexpr uint32_t kTop16 = 65535;
+      const auto ink = [&](size_t index) { return value(index) * (kTop16 / top); };
+      const uint32_t black = ink(3);
+      r = To8Bits(LightThroughInks(ink(0), black, kTop16), 16);
+      g = To8Bits(LightThroughInks(ink(1), black, kTop16), 16);
+      b = To8Bits(LightThroughInks(ink(2), black, kTop16), 16);
     } else {
       r = To8Bits(value(0), bits), g = To8Bits(value(1), bits), b = To8Bits(value(2), bits);
     }
@@ -381,7 +385,7 @@ ImageReadResult ReadTiff(ByteSource& source) {
   uint16_t* extraKinds = nullptr;
   TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_EXTRASAMPLES, &layout.extra, &extraKinds);
   TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_INKSET, &layout.inks);
-  layout.associated = layout.extra == 1 && extraKinds && extraKinds[0] == EXTRASAMPLE_ASSOCALPHA;
+  layout.associated = layout.extra >= 1 && extraKinds && extraKinds[0] == EXTRASAMPLE_ASSOCALPHA;
   if (layout.photometric == PHOTOMETRIC_PALETTE)
     TIFFGetField(tiff.get(), TIFFTAG_COLORMAP, &layout.red, &layout.green, &layout.blue);
 

@@ -64,7 +64,29 @@ def make(folder):
     gradient("RGBA").save(f"{folder}/rgba.webp", lossless=True)
     first, second = gradient("RGBA"), gradient("RGB").rotate(90)
     first.save(f"{folder}/animated.webp", save_all=True, append_images=[second], lossless=True, duration=100)
+    extra_samples(folder)
     huge(folder)
+
+
+def extra_samples(folder):
+    """RGB, its alpha and one more sample of no stated meaning, uncompressed."""
+    w, h = 9, 5
+    data = bytes(v for y in range(h) for x in range(w) for v in (200 - 9 * x, 100 + 7 * y, 50, 31 * x, 77))
+    tags = [(256, 3, 1, w), (257, 3, 1, h), (258, 3, 5, None), (259, 3, 1, 1), (262, 3, 1, 2), (273, 4, 1, None),
+            (277, 3, 1, 5), (278, 3, 1, h), (279, 4, 1, len(data)), (284, 3, 1, 1), (338, 3, 2, None)]
+    after = 8 + 2 + 12 * len(tags) + 4
+    values = {258: after, 273: after + 10}
+    tiff = b"II*\0" + struct.pack("<IH", 8, len(tags))
+    for tag, kind, count, value in tags:
+        if tag == 338:
+            tiff += struct.pack("<HHIHH", tag, kind, count, 2, 0)  # unassociated alpha, unspecified
+        elif tag in values:
+            tiff += struct.pack("<HHII", tag, kind, count, values[tag])
+        else:
+            tiff += struct.pack("<HHIHH" if kind == 3 else "<HHII", tag, kind, count, value, *([0] if kind == 3 else []))
+    tiff += struct.pack("<I", 0) + struct.pack("<5H", *[8] * 5) + data
+    with open(f"{folder}/extra.tif", "wb") as out:
+        out.write(tiff)
 
 
 def png_chunk(kind, data):
