@@ -159,6 +159,39 @@ class RunTest : public QObject {
     QVERIFY(!editor.View().textCursor().hasSelection());
   }
 
+  // Stop! while an image is being saved ends the save there: the old file
+  // stays as it was, no temporary file is left, and the next save never
+  // starts. The image is large so that the save is still under way at its
+  // first look at the stop, however fast the disk; stopped, little of it
+  // is written.
+  void StopDuringASaveKeepsTheOldFile() {
+    QTemporaryDir folder;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(folder.path());
+    WriteFile(QStringLiteral("first.bmp"), "old");
+    Editor editor;
+    editor.View().setPlainText(QStringLiteral("DEVCON a\na = CreateImage(20000, 20000, 24)\n"
+                                              "SaveImage(a, \"first.bmp\")\nSaveImage(a, \"second.bmp\")"));
+    const QStringList temporaries{QStringLiteral(".ombrix-*")};
+    const QDir::Filters hiddenToo = QDir::Files | QDir::Hidden;
+    bool stoppedWhileSaving = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (stoppedWhileSaving || QDir().entryList(temporaries, hiddenToo).isEmpty()) return;
+      stoppedWhileSaving = true;
+      editor.Trigger(ID_EXECUTE_RUN);
+    });
+    watch.start(1);
+    editor.Trigger(ID_EXECUTE_RUN);
+    const QStringList left = QDir().entryList(hiddenToo);
+    const QByteArray first = ReadFile(QStringLiteral("first.bmp"));
+    QDir::setCurrent(previous);
+    QVERIFY(stoppedWhileSaving);
+    QCOMPARE(editor.Platform().messages, Messages{"Warning: Program stopped"});
+    QCOMPARE(first, QByteArray("old"));
+    QCOMPARE(left, QStringList{"first.bmp"});
+  }
+
   // The run stops through the message window's error and the window closes
   // once the run has wound up.
   void ClosingDuringARunStopsItThenCloses() {
