@@ -13,6 +13,7 @@
 #include "engine/type_codes.h"
 #include "engine/values.h"
 #include "image/image_values.h"
+#include "image/pixel_access.h"
 #include "platform/platform.h"
 #include "platform/qt/latin1.h"
 #include "runtime_ui/debug_listing.h"
@@ -58,8 +59,8 @@ QString Describe(const NamedNode* node, QTreeWidgetItem* item) {
     default: {
       const BitmapInfoHeader* header = HeaderOf(ImageOf(node));
       if (!header) return QStringLiteral("empty");
-      const int res = Truncate(header->biXPelsPerMeter * 0.0254 + 0.5);
-      const bool alpha = header->biBitCount == 32;
+      const int res = ResolutionDpi(*header);
+      const bool alpha = HasAlpha(ImageOf(node));
       AddItem(item, QStringLiteral("Width"), QString::number(header->biWidth));
       AddItem(item, QStringLiteral("Height"), QString::number(header->biHeight));
       AddItem(item, QStringLiteral("BitCount"), QString::number(header->biBitCount));

@@ -20,10 +20,6 @@ BitmapInfoHeader* HeaderOrReport(const NamedNode* member) {
   return header;
 }
 
-int32_t ResolutionDpi(const BitmapInfoHeader& header) {
-  return Truncate(header.biXPelsPerMeter * 0.025400000000000002 + 0.5);
-}
-
 bool AssignImage(NamedNode* target, const NamedNode* source) {
   if (source == target) return true;
   const bool isImage = source->key == kDevcon || source->key == kNewImage;
@@ -59,6 +55,10 @@ void WriteMember(NamedNode* member, double value) {
 }
 
 }  // namespace
+
+int32_t ResolutionDpi(const BitmapInfoHeader& header) {
+  return Truncate(header.biXPelsPerMeter * 0.025400000000000002 + 0.5);
+}
 
 void InstallImageValues() { InstallImageValueOperations({AssignImage, ReadMember, WriteMember}); }
 

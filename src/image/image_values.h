@@ -11,6 +11,9 @@ inline ImageRecord& ImageOf(const NamedNode* node) {
   return *reinterpret_cast<ImageRecord*>(node->payload);
 }
 
+// The member Res: dots per inch from the header's pixels per metre.
+int32_t ResolutionDpi(const BitmapInfoHeader& header);
+
 // Installs assignment and member access of image values in the engine.
 void InstallImageValues();
 

@@ -88,9 +88,8 @@ std::string FormatVariableLine(const ListedVariable& variable) {
         std::snprintf(line, sizeof line, "%s = empty", start);
         break;
       }
-      const int res = Truncate(header->biXPelsPerMeter * 0.0254 + 0.5);
       std::snprintf(line, sizeof line, "%s = x=%d y=%d bit=%d res=%d", start, header->biHeight,
-                    header->biWidth, header->biBitCount, res);
+                    header->biWidth, header->biBitCount, ResolutionDpi(*header));
       break;
     }
     case kRgb:
