@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@ struct SteppingPlatform : test::RecordingPlatform {
     ResumeMode mode;
     unsigned line = 0;
     int code = 1;
+    std::function<void()> first = nullptr;  // done at the stop before going on
   };
   explicit SteppingPlatform(Debugger& debugger) : debugger(debugger) {}
   int ShowDebugDialog(unsigned line, const std::vector<std::string>& lines) override {
@@ -33,6 +35,7 @@ struct SteppingPlatform : test::RecordingPlatform {
     if (answers.empty()) return 1;
     const Answer answer = answers.front();
     answers.pop_front();
+    if (answer.first) answer.first();
     debugger.Resume(answer.mode, answer.line);
     return answer.code;
   }
@@ -50,10 +53,11 @@ struct Debugged {
 };
 
 Debugged RunDebugged(Debugger& debugger, const std::string& script,
-                     std::deque<SteppingPlatform::Answer> answers = {}) {
+                     std::deque<SteppingPlatform::Answer> answers = {}, ResumeMode start = ResumeMode::kContinue,
+                     unsigned startLine = 0) {
   SteppingPlatform platform(debugger);
   platform.answers = std::move(answers);
-  debugger.BeginRun();
+  debugger.BeginRun(start, startLine);
   Debugged result;
   result.run = test::RunOn(platform, script);
   debugger.EndRun();
@@ -195,6 +199,86 @@ TEST(SteppingTest, FromADebugStatement) {
       RunDebugged(debugger, Script({"float x", "Debug", "x = 1", "x = 2", "DSPMES(x)"}), {{ResumeMode::kStep}, {ResumeMode::kStep}});
   EXPECT_EQ(debugged.lines, (Lines{2, 3, 4}));
   EXPECT_EQ(debugged.run.messages, std::vector<std::string>{"2"});
+}
+
+// Step and Run to cursor chosen before a run has started.
+TEST(SteppingTest, FromTheStartOfTheRun) {
+  Debugger debugger;
+  EXPECT_EQ(RunDebugged(debugger, kCalls, {{ResumeMode::kStep}}, ResumeMode::kStep).lines, (Lines{2, 3}));
+  EXPECT_EQ(RunDebugged(debugger, kCalls, {}, ResumeMode::kRunToLine, 8).lines, Lines{8});
+  EXPECT_EQ(RunDebugged(debugger, kCalls, {}, ResumeMode::kStepOut).lines, Lines{});
+}
+
+// What is set at a stop counts for the rest of that run, also when the run
+// had nothing to watch before its Debug statement.
+TEST(SteppingTest, BreakpointsAndTheProbeSetAtAStop) {
+  const std::string script = Script({
+      "float i, s",                    // 1
+      "devcon img",                    // 2
+      "img = CreateImage(4, 4, 8)",    // 3
+      "Debug",                         // 4
+      "FOR i = 0 TO 3",                // 5
+      "  s = s + GetPixelVal(img, i, 1)",  // 6
+      "NEXT i",                        // 7
+      "DSPMES(s + 1)",                 // 8
+  });
+  Debugger debugger;
+  Debugged debugged = RunDebugged(debugger, script, {{ResumeMode::kContinue, 0, 1, [&] {
+                                                      debugger.SetBreakpoints({{8, ""}});
+                                                    }}});
+  EXPECT_EQ(debugged.lines, (Lines{4, 8}));
+  EXPECT_EQ(debugged.run.messages, std::vector<std::string>{"1"});
+
+  debugger.SetBreakpoints({});
+  debugged = RunDebugged(debugger, script, {{ResumeMode::kContinue, 0, 1, [&] {
+                                              debugger.SetProbe(PixelProbe{"img", 2, 1});
+                                            }}});
+  EXPECT_EQ(debugged.lines, (Lines{4, 6}));
+  EXPECT_EQ(debugged.stops.at(1).at("i"), 2);
+  debugger.SetProbe(std::nullopt);
+
+  // Set again at a stop, conditions go on as before, new ones with them.
+  debugger.SetBreakpoints({{6, "i > 1"}});
+  debugged = RunDebugged(debugger, script, {{ResumeMode::kContinue, 0, 1, [&] {
+                                              debugger.SetBreakpoints({{6, "i > 1"}});
+                                            }},
+                                            {ResumeMode::kContinue, 0, 1, [&] {
+                                              debugger.SetBreakpoints({{6, "i > 1"}, {7, "i = 3"}});
+                                            }}});
+  EXPECT_EQ(debugged.lines, (Lines{4, 6, 6, 7}));
+  EXPECT_EQ(debugged.run.messages, std::vector<std::string>{"1"});
+}
+
+// The run with a hook drains at the same instructions as the one without, so
+// a stop request (Stop!, Ctrl+C, Run again) ends both alike.
+TEST(SteppingTest, DrainsAndStopRequestsKeepTheirPace) {
+  const std::string loop = Script({"float i, s", "FOR i = 1 TO 20000", "  s = s + i", "NEXT i", "IF s < 0",
+                                   "  s = 0", "ENDIF", "DSPMES(s)"});
+  struct Outcome {
+    long drains;
+    test::RunResult run;
+  };
+  const auto run = [&loop](bool hooked, long stopAfterDrains) {
+    Debugger debugger;
+    if (hooked) debugger.SetBreakpoints({{6, ""}});  // never reached
+    SteppingPlatform platform(debugger);
+    platform.stopAfterDrains = stopAfterDrains;
+    debugger.BeginRun();
+    Outcome outcome{0, test::RunOn(platform, loop)};
+    debugger.EndRun();
+    outcome.drains = platform.drains;
+    EXPECT_TRUE(platform.debugLines.empty());
+    return outcome;
+  };
+  for (const long stopAfter : {-1L, 3L}) {
+    const Outcome plain = run(false, stopAfter);
+    const Outcome hooked = run(true, stopAfter);
+    EXPECT_GT(plain.drains, 3);
+    EXPECT_EQ(hooked.drains, plain.drains) << stopAfter;
+    EXPECT_EQ(hooked.run.message, plain.run.message) << stopAfter;
+    EXPECT_EQ(hooked.run.messages, plain.run.messages) << stopAfter;
+  }
+  EXPECT_EQ(run(true, 3).run.message, "Warning: Program stopped");
 }
 
 TEST(PixelProbeTest, StopsAtEachAccessOfThePixel) {

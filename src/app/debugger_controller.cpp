@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStatusBar>
 #include <QTextBlock>
 #include <QTimer>
 #include <QToolBar>
@@ -48,7 +49,7 @@ struct CommandText {
 const CommandText kCommands[DebuggerController::kCommandCount] = {
     {"Toggle &Breakpoint", QKeySequence(Qt::Key_F9), "Sets or removes a breakpoint on the cursor's line"},
     {"&Continue", QKeySequence(Qt::Key_F5), "Runs the script, or goes on to the next breakpoint"},
-    {"&Step", QKeySequence(Qt::Key_F10), "Goes on to the next line that runs"},
+    {"&Step", QKeySequence(Qt::Key_F10), "Goes on to the next line that runs, or runs the script to its first line"},
     {"Step &Out", QKeySequence(Qt::SHIFT | Qt::Key_F11), "Goes on until the current FUNCTION has returned"},
     {"Run to C&ursor", QKeySequence(Qt::CTRL | Qt::Key_F10), "Goes on to the cursor's line"},
     {"S&top", QKeySequence(Qt::SHIFT | Qt::Key_F5), "Stops the run"},
@@ -68,6 +69,7 @@ DebuggerController::DebuggerController(QMainWindow* frame, COmbrixView* view, Pr
       keepPreviews_(new QAction(QStringLiteral("&Keep previews after the run"), frame)),
       dock_(new QDockWidget(QStringLiteral("Debugger"), frame)),
       where_(new QLabel(dock_)),
+      probe_(new QLabel(dock_)),
       variables_(new VariablesPane(dock_)) {
   CreateActions(run);
   keepPreviews_->setCheckable(true);
@@ -85,9 +87,11 @@ DebuggerController::DebuggerController(QMainWindow* frame, COmbrixView* view, Pr
   auto* tools = new QToolBar(body);
   for (const Command command : {kContinue, kStep, kStepOut, kRunToCursor, kStop}) tools->addAction(actions_[command]);
   where_->setWordWrap(true);
+  probe_->setWordWrap(true);
   where_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   layout->addWidget(tools);
   layout->addWidget(where_);
+  layout->addWidget(probe_);
   layout->addWidget(variables_, 1);
   dock_->setWidget(body);
   dock_->hide();
@@ -96,6 +100,7 @@ DebuggerController::DebuggerController(QMainWindow* frame, COmbrixView* view, Pr
   view_->LineNumberMargin()->installEventFilter(this);
   connect(&breakpoints_, &Breakpoints::Changed, this, [this] {
     StoreBreakpoints();
+    if (runDepth_) debugger_->SetBreakpoints(breakpoints_.ForRun());  // the run under way takes them too
     view_->LineNumberMargin()->update();
   });
   UpdateActions();
@@ -104,21 +109,28 @@ DebuggerController::DebuggerController(QMainWindow* frame, COmbrixView* view, Pr
 // The platform outlives the main window.
 DebuggerController::~DebuggerController() {
   if (view_) view_->SetMarginMarks(nullptr);
-  if (platform_) platform_->SetDebugStopHandler(nullptr);
+  if (!platform_) return;
+  platform_->SetDebugStopHandler(nullptr);
+  platform_->SetProbeRequest(nullptr);
+  platform_->SetPixelReadout(nullptr);
 }
 
 void DebuggerController::AttachPlatform(QtPlatform* platform) {
   platform_ = platform;
   platform->SetDebugStopHandler([this](unsigned line, const std::vector<std::string>&) { return OnStop(line); });
   platform->SetProbeRequest([this](const std::string& variable, int x, int y) { SetProbe(variable, x, y); });
+  // A preview of the run tells its pixel where the run's status is. The
+  // windows of a live run may close while the main window is being deleted.
+  platform->SetPixelReadout([bar = QPointer<QStatusBar>(frame_->statusBar())](const QString& text) {
+    if (!bar) return;
+    if (text.isEmpty()) bar->clearMessage();
+    else bar->showMessage(text);
+  });
 }
 
+// Set during a stop, the probe watches the rest of the run.
 void DebuggerController::SetProbe(const std::string& variable, int x, int y) {
   debugger_->SetProbe(PixelProbe{variable, static_cast<uint32_t>(x), static_cast<uint32_t>(y)});
-  if (!IsStopped() && !RunningFlag)
-    where_->setText(QStringLiteral("Probe on pixel %1, %2 of %3: the next run stops where a pixel built-in "
-                                   "reads or writes it.")
-                        .arg(x).arg(y).arg(FromLatin1(variable)));
   dock_->show();
   UpdateActions();
 }
@@ -139,16 +151,20 @@ void DebuggerController::CreateActions(QAction* run) {
     if (IsStopped()) GoOn(ResumeMode::kContinue);
     else if (!RunningFlag) run->trigger();
   });
-  connect(actions_[kStep], &QAction::triggered, this, [this] { GoOn(ResumeMode::kStep); });
-  connect(actions_[kStepOut], &QAction::triggered, this, [this] { GoOn(ResumeMode::kStepOut); });
-  connect(actions_[kRunToCursor], &QAction::triggered, this, [this, run] {
-    const unsigned line = static_cast<unsigned>(CursorLine());
+  // Step and Run to cursor start a run that is not going yet.
+  const auto goOnOrStart = [this, run](ResumeMode mode, unsigned line) {
     if (IsStopped()) {
-      GoOn(ResumeMode::kRunToLine, line);
+      GoOn(mode, line);
     } else if (!RunningFlag) {
-      runToLine_ = line;
+      startMode_ = mode;
+      startLine_ = line;
       run->trigger();
     }
+  };
+  connect(actions_[kStep], &QAction::triggered, this, [goOnOrStart] { goOnOrStart(ResumeMode::kStep, 0); });
+  connect(actions_[kStepOut], &QAction::triggered, this, [this] { GoOn(ResumeMode::kStepOut); });
+  connect(actions_[kRunToCursor], &QAction::triggered, this, [this, goOnOrStart] {
+    goOnOrStart(ResumeMode::kRunToLine, static_cast<unsigned>(CursorLine()));
   });
   connect(actions_[kStop], &QAction::triggered, this, &DebuggerController::StopRun);
   connect(actions_[kClearProbe], &QAction::triggered, this, [this] {
@@ -160,8 +176,9 @@ void DebuggerController::CreateActions(QAction* run) {
 void DebuggerController::BeginRun() {
   if (runDepth_++) return;  // a Run chosen during the run only stops it
   debugger_->SetBreakpoints(breakpoints_.ForRun());
-  debugger_->BeginRun(runToLine_);
-  runToLine_ = 0;
+  debugger_->BeginRun(startMode_, startLine_);
+  startMode_ = ResumeMode::kContinue;
+  startLine_ = 0;
   if (platform_) {
     platform_->CloseKeptPreviews();
     platform_->SetKeepPreviews(keepPreviews_->isChecked());
@@ -325,10 +342,15 @@ int DebuggerController::CursorLine() const { return view_->textCursor().blockNum
 
 void DebuggerController::UpdateActions() {
   const bool stopped = IsStopped();
-  actions_[kStep]->setEnabled(stopped);
+  actions_[kStep]->setEnabled(stopped || runDepth_ == 0);
   actions_[kStepOut]->setEnabled(stopped);
   actions_[kStop]->setEnabled(stopped || runDepth_ > 0);
-  actions_[kClearProbe]->setEnabled(debugger_->Probe().has_value());
+  const std::optional<PixelProbe>& probe = debugger_->Probe();
+  actions_[kClearProbe]->setEnabled(probe.has_value());
+  probe_->setVisible(probe.has_value());
+  if (probe)
+    probe_->setText(QStringLiteral("Probe: pixel %1, %2 of %3 (a run stops where a pixel built-in reads or writes it)")
+                        .arg(probe->x).arg(probe->y).arg(FromLatin1(probe->image)));
 }
 
 }  // namespace ombrix

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/breakpoints.h"
+#include "runtime_ui/debugger.h"
 
 class QAction;
 class QDockWidget;
@@ -21,7 +22,6 @@ namespace ombrix {
 
 class COmbrixView;
 class Debugger;
-enum class ResumeMode;
 class Profile;
 class QtPlatform;
 class VariablesPane;
@@ -95,10 +95,13 @@ class DebuggerController : public QObject {
   QAction* keepPreviews_;
   QDockWidget* dock_;
   QLabel* where_;
+  QLabel* probe_;  // the probe set, if any
   VariablesPane* variables_;
   QEventLoop* stopLoop_ = nullptr;
   unsigned stoppedLine_ = 0;
-  unsigned runToLine_ = 0;  // Run to cursor before a run
+  // How a run started by Step or Run to cursor goes on from its start.
+  ResumeMode startMode_ = ResumeMode::kContinue;
+  unsigned startLine_ = 0;
   int runDepth_ = 0;
 };
 

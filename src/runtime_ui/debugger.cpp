@@ -22,22 +22,28 @@ Debugger::~Debugger() {
   if (hooked_) SetInstructionHook(nullptr);
 }
 
+// A condition that stays as it was keeps its code: one set again at every
+// stop of a run is compiled once.
 void Debugger::SetBreakpoints(const std::map<unsigned, std::string>& breakpoints) {
-  breakpoints_.clear();
-  breakAt_.clear();
+  std::map<unsigned, BreakpointCondition> kept;
+  breakAt_.assign(breakpoints.empty() ? 0 : breakpoints.rbegin()->first + 1, 0);
   for (const auto& [line, condition] : breakpoints) {
-    breakpoints_.emplace(line, BreakpointCondition(condition));
-    if (line >= breakAt_.size()) breakAt_.resize(line + 1);
+    const auto old = breakpoints_.find(line);
+    if (old != breakpoints_.end() && old->second.Text() == condition) kept.emplace(line, std::move(old->second));
+    else kept.emplace(line, BreakpointCondition(condition));
     breakAt_[line] = 1;
   }
+  breakpoints_ = std::move(kept);
 }
 
-void Debugger::BeginRun(unsigned runToLine) {
-  mode_ = runToLine ? ResumeMode::kRunToLine : ResumeMode::kContinue;
-  targetLine_ = runToLine;
+void Debugger::BeginRun(ResumeMode mode, unsigned line) {
+  // Before the first instruction no FUNCTION is under way to step out of.
+  mode_ = mode == ResumeMode::kStepOut ? ResumeMode::kContinue : mode;
+  stoppedLine_ = 0;  // no line of the script: a step stops at the first that runs
+  targetLine_ = line;
   stopNote_.clear();
-  for (auto& [line, condition] : breakpoints_) condition.Reset();
-  hooked_ = !breakpoints_.empty() || probe_ || runToLine;
+  for (auto& [at, condition] : breakpoints_) condition.Reset();
+  hooked_ = !breakpoints_.empty() || probe_ || mode_ != ResumeMode::kContinue;
   SetInstructionHook(hooked_ ? InstructionHook([this](int32_t position) { OnInstruction(position); })
                              : InstructionHook());
 }
@@ -57,7 +63,8 @@ void Debugger::Resume(ResumeMode mode, unsigned line) {
     callsAtStop_ = PendingCalls();
     if (callsAtStop_ == 0) mode_ = ResumeMode::kContinue;
   }
-  if (mode_ == ResumeMode::kContinue && !hooked_) return;
+  // Breakpoints or a probe set at the stop are watched from here on.
+  if (mode_ == ResumeMode::kContinue && !hooked_ && breakpoints_.empty() && !probe_) return;
   if (!hooked_) {
     hooked_ = true;
     SetInstructionHook([this](int32_t position) { OnInstruction(position); });

@@ -31,18 +31,22 @@ class Debugger {
   Debugger(const Debugger&) = delete;
   Debugger& operator=(const Debugger&) = delete;
 
-  // Script line -> condition text; an empty condition always stops.
+  // Script line -> condition text; an empty condition always stops. May be
+  // called during a run: a run that has no hook yet watches them from its
+  // next stop on (Resume).
   void SetBreakpoints(const std::map<unsigned, std::string>& breakpoints);
   void SetProbe(std::optional<PixelProbe> probe) { probe_ = std::move(probe); }
   const std::optional<PixelProbe>& Probe() const { return probe_; }
 
-  // Around each run: the hook is installed only for breakpoints, a probe or
-  // a line to run to (Run to cursor before the run has started).
-  void BeginRun(unsigned runToLine = 0);
+  // Around each run, which goes on from its start as from a stop by `mode`
+  // (Step or Run to cursor chosen before the run). The hook is installed
+  // only for breakpoints, a probe or such a start.
+  void BeginRun(ResumeMode mode = ResumeMode::kContinue, unsigned line = 0);
   void EndRun();
 
   // How the run goes on from the stop under way (a breakpoint, a step, the
-  // probe or a Debug statement). Attaches the hook when the run has none.
+  // probe or a Debug statement). Attaches the hook when the run has none and
+  // there is something to watch.
   void Resume(ResumeMode mode, unsigned line = 0);
 
   // Why the run stopped, for the front end: empty at a breakpoint or a step,

@@ -227,6 +227,48 @@ class DebuggerTest : public QObject {
     }
   }
 
+  // A breakpoint clicked in at a stop counts for the rest of that run, and
+  // F10 before a run runs it to its first line.
+  void WhatIsSetAtAStopAndStepBeforeTheRun() {
+    const QString script = QStringLiteral("float i, s\n"       // 1
+                                          "Debug\n"            // 2
+                                          "FOR i = 1 TO 3\n"   // 3
+                                          "  s = s + i\n"      // 4
+                                          "NEXT i\n"           // 5
+                                          "DSPMES(s)\n");      // 6
+    {
+      Editor editor;
+      ShowActive(editor);
+      editor.View().setPlainText(script);
+      DebuggerController& debugger = *editor.Frame().Debugger();
+      StopAnswers answers(debugger, {[&] {
+        QTest::mouseClick(editor.View().LineNumberMargin(), Qt::LeftButton, {}, QPoint(4, MarginY(editor.View(), 4)));
+        QTest::keyClick(&editor.View(), Qt::Key_F5);
+      }});
+      editor.Trigger(ID_EXECUTE_RUN);
+      QCOMPARE(answers.lines, (QList<unsigned>{2, 4, 4, 4}));
+      QCOMPARE(editor.Platform().messages, QStringList{"6"});
+    }
+    Editor editor;
+    ShowActive(editor);
+    editor.View().setPlainText(script);
+    DebuggerController& debugger = *editor.Frame().Debugger();
+    QVERIFY(debugger.Action(DebuggerController::kStep)->isEnabled());
+    QVERIFY(!debugger.Action(DebuggerController::kStepOut)->isEnabled());
+    QList<unsigned> lines;
+    QObject::connect(&debugger, &DebuggerController::Stopped, &debugger, [&](unsigned line) {
+      lines << line;
+      QTest::keyClick(&editor.View(), lines.size() < 3 ? Qt::Key_F10 : Qt::Key_F5);
+    }, Qt::QueuedConnection);
+    QTimer::singleShot(0, [&] { QTest::keyClick(&editor.View(), Qt::Key_F10); });
+    QTRY_VERIFY(!lines.isEmpty());
+    QTRY_VERIFY(!debugger.Action(DebuggerController::kStop)->isEnabled());
+    // The step's stop before the Debug statement, then the statement's own;
+    // a step from there reaches the FOR line.
+    QCOMPARE(lines, (QList<unsigned>{2, 2, 3}));
+    QCOMPARE(editor.Platform().messages, QStringList{"6"});
+  }
+
   void TheFilterKeepsMatchingNamesAndDoubleClickOpensAnImage() {
     Editor editor;
     editor.Frame().show();

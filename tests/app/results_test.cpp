@@ -1,19 +1,23 @@
 // Results that stay: previews left open after the run with the image's last
 // pixels, zoomed, saved and copied from their own window, and the pixel probe
-// set there with Alt+click.
+// set there and on the previews of a stopped run.
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QStatusBar>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include "app/debugger_controller.h"
 #include "app/resources.h"
 #include "app_test_support.h"
+#include "platform/qt/preview_window.h"
 #include "platform/qt/result_window.h"
 
 namespace ombrix::app_test {
@@ -45,6 +49,28 @@ QAction* MenuAction(ResultWindow* window, const QString& text) {
   for (QAction* action : window->ContextMenu()->actions())
     if (action->text() == text) return action;
   return nullptr;
+}
+
+// Opens the context menu at viewport point `at` and chooses its entry
+// `text`; the texts the menu showed.
+QStringList ChooseFromContextMenu(QWidget* viewport, QPoint at, const QString& text) {
+  QStringList shown;
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    for (QAction* action : menu->actions()) {
+      shown << action->text();
+      if (action->text() == text && action->isEnabled()) {
+        menu->setActiveAction(action);
+        QTest::keyClick(menu, Qt::Key_Return);
+        return;
+      }
+    }
+    menu->close();
+  });
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+  QApplication::sendEvent(viewport, &event);
+  return shown;
 }
 
 }  // namespace
@@ -144,6 +170,87 @@ class ResultsTest : public QObject {
     lines.clear();
     editor.Trigger(ID_EXECUTE_RUN);
     QVERIFY(lines.isEmpty());
+  }
+
+  // The probe tool for window managers that keep Alt+click for themselves,
+  // and the format of "Save image as..." from its filter.
+  void TheContextMenuProbesAPixelAndSavesInTheChosenFormat() {
+    Editor editor;
+    editor.Frame().show();
+    editor.View().setPlainText(QString::fromLatin1(kScript));
+    editor.Trigger(ID_EXECUTE_RUN);
+    ResultWindow* result = editor.Platform().KeptPreviews().value(0);
+    QVERIFY(result);
+    QVERIFY(QTest::qWaitForWindowExposed(result));
+    QWidget* viewport = ViewOf(result)->viewport();
+    const QStringList shown = ChooseFromContextMenu(viewport, QPoint(3, 2), QStringLiteral("&Probe Pixel 3, 2"));
+    QVERIFY2(shown.contains(QStringLiteral("&Save image as...")), qPrintable(shown.join(',')));
+    DebuggerController& debugger = *editor.Frame().Debugger();
+    QVERIFY(debugger.Action(DebuggerController::kClearProbe)->isEnabled());
+    QList<unsigned> lines;
+    QObject::connect(&debugger, &DebuggerController::Stopped, &debugger, [&](unsigned line) {
+      lines << line;
+      debugger.Action(DebuggerController::kContinue)->trigger();
+    }, Qt::QueuedConnection);
+    editor.Trigger(ID_EXECUTE_RUN);
+    QCOMPARE(lines, (QList<unsigned>{5, 9}));
+
+    result = editor.Platform().KeptPreviews().value(0);
+    QVERIFY(result);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("chosen"));
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      answer.stop();
+      dialog->selectNameFilter(QStringLiteral("PNG (*.png)"));
+      dialog->selectFile(path);
+      QMetaObject::invokeMethod(dialog, &QDialog::accept);
+    });
+    answer.start(5);
+    MenuAction(result, QStringLiteral("&Save image as..."))->trigger();
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(ReadFile(path + QStringLiteral(".png")).left(4), QByteArray("\x89PNG"));
+  }
+
+  // At a stop the previews of the run tell their pixels in the main window's
+  // status bar and take the probe for the rest of the run.
+  void ALivePreviewTellsItsPixelAndTakesTheProbe() {
+    Editor editor;
+    editor.Frame().show();
+    editor.View().setPlainText(QStringLiteral("devcon img\n"                     // 1
+                                              "rgb c\n"                          // 2
+                                              "img = CreateImage(40, 30, 24)\n"  // 3
+                                              "c.Red = 255\n"                    // 4
+                                              "SetPixel(img, 3, 2, c)\n"         // 5
+                                              "Preview(img, \"Out\", 10, 10)\n"  // 6
+                                              "Debug\n"                          // 7
+                                              "c = GetPixel(img, 4, 2)\n"        // 8
+                                              "c = GetPixel(img, 3, 2)\n"));     // 9
+    DebuggerController& debugger = *editor.Frame().Debugger();
+    QList<unsigned> lines;
+    QString readout, afterLeaving;
+    QObject::connect(&debugger, &DebuggerController::Stopped, &debugger, [&](unsigned line) {
+      lines << line;
+      PreviewWindow* preview = nullptr;
+      for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* found = dynamic_cast<PreviewWindow*>(window); found && found->isVisible()) preview = found;
+      if (line == 7 && preview) {
+        QWidget* viewport = preview->viewport();
+        MovePointer(viewport, QPoint(3, 2));
+        readout = editor.Frame().statusBar()->currentMessage();
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(viewport, &leave);
+        afterLeaving = editor.Frame().statusBar()->currentMessage();
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::AltModifier, QPoint(3, 2));
+      }
+      debugger.Action(DebuggerController::kContinue)->trigger();
+    }, Qt::QueuedConnection);
+    editor.Trigger(ID_EXECUTE_RUN);
+    QCOMPARE(readout, QStringLiteral("Out: x=3 y=2  r=255 g=0 b=0"));
+    QVERIFY(afterLeaving.isEmpty());
+    QCOMPARE(lines, (QList<unsigned>{7, 9}));
   }
 };
 

@@ -12,15 +12,15 @@ const QColor kDarkSquare(0xD6, 0xD6, 0xD6);
 
 }  // namespace
 
-// The top-left square is light.
+void DrawCheckerboard(QPainter& painter, const QRect& area) {
+  painter.fillRect(area, kLightSquare);
+  for (int y = 0; y < area.height(); y += kSquare)
+    for (int x = (1 - y / kSquare % 2) * kSquare; x < area.width(); x += 2 * kSquare)
+      painter.fillRect(QRect(area.topLeft() + QPoint(x, y), QSize(kSquare, kSquare)).intersected(area), kDarkSquare);
+}
+
 void DrawOverCheckerboard(QPainter& painter, const QPoint& at, const QImage& picture) {
-  if (picture.hasAlphaChannel()) {
-    painter.fillRect(QRect(at, picture.size()), kLightSquare);
-    for (int y = 0; y < picture.height(); y += kSquare)
-      for (int x = (1 - y / kSquare % 2) * kSquare; x < picture.width(); x += 2 * kSquare)
-        painter.fillRect(QRect(at + QPoint(x, y), QSize(kSquare, kSquare)).intersected(QRect(at, picture.size())),
-                         kDarkSquare);
-  }
+  if (picture.hasAlphaChannel()) DrawCheckerboard(painter, QRect(at, picture.size()));
   painter.drawImage(at, picture);
 }
 

@@ -8,6 +8,9 @@
 
 namespace ombrix {
 
+// Fills `area` with the checkerboard, its top-left square light.
+void DrawCheckerboard(QPainter& painter, const QRect& area);
+
 // Draws `picture` at `at`; one with an alpha channel over the checkerboard.
 void DrawOverCheckerboard(QPainter& painter, const QPoint& at, const QImage& picture);
 

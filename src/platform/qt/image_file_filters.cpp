@@ -4,14 +4,27 @@
 
 namespace ombrix {
 
+namespace {
+
+QStringList Patterns(const ImageFormat& format) {
+  QStringList patterns;
+  for (const char* extension : format.extensions) patterns << QStringLiteral("*.") + QLatin1String(extension);
+  return patterns;
+}
+
+}  // namespace
+
+QStringList ImageFormatFilters() {
+  QStringList filters;
+  for (const ImageFormat& format : ImageFormats())
+    filters << QStringLiteral("%1 (%2)").arg(QLatin1String(format.name), Patterns(format).join(QLatin1Char(' ')));
+  return filters;
+}
+
 QStringList ImageFileFilters() {
-  QStringList all, filters;
-  for (const ImageFormat& format : ImageFormats()) {
-    QStringList patterns;
-    for (const char* extension : format.extensions) patterns << QStringLiteral("*.") + QLatin1String(extension);
-    all << patterns;
-    filters << QStringLiteral("%1 (%2)").arg(QLatin1String(format.name), patterns.join(QLatin1Char(' ')));
-  }
+  QStringList all;
+  for (const ImageFormat& format : ImageFormats()) all << Patterns(format);
+  QStringList filters = ImageFormatFilters();
   filters.prepend(QStringLiteral("Images (%1)").arg(all.join(QLatin1Char(' '))));
   filters << QStringLiteral("All files (*)");
   return filters;

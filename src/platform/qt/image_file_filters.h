@@ -6,6 +6,9 @@
 
 namespace ombrix {
 
+// One filter for each format, in the order of ImageFormats(): "PNG (*.png)".
+QStringList ImageFormatFilters();
+
 // "Images (*.bmp *.png ...)", then one filter for each format, then
 // "All files (*)".
 QStringList ImageFileFilters();

@@ -1,11 +1,15 @@
 #include "platform/qt/preview_window.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QWindow>
 
 #include "platform/qt/checkerboard.h"
+#include "platform/qt/pixel_readout.h"
 #include "platform/qt/preview_scroll.h"
 
 namespace ombrix {
@@ -152,6 +156,48 @@ void PreviewWindow::moveEvent(QMoveEvent*) { FitOuterSize(); }
 void PreviewWindow::closeEvent(QCloseEvent* event) { event->ignore(); }
 
 void PreviewWindow::scrollContentsBy(int, int) { viewport()->update(); }
+
+void PreviewWindow::SetPointerHandlers(ReadoutHandler readout, ProbeHandler probe) {
+  readout_ = std::move(readout);
+  probe_ = std::move(probe);
+  viewport()->setMouseTracking(readout_ != nullptr);
+}
+
+bool PreviewWindow::PixelAt(QPoint at, int& x, int& y) const {
+  const std::optional<ImageRecord> image = ShownImage();
+  const BitmapInfoHeader* header = image ? HeaderOf(*image) : nullptr;
+  x = at.x() + horizontalScrollBar()->value();
+  y = at.y() + verticalScrollBar()->value();
+  return header && at.x() >= 0 && at.y() >= 0 && x < header->biWidth && y < header->biHeight;
+}
+
+bool PreviewWindow::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::Leave && readout_) readout_(QString());
+  return QAbstractScrollArea::viewportEvent(event);
+}
+
+void PreviewWindow::mouseMoveEvent(QMouseEvent* event) {
+  if (!readout_) return;
+  int x, y;
+  const std::optional<ImageRecord> image = ShownImage();
+  const bool over = image && PixelAt(event->position().toPoint(), x, y);
+  readout_(over ? windowTitle() + QStringLiteral(": ") + PixelReadout(*image, x, y) : QString());
+}
+
+void PreviewWindow::mousePressEvent(QMouseEvent* event) {
+  int x, y;
+  if (probe_ && event->button() == Qt::LeftButton && (event->modifiers() & Qt::AltModifier) &&
+      PixelAt(event->position().toPoint(), x, y))
+    probe_(x, y);
+}
+
+void PreviewWindow::contextMenuEvent(QContextMenuEvent* event) {
+  int x, y;
+  if (!probe_ || !PixelAt(event->pos(), x, y)) return;
+  QMenu menu(this);
+  QAction* probe = menu.addAction(ProbeCommandText(x, y));
+  if (menu.exec(event->globalPos()) == probe) probe_(x, y);
+}
 
 // Window managers add the frame, often only once the window is up; whenever
 // the frame turns out other than the one allowed for, the client area shrinks

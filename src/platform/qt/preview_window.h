@@ -5,6 +5,7 @@
 
 #include <QAbstractScrollArea>
 #include <QMargins>
+#include <functional>
 #include <optional>
 
 #include "image/image_record.h"
@@ -26,6 +27,13 @@ class PreviewWindow : public QAbstractScrollArea {
   // the run; none when it shows no pixels.
   std::optional<ImageRecord> ShownImage() const;
 
+  // What the pointer finds: the text about the pixel under it (empty when it
+  // is over none), and the pixel chosen for the probe with Alt+click or the
+  // context menu.
+  using ReadoutHandler = std::function<void(const QString& text)>;
+  using ProbeHandler = std::function<void(int x, int y)>;
+  void SetPointerHandlers(ReadoutHandler readout, ProbeHandler probe);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -33,6 +41,10 @@ class PreviewWindow : public QAbstractScrollArea {
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
+  bool viewportEvent(QEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   // Where the shown image lies in its block, kept as offsets so that the
@@ -48,10 +60,14 @@ class PreviewWindow : public QAbstractScrollArea {
   void UpdateScrollRanges();
   void Scroll(QScrollBar* bar, int action, bool horizontal);
   void FitOuterSize();
+  // The image pixel under viewport point `at`; false over none.
+  bool PixelAt(QPoint at, int& x, int& y) const;
 
   Shown shown_;
   QSize outer_;
   QMargins fittedFrame_;
+  ReadoutHandler readout_;
+  ProbeHandler probe_;
 };
 
 }  // namespace ombrix

@@ -165,6 +165,15 @@ PreviewWindow* QtPlatform::ShowPreview(PreviewWindow* window, const ImageRecord&
       window->windowHandle()->setFlag(Qt::WindowDoesNotAcceptFocus);
     }
     previewVariables_[window] = VariableOf(image);
+    window->SetPointerHandlers(
+        [this](const QString& text) {
+          if (pixelReadout_) pixelReadout_(text);
+        },
+        [this, window](int px, int py) {
+          const auto found = previewVariables_.find(window);
+          if (probeRequest_ && found != previewVariables_.end() && !found->second.empty())
+            probeRequest_(found->second, px, py);
+        });
     ShowExposed(window);
   }
   window->Refresh(image);
@@ -181,10 +190,13 @@ void QtPlatform::DestroyPreview(PreviewWindow* window) {
   ImageRecord copy{};
   // Only a finished run's previews stay: a window replaced during the run goes.
   if (keepPreviews_ && !RunningFlag && shown && CopyImage(*shown, copy)) {
-    auto* result = new ResultWindow(copy, window->windowTitle(), variable, window->geometry(), probeRequest_);
+    auto* result = new ResultWindow(copy, window->windowTitle(), variable, QRect(window->pos(), window->size()),
+                                    owner_.data(), probeRequest_);
     result->show();
     kept_.append(result);
   }
+  // The pointer may have been over it.
+  if (window && pixelReadout_) pixelReadout_(QString());
   delete window;
 }
 

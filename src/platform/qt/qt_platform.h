@@ -39,9 +39,14 @@ class QtPlatform : public Platform {
   void SetKeepPreviews(bool keep) { keepPreviews_ = keep; }
   void CloseKeptPreviews();
   QList<ResultWindow*> KeptPreviews() const;
-  // Alt+click on a kept preview's pixel.
+  // A pixel of a preview chosen for the probe (Alt+click or the context
+  // menu), during the run or after it.
   using ProbeRequest = std::function<void(const std::string& variable, int x, int y)>;
   void SetProbeRequest(ProbeRequest request) { probeRequest_ = std::move(request); }
+  // The pixel under the pointer in a preview of the run, as a text to show
+  // (empty: over none); kept previews show it in their own status bar.
+  using PixelReadoutHandler = std::function<void(const QString& text)>;
+  void SetPixelReadout(PixelReadoutHandler handler) { pixelReadout_ = std::move(handler); }
 
   // Gives `mainWindow` the hidden message window (done by the constructor when
   // an owner is given).
@@ -101,6 +106,7 @@ class QtPlatform : public Platform {
   bool keepPreviews_ = false;
   QList<QPointer<ResultWindow>> kept_;
   ProbeRequest probeRequest_;
+  PixelReadoutHandler pixelReadout_;
   // The DEVCON variable each preview was made for, for the probe.
   std::map<const PreviewWindow*, std::string> previewVariables_;
 };

@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QContextMenuEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -12,13 +13,17 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QWindow>
 #include <cmath>
 
 #include "image/image_files.h"
 #include "image/image_formats.h"
 #include "image/pixel_access.h"
 #include "platform/platform.h"
+#include "platform/qt/checkerboard.h"
 #include "platform/qt/dib_image.h"
+#include "platform/qt/image_file_filters.h"
+#include "platform/qt/pixel_readout.h"
 
 namespace ombrix {
 
@@ -27,15 +32,22 @@ namespace {
 constexpr double kMinZoom = 1.0 / 16;
 constexpr double kMaxZoom = 64;
 constexpr double kZoomStep = 2;
-constexpr int kCheckerSize = 8;
+// The widest status line, which the window keeps room for.
+const QString kWidestStatus = QStringLiteral("x=0000 y=0000  r=255 g=255 b=255  index 255  alpha 255  (1600%)");
 
-QBrush Checkerboard() {
-  QPixmap tile(2 * kCheckerSize, 2 * kCheckerSize);
-  tile.fill(QColor(255, 255, 255));
-  QPainter painter(&tile);
-  painter.fillRect(0, 0, kCheckerSize, kCheckerSize, QColor(204, 204, 204));
-  painter.fillRect(kCheckerSize, kCheckerSize, kCheckerSize, kCheckerSize, QColor(204, 204, 204));
-  return QBrush(tile);
+// The format the chosen name filter stands for (ImageFormatFilters() holds
+// one for each format, in their order).
+const ImageFormat* FormatOfFilter(const QStringList& filters, const QString& chosen) {
+  const qsizetype at = filters.indexOf(chosen);
+  return at >= 0 && at < static_cast<qsizetype>(ImageFormats().size()) ? &ImageFormats()[at] : nullptr;
+}
+
+bool HasFormatExtension(const QString& path) {
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  for (const ImageFormat& format : ImageFormats())
+    for (const char* extension : format.extensions)
+      if (suffix == QLatin1String(extension)) return true;
+  return false;
 }
 
 }  // namespace
@@ -84,7 +96,8 @@ class ResultView : public QAbstractScrollArea {
     QPainter painter(viewport());
     painter.fillRect(viewport()->rect(), palette().window());
     const QRectF target(-Offset(), QSizeF(picture_.size()) * zoom_);
-    if (picture_.hasAlphaChannel()) painter.fillRect(target, Checkerboard());
+    if (picture_.hasAlphaChannel())
+      DrawCheckerboard(painter, target.toAlignedRect().intersected(viewport()->rect()));
     // Pixels stay sharp squares when enlarged.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, zoom_ < 1);
     painter.drawImage(target, picture_);
@@ -134,7 +147,11 @@ class ResultView : public QAbstractScrollArea {
     viewport()->setCursor(Qt::CrossCursor);
   }
 
-  void contextMenuEvent(QContextMenuEvent* event) override { window_->ContextMenu()->exec(event->globalPos()); }
+  void contextMenuEvent(QContextMenuEvent* event) override {
+    int x, y;
+    if (!PixelAt(event->pos(), x, y)) x = y = -1;
+    window_->ShowContextMenu(event->globalPos(), x, y);
+  }
 
  private:
   QPointF Offset() const { return QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value()); }
@@ -156,11 +173,12 @@ class ResultView : public QAbstractScrollArea {
 };
 
 ResultWindow::ResultWindow(ImageRecord copy, const QString& caption, std::string variable, const QRect& frame,
-                           ProbeRequest probe)
+                           QWidget* owner, ProbeRequest probe)
     : image_(copy), variable_(std::move(variable)), probe_(std::move(probe)) {
   setAttribute(Qt::WA_DeleteOnClose);
   setAttribute(Qt::WA_QuitOnClose, false);
-  setWindowFlag(Qt::Window);
+  // Above the editor as the preview was (X11 links dialog-type windows only).
+  setWindowFlags((owner ? Qt::Dialog : Qt::Window) | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
   setWindowTitle(caption);
   if (const std::optional<DibPixels> pixels = PixelsOfImage(image_)) picture_ = DibToImage(*pixels);
 
@@ -190,8 +208,20 @@ ResultWindow::ResultWindow(ImageRecord copy, const QString& caption, std::string
   menu_->addSeparator();
   add(QStringLiteral("&Save image as..."), QKeySequence::Save, [this] { SaveAs(); });
   add(QStringLiteral("&Copy"), QKeySequence::Copy, [this] { CopyToClipboard(); });
+  menu_->addSeparator();
+  probeAction_ = menu_->addAction(QStringLiteral("&Probe This Pixel"));
+  probeAction_->setStatusTip(QStringLiteral("The next run stops where a pixel built-in reads or writes this pixel"));
+  connect(probeAction_, &QAction::triggered, this, [this] { ProbeAt(menuPixel_.x(), menuPixel_.y()); });
 
-  setGeometry(frame);
+  // Where the preview was, and wide enough for the status line however
+  // small the image.
+  move(frame.topLeft());
+  resize(std::max(frame.width(), fontMetrics().horizontalAdvance(kWidestStatus) + 24),
+         frame.height() + bar->sizeHint().height());
+  if (owner) {
+    create();
+    windowHandle()->setTransientParent(owner->window()->windowHandle());
+  }
   ShowPixelAt(-1, -1);
 }
 
@@ -211,17 +241,7 @@ void ResultWindow::FitToWindow() {
 
 const QImage& ResultWindow::Picture() const { return picture_; }
 
-QString ResultWindow::PixelText(int x, int y) const {
-  if (x < 0 || y < 0 || x >= picture_.width() || y >= picture_.height()) return QString();
-  const QRgb colour = picture_.pixel(x, y);
-  QString text = QStringLiteral("x=%1 y=%2  r=%3 g=%4 b=%5")
-                     .arg(x).arg(y).arg(qRed(colour)).arg(qGreen(colour)).arg(qBlue(colour));
-  const BitmapInfoHeader* header = HeaderOf(image_);
-  if (header && header->biBitCount <= 8 && HasPixelAccess(image_))
-    text += QStringLiteral("  index %1").arg(ReadPixelValue(image_, static_cast<uint32_t>(x), static_cast<uint32_t>(y)));
-  if (picture_.hasAlphaChannel()) text += QStringLiteral("  alpha %1").arg(qAlpha(colour));
-  return text;
-}
+QString ResultWindow::PixelText(int x, int y) const { return PixelReadout(image_, x, y); }
 
 QString ResultWindow::StatusText() const { return status_->text(); }
 
@@ -232,7 +252,14 @@ void ResultWindow::ShowPixelAt(int x, int y) {
 }
 
 void ResultWindow::ProbeAt(int x, int y) {
-  if (probe_ && !variable_.empty()) probe_(variable_, x, y);
+  if (probe_ && !variable_.empty() && x >= 0 && y >= 0) probe_(variable_, x, y);
+}
+
+void ResultWindow::ShowContextMenu(const QPoint& globalPosition, int x, int y) {
+  menuPixel_ = QPoint(x, y);
+  probeAction_->setEnabled(probe_ && !variable_.empty() && x >= 0);
+  probeAction_->setText(x >= 0 ? ProbeCommandText(x, y) : QStringLiteral("&Probe This Pixel"));
+  menu_->exec(globalPosition);
 }
 
 bool ResultWindow::SaveTo(const QString& path, QString& reason) const {
@@ -244,16 +271,16 @@ bool ResultWindow::SaveTo(const QString& path, QString& reason) const {
 }
 
 void ResultWindow::SaveAs() {
-  QStringList filters;
-  for (const ImageFormat& format : ImageFormats()) {
-    QStringList patterns;
-    for (const char* extension : format.extensions) patterns << QStringLiteral("*.") + QString::fromLatin1(extension);
-    filters << QStringLiteral("%1 (%2)").arg(QString::fromLatin1(format.name), patterns.join(QLatin1Char(' ')));
-  }
-  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save image as"), windowTitle(),
-                                                    filters.join(QStringLiteral(";;")));
+  const QStringList filters = ImageFormatFilters();
+  QString chosen;
+  QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save image as"), windowTitle(),
+                                              filters.join(QStringLiteral(";;")), &chosen);
+  if (path.isEmpty()) return;
+  // A name without a format's extension is written in the chosen format.
+  const ImageFormat* format = FormatOfFilter(filters, chosen);
+  if (format && !HasFormatExtension(path)) path += QLatin1Char('.') + QLatin1String(format->extensions.front());
   QString reason;
-  if (path.isEmpty() || SaveTo(path, reason)) return;
+  if (SaveTo(path, reason)) return;
   QMessageBox::warning(this, QStringLiteral("Ombrix"),
                        QStringLiteral("The image could not be written to %1: %2").arg(path, reason));
 }

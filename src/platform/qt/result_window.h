@@ -1,7 +1,7 @@
 // What stays of a preview window once its run is over: a copy of the image's
 // last pixels in a window of its own, which the user can zoom (Ctrl+wheel,
-// 1:1, fit), pan, save, copy and probe, until closing it or the next run. The
-// status bar tells the pixel under the pointer.
+// 1:1, fit), pan, save, copy and probe (Alt+click or the context menu), until
+// closing it or the next run. The status bar tells the pixel under the pointer.
 #pragma once
 
 #include <QImage>
@@ -11,6 +11,7 @@
 
 #include "image/image_record.h"
 
+class QAction;
 class QLabel;
 class QMenu;
 
@@ -24,8 +25,9 @@ class ResultWindow : public QWidget {
   using ProbeRequest = std::function<void(const std::string& variable, int x, int y)>;
 
   // Takes `copy` (released with the window); `variable` is the DEVCON
-  // variable the image belonged to, `frame` the preview window's place.
-  ResultWindow(ImageRecord copy, const QString& caption, std::string variable, const QRect& frame,
+  // variable the image belonged to, `frame` the preview window's place (the
+  // outer top-left and the client size); it stays above `owner` when given.
+  ResultWindow(ImageRecord copy, const QString& caption, std::string variable, const QRect& frame, QWidget* owner,
                ProbeRequest probe);
   ~ResultWindow() override;
 
@@ -44,10 +46,11 @@ class ResultWindow : public QWidget {
   void CopyToClipboard() const;
   QMenu* ContextMenu() const { return menu_; }
 
-  // From the view: the pointer is over pixel x, y (-1, -1: over none), and
-  // a pixel was Alt+clicked.
+  // From the view: the pointer is over pixel x, y (-1, -1: over none), a
+  // pixel was Alt+clicked, the context menu asked for over a pixel (or none).
   void ShowPixelAt(int x, int y);
   void ProbeAt(int x, int y);
+  void ShowContextMenu(const QPoint& globalPosition, int x, int y);
 
  private:
   void SaveAs();
@@ -58,6 +61,8 @@ class ResultWindow : public QWidget {
   ResultView* view_;
   QLabel* status_;
   QMenu* menu_;
+  QAction* probeAction_;
+  QPoint menuPixel_;
   ProbeRequest probe_;
 };
 
