@@ -345,6 +345,10 @@ void DebuggerController::UpdateActions() {
   actions_[kStep]->setEnabled(stopped || runDepth_ == 0);
   actions_[kStepOut]->setEnabled(stopped);
   actions_[kStop]->setEnabled(stopped || runDepth_ > 0);
+  // At a stop the user looks at the previews too: the keys that go on work
+  // from every window of the program that no dialog blocks.
+  for (const Command command : {kContinue, kStep, kStepOut, kRunToCursor, kStop})
+    actions_[command]->setShortcutContext(stopped ? Qt::ApplicationShortcut : Qt::WindowShortcut);
   const std::optional<PixelProbe>& probe = debugger_->Probe();
   actions_[kClearProbe]->setEnabled(probe.has_value());
   probe_->setVisible(probe.has_value());

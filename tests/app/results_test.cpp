@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTimer>
 #include <QWheelEvent>
@@ -231,6 +232,7 @@ class ResultsTest : public QObject {
     DebuggerController& debugger = *editor.Frame().Debugger();
     QList<unsigned> lines;
     QString readout, afterLeaving;
+    bool previewActive = false, continuedByKey = false;
     QObject::connect(&debugger, &DebuggerController::Stopped, &debugger, [&](unsigned line) {
       lines << line;
       PreviewWindow* preview = nullptr;
@@ -244,12 +246,21 @@ class ResultsTest : public QObject {
         QApplication::sendEvent(viewport, &leave);
         afterLeaving = editor.Frame().statusBar()->currentMessage();
         QTest::mouseClick(viewport, Qt::LeftButton, Qt::AltModifier, QPoint(3, 2));
+        // F5 goes on from the preview the user was looking at.
+        preview->activateWindow();
+        previewActive = QTest::qWaitForWindowActive(preview);
+        QSignalSpy continued(debugger.Action(DebuggerController::kContinue), &QAction::triggered);
+        QTest::keyClick(preview, Qt::Key_F5);
+        continuedByKey = continued.count() == 1;
+        if (continuedByKey) return;
       }
       debugger.Action(DebuggerController::kContinue)->trigger();
     }, Qt::QueuedConnection);
     editor.Trigger(ID_EXECUTE_RUN);
     QCOMPARE(readout, QStringLiteral("Out: x=3 y=2  r=255 g=0 b=0"));
     QVERIFY(afterLeaving.isEmpty());
+    QVERIFY(previewActive);
+    QVERIFY(continuedByKey);
     QCOMPARE(lines, (QList<unsigned>{7, 9}));
   }
 };
