@@ -5,8 +5,10 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include "../process_state.h"
+#include "platform/qt/preview_window.h"
 #include "platform/qt/qt_platform.h"
 #include "qt_test_support.h"
 
@@ -47,6 +49,33 @@ class MessageBoxTest : public QObject {
     QCOMPARE(parent, &owner);
     QVERIFY(flags.testFlag(Qt::CustomizeWindowHint) && flags.testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(!flags.testAnyFlags(Qt::WindowMinMaxButtonsHint));
+  }
+
+  // While a box of the run is up the previews still take the pointer: their
+  // pixel is told as it moves.
+  void PreviewsStayUsableUnderTheBox() {
+    QWidget owner;
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    ombrix::qt_test::InstalledPlatform platform(&owner);
+    QString readout;  // told once more as the image goes
+    platform.SetPixelReadout([&](const QString& text) { readout = text; });
+    ombrix::qt_test::TestImage image(20, 10, 24);
+    ombrix::PreviewWindow* preview = platform.ShowPreview(nullptr, image.Record(), "Out", 10, 10, 60, 60);
+    image.Record().memory->preview = preview;
+    QVERIFY(QTest::qWaitForWindowExposed(preview));
+    QString underTheBox;
+    const ombrix::qt_test::ModalAnswers answers([&](QWidget* box) {
+      const QPoint at = preview->viewport()->mapTo(preview, QPoint(2, 3));
+      QTest::mouseMove(preview->windowHandle(), at);
+      QTest::mouseMove(preview->windowHandle(), at + QPoint(1, 0));
+      underTheBox = readout;
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    platform.ShowMessage("look");
+    QVERIFY2(underTheBox.startsWith(QStringLiteral("Out: x=3 y=3")), qPrintable(underTheBox));
+    // Above the main window again once the box is gone.
+    QCOMPARE(preview->windowHandle()->transientParent(), owner.windowHandle());
   }
 
   // DSPMES has the information icon, errors and warnings the warning one.

@@ -16,6 +16,7 @@
 #include "platform/qt/file_dialog.h"
 #include "platform/qt/latin1.h"
 #include "platform/qt/modal_dialog.h"
+#include "platform/qt/outside_modality.h"
 #include "platform/qt/preview_window.h"
 #include "platform/qt/result_window.h"
 
@@ -78,6 +79,7 @@ void QtPlatform::ShowScriptMessage(const std::string& text) {
 
 // The text is data: never a format, never markup.
 void QtPlatform::ShowBox(const QString& text, QMessageBox::Icon icon) {
+  const OutsideModality previewsStayUsable(PreviewWindows());
   ModalDialog<QMessageBox> box(icon, QStringLiteral("Ombrix"), text, QMessageBox::Ok, owner_.data());
   box->setTextFormat(Qt::PlainText);
   box->setWindowModality(Qt::WindowModal);
@@ -219,6 +221,13 @@ bool QtPlatform::CopyClipboardImage(std::vector<uint8_t>& block) { return CopyIm
 bool QtPlatform::PutClipboardImage(const uint8_t* block, size_t size) { return PutImageOnClipboard(block, size); }
 
 std::string QtPlatform::GetOpenFileName(const std::string& title) { return AskForOpenFileName(owner_.data(), title); }
+
+QList<QWidget*> QtPlatform::PreviewWindows() const {
+  QList<QWidget*> windows;
+  for (const auto& [window, variable] : previewVariables_) windows << window;
+  for (ResultWindow* window : KeptPreviews()) windows << window;
+  return windows;
+}
 
 void QtPlatform::RequestClose() {
   if (owner_) QMetaObject::invokeMethod(owner_->window(), "close", Qt::QueuedConnection);

@@ -93,6 +93,8 @@ class QtPlatform : public Platform {
   // Handles events, sleeping until one comes but no longer than a moment.
   void WaitAWhile(QEventLoop::ProcessEventsFlags flags);
   void ShowExposed(QWidget* window);
+  // The previews of the run and those kept after it.
+  QList<QWidget*> PreviewWindows() const;
 
   QPointer<QWidget> owner_;
   DebugStopHandler debugStopHandler_;
@@ -108,7 +110,7 @@ class QtPlatform : public Platform {
   ProbeRequest probeRequest_;
   PixelReadoutHandler pixelReadout_;
   // The DEVCON variable each preview was made for, for the probe.
-  std::map<const PreviewWindow*, std::string> previewVariables_;
+  std::map<PreviewWindow*, std::string> previewVariables_;
 };
 
 // QApplication takes the numeric locale from the environment; scripts format
