@@ -1,12 +1,17 @@
 // Fused steps against the plain handlers: every example and a generated set
 // of scripts run both ways must show the same messages, debug listings and
-// drains, end the same way and write the same files.
+// drains, end the same way and write the same files; run by ombrix-run, the
+// same standard output and error, exit status and files, byte for byte.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -246,6 +251,95 @@ TEST(FusionTest, DrainsFallAfterTheSameInstructions) {
     for (int n = 0; n < body; ++n) text += n % 2 ? "a = a + i * 2\n" : "p.Red = 255 - p.Red\n";
     text += "NEXT i\nDebug\n";
     ExpectSameBothWays(text);
+  }
+}
+
+// What ombrix-run leaves: its streams, its exit status and every file of the
+// folder it ran in.
+struct ProcessOutcome {
+  std::string out, err;
+  int status = -1;
+  std::map<std::string, std::string> files;
+
+  bool operator==(const ProcessOutcome& other) const {
+    return out == other.out && err == other.err && status == other.status && files == other.files;
+  }
+};
+
+std::string Describe(const ProcessOutcome& outcome) {
+  std::ostringstream text;
+  text << "status " << outcome.status << "\nstdout:\n" << outcome.out << "stderr:\n" << outcome.err << "files:";
+  for (const auto& [name, bytes] : outcome.files) text << " " << name << " (" << bytes.size() << " bytes)";
+  return text.str();
+}
+
+// Runs ombrix-run with `arguments` inside `folder`, its streams into files
+// beside the folder so that the folder holds only what the script wrote.
+ProcessOutcome RunProcessWithFusion(bool fused, const std::string& folder, const std::vector<std::string>& arguments) {
+  const std::string out = folder + ".out", err = folder + ".err";
+  const pid_t child = fork();
+  if (child == 0) {
+    if (fused) unsetenv("OMBRIX_NO_FUSION");
+    else setenv("OMBRIX_NO_FUSION", "1", 1);
+    const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int inFd = open("/dev/null", O_RDONLY);
+    if (outFd < 0 || errFd < 0 || inFd < 0 || chdir(folder.c_str()) != 0) _exit(126);
+    dup2(inFd, 0);
+    dup2(outFd, 1);
+    dup2(errFd, 2);
+    std::vector<char*> argv = {const_cast<char*>(OMBRIX_RUN)};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(OMBRIX_RUN, argv.data());
+    _exit(127);
+  }
+  ProcessOutcome outcome;
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child) return outcome;
+  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  outcome.out = ReadAll(out);
+  outcome.err = ReadAll(err);
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    outcome.files[entry.path().filename().string()] = ReadAll(entry.path().string());
+  return outcome;
+}
+
+// Both runs start from a folder holding `inputs` (name, bytes).
+void ExpectSameProcessBothWays(const std::vector<std::string>& arguments,
+                               const std::map<std::string, std::string>& inputs, const std::string& what) {
+  test::TempDir dir;
+  ProcessOutcome outcomes[2];
+  for (const bool fused : {true, false}) {
+    const std::string folder = dir.path() + (fused ? "/fused" : "/plain");
+    std::filesystem::create_directory(folder);
+    for (const auto& [name, bytes] : inputs) std::ofstream(folder + "/" + name, std::ios::binary) << bytes;
+    outcomes[fused] = RunProcessWithFusion(fused, folder, arguments);
+  }
+  EXPECT_NE(outcomes[1].status, -1) << what;
+  EXPECT_TRUE(outcomes[1] == outcomes[0]) << what << "\nfused: " << Describe(outcomes[1])
+                                          << "\nplain: " << Describe(outcomes[0]);
+}
+
+TEST(FusionTest, ExamplesRunAlikeBothWaysAsProcesses) {
+  const std::string folder = std::string(OMBRIX_SOURCE_DIR) + "/examples";
+  const std::string sample = ReadAll(folder + "/sample.bmp");
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() != ".bas") continue;
+    const std::string name = entry.path().filename().string();
+    const std::map<std::string, std::string> inputs = {{name, ReadAll(entry.path().string())}, {"in.bmp", sample}};
+    // The filters read in.bmp; the batch filter takes a pattern and writes
+    // beside what it matches.
+    ExpectSameProcessBothWays({name, "in.bmp", "out.bmp"}, inputs, name);
+    ExpectSameProcessBothWays({name, "*.bmp"}, inputs, name + " *.bmp");
+  }
+}
+
+TEST(FusionTest, GeneratedScriptsRunAlikeBothWaysAsProcesses) {
+  for (unsigned seed = 1001; seed <= 1100; ++seed) {
+    const std::string text = ScriptGenerator(seed).Script("out");
+    ExpectSameProcessBothWays({"script.bas"}, {{"script.bas", text}}, text);
+    if (HasFailure()) break;  // one script to look at is enough
   }
 }
 
