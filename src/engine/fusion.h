@@ -27,6 +27,11 @@
 //   Assign          op OpAssign            both values on the stack
 //   Alone           op
 //
+// Each form also has typed variants, chosen for the kinds of value its
+// operands hold when the table is built (operand_kinds.h): they test only
+// those kinds and, when an operand holds another, hand over to the form's
+// own step.
+//
 // Every index keeps a step of its own, so a jump into the middle of a
 // sequence runs the rest of it. A fused step reads its operands from
 // InstructionTable each time; it runs only when it can tell that none of its
@@ -71,6 +76,25 @@ namespace ombrix {
   X(op, Assign, 2)                   \
   X(op, Alone, 1)
 
+// X(op, form, left, right, target): the typed variants of one operator's
+// forms by the kinds their operands are expected to hold: F a FLOAT, B a red,
+// green or blue member, N no operand there. A value the form takes from the
+// stack is expected to be a FLOAT.
+#define OMBRIX_TYPED_FORMS(X, op)                                                                  \
+  X(op, PushPushAssign, F, F, F) X(op, PushPushAssign, F, F, B) X(op, PushPushAssign, F, B, F)      \
+  X(op, PushPushAssign, F, B, B) X(op, PushPushAssign, B, F, F) X(op, PushPushAssign, B, F, B)      \
+  X(op, PushPushAssign, B, B, F) X(op, PushPushAssign, B, B, B)                                    \
+  X(op, PushPush, F, F, N) X(op, PushPush, F, B, N) X(op, PushPush, B, F, N) X(op, PushPush, B, B, N) \
+  X(op, PushPushJumpIfFalse, F, F, N) X(op, PushPushJumpIfFalse, F, B, N)                          \
+  X(op, PushPushJumpIfFalse, B, F, N) X(op, PushPushJumpIfFalse, B, B, N)                          \
+  X(op, PushPushJumpIfTrue, F, F, N) X(op, PushPushJumpIfTrue, F, B, N)                            \
+  X(op, PushPushJumpIfTrue, B, F, N) X(op, PushPushJumpIfTrue, B, B, N)                            \
+  X(op, Push, F, F, N) X(op, Push, F, B, N)                                                        \
+  X(op, PushAssign, F, F, F) X(op, PushAssign, F, F, B) X(op, PushAssign, F, B, F)                  \
+  X(op, PushAssign, F, B, B)                                                                       \
+  X(op, Assign, F, F, F) X(op, Assign, F, F, B)                                                    \
+  X(op, Alone, F, F, N)
+
 using StepId = uint16_t;
 
 // Plain steps are numbered as their opcodes; then the step of a handler that
@@ -91,11 +115,20 @@ enum OperatorForm : StepId {
   kFormCount
 };
 
+enum TypedForm : StepId {
+#define OMBRIX_TYPED_ID(op, form, left, right, target) kTyped##form##left##right##target,
+  OMBRIX_TYPED_FORMS(OMBRIX_TYPED_ID, _)
+#undef OMBRIX_TYPED_ID
+  kTypedFormCount
+};
+
 #define OMBRIX_COUNT_OPERATOR(name) +1
 constexpr size_t kFusedOperatorCount = 0 OMBRIX_FUSED_OPERATORS(OMBRIX_COUNT_OPERATOR);
 #undef OMBRIX_COUNT_OPERATOR
 
-constexpr size_t kStepCount = kFirstOperatorStep + kFusedOperatorCount * kFormCount;
+// The typed variants follow the operator forms, operator by operator.
+constexpr size_t kFirstTypedStep = kFirstOperatorStep + kFusedOperatorCount * kFormCount;
+constexpr size_t kStepCount = kFirstTypedStep + kFusedOperatorCount * kTypedFormCount;
 
 // Fills `steps` for the table's first `count` entries and marks the rest as
 // foreign; with `fuse` false every step is plain. `computes` receives the

@@ -4,6 +4,7 @@
 #include "engine/drain_countdown.h"
 #include "engine/fusion.h"
 #include "engine/handlers.h"
+#include "engine/operand_kinds.h"
 #include "engine/run_state.h"
 #include "engine/values.h"
 
@@ -44,6 +45,11 @@ void RunThreaded(Platform& platform) {
       OMBRIX_FUSED_OPERATORS(OMBRIX_OPERATOR_LABELS)
 #undef OMBRIX_OPERATOR_LABELS
 #undef OMBRIX_FORM_LABEL
+#define OMBRIX_TYPED_LABEL(op, form, left, right, target) &&op##_##form##_##left##right##target,
+#define OMBRIX_TYPED_LABELS(op) OMBRIX_TYPED_FORMS(OMBRIX_TYPED_LABEL, op)
+      OMBRIX_FUSED_OPERATORS(OMBRIX_TYPED_LABELS)
+#undef OMBRIX_TYPED_LABELS
+#undef OMBRIX_TYPED_LABEL
   };
 
   Instruction* const table = InstructionTable;
@@ -243,112 +249,141 @@ fused_SetPixel : {
   // The operator forms. `left` and `right` are the nodes the operator pops;
   // its result goes to its temporary t, or, with OpAssign, to the target only:
   // a temporary is read only where it is popped, so when that happens within
-  // the step it need not hold the value.
+  // the step it need not hold the value. L, R and T are the kinds the left
+  // value, the right value and the target are taken as (operand_kinds.h); a
+  // step falls back to `fallback` when one holds another kind, or when the
+  // operator would report.
   // OpAdd's temporary may be a loop variable (NEXT): it is taken only as a FLOAT.
-#define OMBRIX_COMPUTE(op, left, right, t, fallback)                                               \
-  if (!ReadsQuickly(left) || !ReadsQuickly(right) || (Opcode::k##op == Opcode::kAdd && t->key != kFloat)) \
-    goto fallback;                                                                                  \
-  if (!Compute##op(ReadQuickly(left), ReadQuickly(right), value)) goto fallback
+#define OMBRIX_COMPUTES(op, L, left, R, right, t)                                                   \
+  (L::Reads(left) && R::Reads(right) && (Opcode::k##op != Opcode::kAdd || t->key == kFloat) &&      \
+   Compute##op(L::Read(left), R::Read(right), value))
 
-#define OMBRIX_OPERATOR_STEPS(op)                                                                  \
-  op##_PushPush : {                                                                                \
-    OMBRIX_FUSED(3, PushOperand);                                                                  \
-    double value;                                                                                  \
-    NamedNode* t = OMBRIX_NODE(2);                                                                 \
-    if (!OMBRIX_ROOM(2)) goto plain_PushOperand;                                                   \
-    {                                                                                              \
-      OMBRIX_COMPUTE(op, OMBRIX_NODE(0), OMBRIX_NODE(1), t, plain_PushOperand);                                       \
-    }                                                                                              \
-    StoreFloat(t, value);                                                                          \
-    *sp++ = reinterpret_cast<StackWord>(t);                                                        \
-    OMBRIX_DONE(3, pc + 3);                                                                        \
-  }                                                                                                \
-  op##_PushPushAssign : {                                                                          \
-    OMBRIX_FUSED(4, PushOperand);                                                                  \
-    double value;                                                                                  \
-    NamedNode* t = OMBRIX_NODE(2);                                                                 \
-    NamedNode* target = OMBRIX_NODE(3);                                                            \
-    if (!OMBRIX_ROOM(2) || !AssignsNumberQuickly(target)) goto plain_PushOperand;                   \
-    {                                                                                              \
-      OMBRIX_COMPUTE(op, OMBRIX_NODE(0), OMBRIX_NODE(1), t, plain_PushOperand);                                       \
-    }                                                                                              \
-    AssignNumber(target, Single(value));                                                           \
-    OMBRIX_DONE(4, pc + 4);                                                                        \
-  }                                                                                                \
-  op##_PushPushJumpIfFalse : {                                                                     \
-    OMBRIX_FUSED(4, PushOperand);                                                                  \
-    double value;                                                                                  \
-    NamedNode* t = OMBRIX_NODE(2);                                                                 \
-    if (!OMBRIX_ROOM(2)) goto plain_PushOperand;                                                   \
-    {                                                                                              \
-      OMBRIX_COMPUTE(op, OMBRIX_NODE(0), OMBRIX_NODE(1), t, plain_PushOperand);                    \
-    }                                                                                              \
-    OMBRIX_DONE(4, Single(value) != 0 ? pc + 4 : table[pc + 3].operand.index + 1);                 \
-  }                                                                                                \
-  op##_PushPushJumpIfTrue : {                                                                      \
-    OMBRIX_FUSED(4, PushOperand);                                                                  \
-    double value;                                                                                  \
-    NamedNode* t = OMBRIX_NODE(2);                                                                 \
-    if (!OMBRIX_ROOM(2)) goto plain_PushOperand;                                                   \
-    {                                                                                              \
-      OMBRIX_COMPUTE(op, OMBRIX_NODE(0), OMBRIX_NODE(1), t, plain_PushOperand);                    \
-    }                                                                                              \
-    OMBRIX_DONE(4, Single(value) != 0 ? table[pc + 3].operand.index + 1 : pc + 4);                 \
-  }                                                                                                \
-  op##_Push : {                                                                                    \
-    OMBRIX_FUSED(2, PushOperand);                                                                  \
-    double value;                                                                                  \
-    NamedNode* t = OMBRIX_NODE(1);                                                                 \
-    if (!OMBRIX_ROOM(1) || !IsValue(sp, base, 1)) goto plain_PushOperand;                          \
-    {                                                                                              \
-      OMBRIX_COMPUTE(op, NodeOf(sp[-1]), OMBRIX_NODE(0), t, plain_PushOperand);                                       \
-    }                                                                                              \
-    StoreFloat(t, value);                                                                          \
-    sp[-1] = reinterpret_cast<StackWord>(t);                                                       \
-    OMBRIX_DONE(2, pc + 2);                                                                        \
-  }                                                                                                \
-  op##_PushAssign : {                                                                              \
-    OMBRIX_FUSED(3, PushOperand);                                                                  \
-    double value;                                                                                  \
-    NamedNode* t = OMBRIX_NODE(1);                                                                 \
-    NamedNode* target = OMBRIX_NODE(2);                                                            \
-    if (!OMBRIX_ROOM(1) || !IsValue(sp, base, 1) || !AssignsNumberQuickly(target)) goto plain_PushOperand; \
-    {                                                                                              \
-      OMBRIX_COMPUTE(op, NodeOf(sp[-1]), OMBRIX_NODE(0), t, plain_PushOperand);                                       \
-    }                                                                                              \
-    AssignNumber(target, Single(value));                                                           \
-    --sp;                                                                                          \
-    OMBRIX_DONE(3, pc + 3);                                                                        \
-  }                                                                                                \
-  op##_Assign : {                                                                                  \
-    OMBRIX_FUSED(2, op);                                                                           \
-    double value;                                                                                  \
-    NamedNode* t = OMBRIX_NODE(0);                                                                 \
-    NamedNode* target = OMBRIX_NODE(1);                                                            \
-    if (!IsValue(sp, base, 1) || !IsValue(sp, base, 2) || !AssignsNumberQuickly(target)) goto plain_##op; \
-    {                                                                                              \
-      OMBRIX_COMPUTE(op, NodeOf(sp[-2]), NodeOf(sp[-1]), t, plain_##op);                                       \
-    }                                                                                              \
-    AssignNumber(target, Single(value));                                                           \
-    sp -= 2;                                                                                       \
-    OMBRIX_DONE(2, pc + 2);                                                                        \
-  }                                                                                                \
-  op##_Alone : {                                                                                   \
-    OMBRIX_FUSED(1, op);                                                                           \
-    double value;                                                                                  \
-    NamedNode* t = OMBRIX_NODE(0);                                                                 \
-    if (!IsValue(sp, base, 1) || !IsValue(sp, base, 2)) goto plain_##op;                           \
-    {                                                                                              \
-      OMBRIX_COMPUTE(op, NodeOf(sp[-2]), NodeOf(sp[-1]), t, plain_##op);                                       \
-    }                                                                                              \
-    --sp;                                                                                          \
-    StoreFloat(t, value);                                                                          \
-    sp[-1] = reinterpret_cast<StackWord>(t);                                                       \
-    OMBRIX_DONE(1, pc + 1);                                                                        \
+#define OMBRIX_FORM_PushPush(op, L, R, T, fallback)                                                 \
+  {                                                                                                 \
+    OMBRIX_FUSED(3, PushOperand);                                                                   \
+    double value;                                                                                   \
+    NamedNode* t = OMBRIX_NODE(2);                                                                  \
+    if (!OMBRIX_ROOM(2) || !OMBRIX_COMPUTES(op, L, OMBRIX_NODE(0), R, OMBRIX_NODE(1), t)) goto fallback; \
+    StoreFloat(t, value);                                                                           \
+    *sp++ = reinterpret_cast<StackWord>(t);                                                         \
+    OMBRIX_DONE(3, pc + 3);                                                                         \
   }
+#define OMBRIX_FORM_PushPushAssign(op, L, R, T, fallback)                                           \
+  {                                                                                                 \
+    OMBRIX_FUSED(4, PushOperand);                                                                   \
+    double value;                                                                                   \
+    NamedNode* t = OMBRIX_NODE(2);                                                                  \
+    NamedNode* target = OMBRIX_NODE(3);                                                             \
+    if (!OMBRIX_ROOM(2) || !T::Takes(target) || !OMBRIX_COMPUTES(op, L, OMBRIX_NODE(0), R, OMBRIX_NODE(1), t)) \
+      goto fallback;                                                                                \
+    T::Write(target, Single(value));                                                                \
+    OMBRIX_DONE(4, pc + 4);                                                                         \
+  }
+#define OMBRIX_FORM_PushPushJump(op, L, R, fallback, ifTrue)                                        \
+  {                                                                                                 \
+    OMBRIX_FUSED(4, PushOperand);                                                                   \
+    double value;                                                                                   \
+    NamedNode* t = OMBRIX_NODE(2);                                                                  \
+    if (!OMBRIX_ROOM(2) || !OMBRIX_COMPUTES(op, L, OMBRIX_NODE(0), R, OMBRIX_NODE(1), t)) goto fallback; \
+    OMBRIX_DONE(4, (Single(value) != 0) == (ifTrue) ? table[pc + 3].operand.index + 1 : pc + 4);    \
+  }
+#define OMBRIX_FORM_PushPushJumpIfFalse(op, L, R, T, fallback) OMBRIX_FORM_PushPushJump(op, L, R, fallback, false)
+#define OMBRIX_FORM_PushPushJumpIfTrue(op, L, R, T, fallback) OMBRIX_FORM_PushPushJump(op, L, R, fallback, true)
+#define OMBRIX_FORM_Push(op, L, R, T, fallback)                                                     \
+  {                                                                                                 \
+    OMBRIX_FUSED(2, PushOperand);                                                                   \
+    double value;                                                                                   \
+    NamedNode* t = OMBRIX_NODE(1);                                                                  \
+    if (!OMBRIX_ROOM(1) || !IsValue(sp, base, 1) || !OMBRIX_COMPUTES(op, L, NodeOf(sp[-1]), R, OMBRIX_NODE(0), t)) \
+      goto fallback;                                                                                \
+    StoreFloat(t, value);                                                                           \
+    sp[-1] = reinterpret_cast<StackWord>(t);                                                        \
+    OMBRIX_DONE(2, pc + 2);                                                                         \
+  }
+#define OMBRIX_FORM_PushAssign(op, L, R, T, fallback)                                               \
+  {                                                                                                 \
+    OMBRIX_FUSED(3, PushOperand);                                                                   \
+    double value;                                                                                   \
+    NamedNode* t = OMBRIX_NODE(1);                                                                  \
+    NamedNode* target = OMBRIX_NODE(2);                                                             \
+    if (!OMBRIX_ROOM(1) || !IsValue(sp, base, 1) || !T::Takes(target) ||                            \
+        !OMBRIX_COMPUTES(op, L, NodeOf(sp[-1]), R, OMBRIX_NODE(0), t))                              \
+      goto fallback;                                                                                \
+    T::Write(target, Single(value));                                                                \
+    --sp;                                                                                           \
+    OMBRIX_DONE(3, pc + 3);                                                                         \
+  }
+#define OMBRIX_FORM_Assign(op, L, R, T, fallback)                                                   \
+  {                                                                                                 \
+    OMBRIX_FUSED(2, op);                                                                            \
+    double value;                                                                                   \
+    NamedNode* t = OMBRIX_NODE(0);                                                                  \
+    NamedNode* target = OMBRIX_NODE(1);                                                             \
+    if (!IsValue(sp, base, 1) || !IsValue(sp, base, 2) || !T::Takes(target) ||                      \
+        !OMBRIX_COMPUTES(op, L, NodeOf(sp[-2]), R, NodeOf(sp[-1]), t))                              \
+      goto fallback;                                                                                \
+    T::Write(target, Single(value));                                                                \
+    sp -= 2;                                                                                        \
+    OMBRIX_DONE(2, pc + 2);                                                                         \
+  }
+#define OMBRIX_FORM_Alone(op, L, R, T, fallback)                                                    \
+  {                                                                                                 \
+    OMBRIX_FUSED(1, op);                                                                            \
+    double value;                                                                                   \
+    NamedNode* t = OMBRIX_NODE(0);                                                                  \
+    if (!IsValue(sp, base, 1) || !IsValue(sp, base, 2) ||                                           \
+        !OMBRIX_COMPUTES(op, L, NodeOf(sp[-2]), R, NodeOf(sp[-1]), t))                              \
+      goto fallback;                                                                                \
+    --sp;                                                                                           \
+    StoreFloat(t, value);                                                                           \
+    sp[-1] = reinterpret_cast<StackWord>(t);                                                        \
+    OMBRIX_DONE(1, pc + 1);                                                                         \
+  }
+
+  // A form's own step takes every quick kind and falls back to the handler
+  // of its first instruction; its typed variants fall back to it.
+#define OMBRIX_FIRST_PushPush(op) PushOperand
+#define OMBRIX_FIRST_PushPushAssign(op) PushOperand
+#define OMBRIX_FIRST_PushPushJumpIfFalse(op) PushOperand
+#define OMBRIX_FIRST_PushPushJumpIfTrue(op) PushOperand
+#define OMBRIX_FIRST_Push(op) PushOperand
+#define OMBRIX_FIRST_PushAssign(op) PushOperand
+#define OMBRIX_FIRST_Assign(op) op
+#define OMBRIX_FIRST_Alone(op) op
+#define OMBRIX_PLAIN_OF(first) plain_##first
+#define OMBRIX_FALLBACK(first) OMBRIX_PLAIN_OF(first)
+#define OMBRIX_FORM_STEP(op, form, length) \
+  op##_##form : OMBRIX_FORM_##form(op, KindQ, KindQ, KindQ, OMBRIX_FALLBACK(OMBRIX_FIRST_##form(op)))
+#define OMBRIX_OPERATOR_STEPS(op) OMBRIX_OPERATOR_FORMS(OMBRIX_FORM_STEP, op)
   OMBRIX_FUSED_OPERATORS(OMBRIX_OPERATOR_STEPS)
 #undef OMBRIX_OPERATOR_STEPS
-#undef OMBRIX_COMPUTE
+#undef OMBRIX_FORM_STEP
+#define OMBRIX_TYPED_STEP(op, form, left, right, target)                                            \
+  op##_##form##_##left##right##target : OMBRIX_FORM_##form(op, Kind##left, Kind##right, Kind##target, op##_##form)
+#define OMBRIX_TYPED_STEPS(op) OMBRIX_TYPED_FORMS(OMBRIX_TYPED_STEP, op)
+  OMBRIX_FUSED_OPERATORS(OMBRIX_TYPED_STEPS)
+#undef OMBRIX_TYPED_STEPS
+#undef OMBRIX_TYPED_STEP
+#undef OMBRIX_FALLBACK
+#undef OMBRIX_PLAIN_OF
+#undef OMBRIX_FIRST_PushPush
+#undef OMBRIX_FIRST_PushPushAssign
+#undef OMBRIX_FIRST_PushPushJumpIfFalse
+#undef OMBRIX_FIRST_PushPushJumpIfTrue
+#undef OMBRIX_FIRST_Push
+#undef OMBRIX_FIRST_PushAssign
+#undef OMBRIX_FIRST_Assign
+#undef OMBRIX_FIRST_Alone
+#undef OMBRIX_FORM_PushPush
+#undef OMBRIX_FORM_PushPushAssign
+#undef OMBRIX_FORM_PushPushJump
+#undef OMBRIX_FORM_PushPushJumpIfFalse
+#undef OMBRIX_FORM_PushPushJumpIfTrue
+#undef OMBRIX_FORM_Push
+#undef OMBRIX_FORM_PushAssign
+#undef OMBRIX_FORM_Assign
+#undef OMBRIX_FORM_Alone
+#undef OMBRIX_COMPUTES
 
 stop:
   CurrentPosition = pc;

@@ -115,17 +115,18 @@ inline unsigned ColourByteFrom(const NamedNode* source) {
   return 0;
 }
 
+// Stores the byte into the Red, Green or Blue member; the fourth byte of the
+// word is cleared.
+OMBRIX_ALWAYS_INLINE void SetColourByte(NamedNode* target, unsigned v) {
+  const int shift = 8 * (target->key - kMemberRed);
+  WriteWord(target, (ReadWord(target) & 0xFFFFFF & ~(0xFFu << shift)) | v << shift);
+}
+
 // Stores the byte into an RGB member (Lum, Red, Green, Blue): Lum sets all
 // three.
 OMBRIX_ALWAYS_INLINE void SetRgbMember(NamedNode* target, unsigned v) {
-  uint32_t word = ReadWord(target) & 0xFFFFFF;
-  if (target->key == kMemberLum) {
-    word = v | v << 8 | v << 16;
-  } else {
-    const int shift = 8 * (target->key - kMemberRed);
-    word = (word & ~(0xFFu << shift)) | v << shift;
-  }
-  WriteWord(target, word);
+  if (target->key == kMemberLum) WriteWord(target, v | v << 8 | v << 16);
+  else SetColourByte(target, v);
 }
 
 // Colour members of a DEVCON variable would write over its image record.
