@@ -1,6 +1,7 @@
 // The editor's template script on a 1024 x 1024 image, run through the Qt
 // platform (offscreen, with its progress dialog and preview window) and through
-// the console platform; prints the median of RUNS runs of each and the ratio.
+// the console platform, in turn; prints the median of RUNS runs of each and the
+// median of the RUNS desktop / console ratios.
 // usage: ombrix_bench_desktop [RUNS]
 #include <QApplication>
 
@@ -47,16 +48,17 @@ std::string MakeInput(int bits) {
   return path;
 }
 
-double MedianSeconds(const std::string& script, int runs) {
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    const std::string message = ombrix::bench::RunOnce(script);
-    times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    if (message != "End") std::fprintf(stderr, "run ended with: %s\n", message.c_str());
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+double Seconds(const std::string& script) {
+  const auto start = std::chrono::steady_clock::now();
+  const std::string message = ombrix::bench::RunOnce(script);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (message != "End") std::fprintf(stderr, "run ended with: %s\n", message.c_str());
+  return seconds;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
 }
 
 }  // namespace
@@ -68,15 +70,21 @@ int main(int argc, char** argv) {
   ombrix::UseCNumericLocale();
   ombrix::QtPlatform desktop;
 
+  // Console and desktop runs alternate and the ratio is taken pair by pair,
+  // so that a machine whose speed drifts moves both sides of each ratio.
   std::printf("%-6s %10s %10s %8s\n", "bits", "console s", "desktop s", "ratio");
   for (int bits : {24, 8}) {
     const std::string script = TemplateFor(MakeInput(bits));
+    std::vector<double> console, onDesktop, ratios;
+    for (int i = 0; i < runs; ++i) {
+      ombrix::SetPlatform(nullptr);
+      console.push_back(Seconds(script));
+      ombrix::SetPlatform(&desktop);
+      onDesktop.push_back(Seconds(script));
+      ratios.push_back(onDesktop.back() / console.back());
+    }
     ombrix::SetPlatform(nullptr);
-    const double console = MedianSeconds(script, runs);
-    ombrix::SetPlatform(&desktop);
-    const double onDesktop = MedianSeconds(script, runs);
-    ombrix::SetPlatform(nullptr);
-    std::printf("%-6d %10.3f %10.3f %8.3f\n", bits, console, onDesktop, onDesktop / console);
+    std::printf("%-6d %10.3f %10.3f %8.3f\n", bits, Median(console), Median(onDesktop), Median(ratios));
   }
   return 0;
 }
