@@ -1,5 +1,6 @@
 // Packed bitmaps to QImage at every bit count, and clipboard images back.
 #include <QTest>
+#include <algorithm>
 #include <cstring>
 
 #include "image/dib_layout.h"
@@ -101,6 +102,33 @@ class DibImageTest : public QObject {
     QCOMPARE(image.width() * image.height(), expected.size());
     for (int i = 0; i < expected.size(); ++i)
       QCOMPARE(image.pixel(i % 3, i / 3), expected[i]);
+  }
+
+  // 24-bit rows are read several pixels at a time: every width up to a few
+  // steps of that, from the first column and from further in, with rows that
+  // end exactly at the end of the block (no padding) as well as padded ones,
+  // and written into a reused image as into a new one.
+  void TrueColourRowsOfEveryWidth() {
+    for (int width = 1; width <= 19; ++width) {
+      const int stride = (3 * width + 3) / 4 * 4;
+      Bytes rows(static_cast<size_t>(stride) * 2);
+      for (size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<uint8_t>(i * 7 + 1);
+      const Bytes block = PackedDib(width, 2, 24, {}, rows);
+      const auto pixels = ombrix::PixelsOfPackedDib(block.data(), block.size());
+      QVERIFY(pixels);
+      const uint8_t* bits = block.data() + 40;
+      for (int column = 0; column < std::min(width, 3); ++column) {
+        const ombrix::SourceRect source{column, 0, width - column, 2};
+        const QImage fresh = ombrix::DibToImage(*pixels, source);
+        const QImage reused = ombrix::DibToImage(*pixels, source, QImage(width - column, 2, QImage::Format_RGB32));
+        QCOMPARE(reused, fresh);
+        for (int y = 0; y < 2; ++y)
+          for (int x = 0; x < width - column; ++x) {
+            const uint8_t* pixel = bits + (1 - y) * stride + 3 * (column + x);
+            QCOMPARE(fresh.pixel(x, y), qRgb(pixel[2], pixel[1], pixel[0]));
+          }
+      }
+    }
   }
 
   void PartOfThePicture() {

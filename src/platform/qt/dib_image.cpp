@@ -5,6 +5,11 @@
 #include <cstring>
 #include <limits>
 
+#include <QtEndian>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "image/dib_layout.h"
 
 namespace ombrix {
@@ -53,10 +58,51 @@ ColourTable TableOf(const DibPixels& dib) {
   return table;
 }
 
+// Blue, green and red are the low three bytes of a little-endian word read at
+// the pixel; from `x` on, the pixels of a row whose word would end past it
+// are read byte by byte.
+void ConvertBgrTail(const uint8_t* pixels, int x, int width, QRgb* out) {
+  for (; x + 1 < width; ++x) {
+    uint32_t word;
+    std::memcpy(&word, pixels + 3 * static_cast<size_t>(x), sizeof word);
+    out[x] = qFromLittleEndian(word) | 0xFF000000u;
+  }
+  if (x < width) {
+    const uint8_t* pixel = pixels + 3 * static_cast<size_t>(x);
+    out[x] = qRgb(pixel[2], pixel[1], pixel[0]);
+  }
+}
+
+#if defined(__x86_64__)
+// Four pixels at a time, through one byte shuffle; while 16 bytes can be read.
+__attribute__((target("ssse3"))) void ConvertBgrRowShuffled(const uint8_t* pixels, int width, QRgb* out) {
+  const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  int x = 0;
+  for (; x + 6 <= width; x += 4) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 3 * static_cast<size_t>(x)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_or_si128(_mm_shuffle_epi8(bytes, spread), opaque));
+  }
+  ConvertBgrTail(pixels, x, width, out);
+}
+#endif
+
+void ConvertBgrRow(const uint8_t* pixels, int width, QRgb* out) {
+#if defined(__x86_64__)
+  static const bool shuffles = __builtin_cpu_supports("ssse3");
+  if (shuffles) return ConvertBgrRowShuffled(pixels, width, out);
+#endif
+  ConvertBgrTail(pixels, 0, width, out);
+}
+
 void ConvertRow(const DibPixels& dib, const ColourTable& table, const uint8_t* row, int column,
                 int width, QRgb* out) {
   const unsigned bitCount = dib.header.biBitCount;
-  if (bitCount <= 8) {
+  if (bitCount == 8) {
+    for (int x = 0; x < width; ++x) out[x] = table[row[column + x]];
+    return;
+  }
+  if (bitCount < 8) {
     const unsigned indexMask = (1u << bitCount) - 1;
     for (int x = 0; x < width; ++x) {
       const uint64_t bit = static_cast<uint64_t>(column + x) * bitCount;
@@ -66,10 +112,7 @@ void ConvertRow(const DibPixels& dib, const ColourTable& table, const uint8_t* r
     return;
   }
   if (bitCount == 24) {
-    for (int x = 0; x < width; ++x) {
-      const uint8_t* pixel = row + 3 * static_cast<size_t>(column + x);
-      out[x] = qRgb(pixel[2], pixel[1], pixel[0]);
-    }
+    ConvertBgrRow(row + 3 * static_cast<size_t>(column), width, out);
     return;
   }
   const PixelMasks& masks = dib.masks;
@@ -122,13 +165,17 @@ std::optional<DibPixels> PixelsOfPackedDib(const uint8_t* block, size_t size) {
   return Checked(dib, block + size);
 }
 
-QImage DibToImage(const DibPixels& dib, const SourceRect& source) {
+QImage DibToImage(const DibPixels& dib, const SourceRect& source) { return DibToImage(dib, source, QImage()); }
+
+QImage DibToImage(const DibPixels& dib, const SourceRect& source, QImage reuse) {
   const BitmapInfoHeader& header = dib.header;
   if (source.column < 0 || source.row < 0 || source.width <= 0 || source.height <= 0 ||
       source.width > header.biWidth - source.column || source.height > header.biHeight - source.row)
     return QImage();
-  QImage image(source.width, source.height,
-               dib.masks.alpha.Present() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  const QImage::Format format = dib.masks.alpha.Present() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+  QImage image = reuse.size() == QSize(source.width, source.height) && reuse.format() == format
+                     ? std::move(reuse)
+                     : QImage(source.width, source.height, format);
   if (image.isNull()) return image;
   const ColourTable table = TableOf(dib);
   for (int y = 0; y < source.height; ++y) {

@@ -35,5 +35,8 @@ std::optional<DibPixels> PixelsOfPackedDib(const uint8_t* block, size_t size);
 // out of memory), and the whole picture; with alpha when the image has it.
 QImage DibToImage(const DibPixels& dib, const SourceRect& source);
 QImage DibToImage(const DibPixels& dib);
+// The same, written into `reuse` when it has that size and format and no other
+// copy, which spares a window that paints often a new allocation every time.
+QImage DibToImage(const DibPixels& dib, const SourceRect& source, QImage reuse);
 
 }  // namespace ombrix

@@ -43,7 +43,10 @@ PreviewWindow::PreviewWindow(const ImageRecord& image, const QString& caption, Q
   setAttribute(Qt::WA_QuitOnClose, false);
   setWindowTitle(caption);
   setFrameShape(QFrame::NoFrame);
-  viewport()->setAutoFillBackground(false);  // every paint covers the whole client area
+  // Every paint covers the whole client area: nothing beneath it is painted
+  // first.
+  viewport()->setAutoFillBackground(false);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 
   const BitmapInfoHeader* header = image.bits ? HeaderOf(image) : nullptr;
   setHorizontalScrollBarPolicy(BarPolicy(!header || NeedsScrollBar(header->biWidth, outer.width())));
@@ -139,7 +142,8 @@ void PreviewWindow::paintEvent(QPaintEvent*) {
     const SourceRect source =
         VisibleSource(pixels->header.biWidth, pixels->header.biHeight, horizontalScrollBar()->value(),
                       verticalScrollBar()->value(), client.width(), client.height());
-    const QImage picture = DibToImage(*pixels, source);
+    painted_ = DibToImage(*pixels, source, std::move(painted_));
+    const QImage& picture = painted_;
     if (!picture.isNull()) {
       DrawOverCheckerboard(painter, QPoint(0, 0), picture);
       drawn = picture.rect();

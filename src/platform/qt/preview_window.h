@@ -20,7 +20,8 @@ class PreviewWindow : public QAbstractScrollArea {
   // chosen here, for the image's size against the outer size.
   PreviewWindow(const ImageRecord& image, const QString& caption, QWidget* owner, const QRect& outer);
 
-  // Shows the current pixels of `image` before returning.
+  // Shows `image` from now on; its pixels are painted at the next drain of
+  // events, as they are then.
   void Refresh(const ImageRecord& image);
 
   // The image as the window last showed it, for the copy that stays after
@@ -64,6 +65,7 @@ class PreviewWindow : public QAbstractScrollArea {
   bool PixelAt(QPoint at, int& x, int& y) const;
 
   Shown shown_;
+  QImage painted_;  // the pixels of the last paint, their memory used again by the next
   QSize outer_;
   QMargins fittedFrame_;
   ReadoutHandler readout_;

@@ -176,7 +176,10 @@ PreviewWindow* QtPlatform::ShowPreview(PreviewWindow* window, const ImageRecord&
           if (probeRequest_ && found != previewVariables_.end() && !found->second.empty())
             probeRequest_(found->second, px, py);
         });
+    // Its first paint, when it is exposed, shows the pixels already.
+    window->Refresh(image);
     ShowExposed(window);
+    return window;
   }
   window->Refresh(image);
   return window;
