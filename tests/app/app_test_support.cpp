@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include "../process_state.h"
 
@@ -33,6 +34,25 @@ QString ShownTitle(const QWidget& window) {
   QString title = window.windowTitle();
   return title.replace(QStringLiteral("[*]"), window.isWindowModified() ? QStringLiteral("*") : QString());
 }
+
+namespace {
+
+// Started by hand rather than by ctest, a test program has no folders of its
+// own, and clearing "its" folders would empty the user's configuration and
+// data: it gets a temporary home instead, before anything reads the
+// variables.
+struct OwnFolders {
+  QTemporaryDir home;
+  OwnFolders() {
+    if (!qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME") && !qEnvironmentVariableIsEmpty("XDG_DATA_HOME")) return;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(home.filePath(QStringLiteral("system-data"))));
+  }
+};
+const OwnFolders ownFolders;
+
+}  // namespace
 
 void ClearUserFolders() {
   for (const auto location : {QStandardPaths::GenericConfigLocation, QStandardPaths::GenericDataLocation}) {

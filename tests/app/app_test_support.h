@@ -62,7 +62,8 @@ class Editor {
 // has unsaved changes, nothing otherwise.
 QString ShownTitle(const QWidget& window);
 
-// Empties $XDG_CONFIG_HOME and $XDG_DATA_HOME, the folders of the test.
+// Empties $XDG_CONFIG_HOME and $XDG_DATA_HOME, the folders of the test (a
+// temporary home when the program was started without them).
 void ClearUserFolders();
 
 // Answers the next message boxes, one button each, while it lives.
