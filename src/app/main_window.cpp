@@ -321,7 +321,10 @@ bool CMainFrame::PrintsLineNumbers() const { return Action(ID_FILE_PRINT_LINE_NU
 bool CMainFrame::LoadFile(const QString& path) {
   QString error;
   const bool done = doc_->OnOpenDocument(path, error);
-  if (done) debugger_->ScriptOpened(doc_->PathName());
+  if (done) {
+    debugger_->ScriptOpened(doc_->PathName());
+    view_->setFocus();
+  }
   return FinishFileCommand(done, error);
 }
 

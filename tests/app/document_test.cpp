@@ -8,8 +8,10 @@
 #include <QTreeView>
 #include <csignal>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTest>
 
+#include "app/output_pane.h"
 #include "app/resources.h"
 #include "app/script_text.h"
 #include "app/template_script.h"
@@ -104,6 +106,18 @@ class DocumentTest : public QObject {
     editor.Trigger(ID_FILE_SAVE);
     QCOMPARE(ReadFile(PathOf("plain.bas")), saved);
     QCOMPARE(ShownTitle(editor.Frame()), QStringLiteral("plain.bas - Ombrix"));
+  }
+
+  // Whatever had the focus (here the Output pane), the script opened is
+  // where the next key goes.
+  void TheOpenedScriptHasTheFocus() {
+    WriteFile(PathOf("focus.bas"), QByteArrayLiteral("float x\r\n"));
+    Editor editor;
+    editor.Frame().show();
+    QVERIFY(QTest::qWaitForWindowActive(&editor.Frame()));
+    editor.Frame().Output()->Log()->setFocus();
+    QVERIFY(editor.Frame().LoadFile(PathOf("focus.bas")));
+    QCOMPARE(QApplication::focusWidget(), &editor.View());
   }
 
   // Nothing is cut: a text longer than a script file can hold is not opened.
