@@ -204,6 +204,7 @@ int DebuggerController::OnStop(unsigned line) {
   QString text = QStringLiteral("Stopped at line %1").arg(line);
   if (!debugger_->StopNote().empty()) text += QStringLiteral("\n") + FromLatin1(debugger_->StopNote());
   where_->setText(text);
+  KeepLineInSight();
   variables_->ShowRunVariables();
   dock_->show();
   dock_->raise();
@@ -227,6 +228,14 @@ int DebuggerController::OnStop(unsigned line) {
   UpdateActions();
   view_->LineNumberMargin()->update();
   return code;
+}
+
+// The stop has selected its line; one at an edge of the view, or scrolled
+// into view at one, moves to the middle with the lines around it.
+void DebuggerController::KeepLineInSight() {
+  const int room = 2 * view_->fontMetrics().height();
+  const QRect line = view_->cursorRect();
+  if (line.top() < room || line.bottom() > view_->viewport()->height() - room) view_->centerCursor();
 }
 
 void DebuggerController::GoOn(ResumeMode mode, unsigned line) {

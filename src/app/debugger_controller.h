@@ -73,6 +73,7 @@ class DebuggerController : public QObject {
  private:
   void CreateActions(QAction* run);
   int OnStop(unsigned line);
+  void KeepLineInSight();
   void GoOn(ResumeMode mode, unsigned line = 0);
   void StopRun();
   void PaintMarks(QPainter& painter, int line, const QRect& strip) const;

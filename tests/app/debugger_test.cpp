@@ -269,6 +269,34 @@ class DebuggerTest : public QObject {
     QCOMPARE(editor.Platform().messages, QStringList{"6"});
   }
 
+  // A stop far below the shown lines brings its line into view with lines
+  // around it, and the pane beside the editor leaves it uncovered.
+  void TheStoppedLineStandsClearOfTheEdges() {
+    Editor editor;
+    editor.Frame().resize(800, 500);
+    ShowActive(editor);
+    QStringList lines{QStringLiteral("float i")};
+    for (int n = 2; n < 90; ++n) lines << QStringLiteral("' line %1").arg(n);
+    lines << QStringLiteral("i = 1") << QStringLiteral("i = 2") << QStringLiteral("i = 3");  // 90 to 92
+    editor.View().setPlainText(lines.join(QLatin1Char('\n')));
+    editor.View().moveCursor(QTextCursor::Start);
+    DebuggerController& debugger = *editor.Frame().Debugger();
+    debugger.Marks().Set(90, QString());
+    QRect line, view, pane;
+    StopAnswers answers(debugger, {[&] {
+      line = editor.View().cursorRect();
+      view = editor.View().viewport()->rect();
+      pane = debugger.Pane()->geometry();
+      debugger.Action(DebuggerController::kContinue)->trigger();
+    }});
+    editor.Trigger(ID_EXECUTE_RUN);
+    QCOMPARE(answers.lines, QList<unsigned>{90});
+    const int room = 2 * editor.View().fontMetrics().height();
+    QVERIFY2(line.top() >= room && line.bottom() <= view.height() - room, qPrintable(QStringLiteral("%1..%2 of %3")
+                                                                                   .arg(line.top()).arg(line.bottom()).arg(view.height())));
+    QVERIFY(!pane.intersects(editor.View().geometry()));
+  }
+
   void TheFilterKeepsMatchingNamesAndDoubleClickOpensAnImage() {
     Editor editor;
     editor.Frame().show();

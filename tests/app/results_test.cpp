@@ -86,6 +86,13 @@ class ResultsTest : public QObject {
     Editor editor;
     editor.Frame().show();
     editor.View().setPlainText(QString::fromLatin1(kScript));
+    QPoint previewAt;
+    editor.Platform().whileShown = [&] {
+      for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* preview = dynamic_cast<PreviewWindow*>(window))
+          previewAt = preview->viewport()->mapToGlobal(QPoint(0, 0));
+    };
+    editor.View().setPlainText(editor.View().toPlainText() + QStringLiteral("DspMes(\"look\")\n"));
     editor.Trigger(ID_EXECUTE_RUN);
     QList<ResultWindow*> kept = editor.Platform().KeptPreviews();
     QCOMPARE(kept.size(), 1);
@@ -94,6 +101,14 @@ class ResultsTest : public QObject {
     QCOMPARE(result->windowTitle(), QStringLiteral("Out"));
     QCOMPARE(result->Variable(), std::string("img"));
     QCOMPARE(result->Picture().pixel(3, 2), qRgb(0, 0, 200));
+
+    // However small the image, the status line fits, and the picture stays
+    // where the preview showed it.
+    QVERIFY(QTest::qWaitForWindowExposed(result));
+    MovePointer(ViewOf(result)->viewport(), QPoint(3, 2));
+    QVERIFY(result->width() > result->fontMetrics().horizontalAdvance(result->StatusText()));
+    QVERIFY(!previewAt.isNull());
+    QCOMPARE(ViewOf(result)->viewport()->mapToGlobal(QPoint(0, 0)), previewAt);
 
     // The status bar follows the pointer; Ctrl+wheel and the menu zoom.
     result->resize(400, 300);

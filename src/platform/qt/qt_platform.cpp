@@ -195,7 +195,7 @@ void QtPlatform::DestroyPreview(PreviewWindow* window) {
   ImageRecord copy{};
   // Only a finished run's previews stay: a window replaced during the run goes.
   if (keepPreviews_ && !RunningFlag && shown && CopyImage(*shown, copy)) {
-    auto* result = new ResultWindow(copy, window->windowTitle(), variable, QRect(window->pos(), window->size()),
+    auto* result = new ResultWindow(copy, window->windowTitle(), variable, window->geometry(),
                                     owner_.data(), probeRequest_);
     result->show();
     kept_.append(result);

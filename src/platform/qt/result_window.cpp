@@ -213,11 +213,10 @@ ResultWindow::ResultWindow(ImageRecord copy, const QString& caption, std::string
   probeAction_->setStatusTip(QStringLiteral("The next run stops where a pixel built-in reads or writes this pixel"));
   connect(probeAction_, &QAction::triggered, this, [this] { ProbeAt(menuPixel_.x(), menuPixel_.y()); });
 
-  // Where the preview was, and wide enough for the status line however
-  // small the image.
-  move(frame.topLeft());
-  resize(std::max(frame.width(), fontMetrics().horizontalAdvance(kWidestStatus) + 24),
-         frame.height() + bar->sizeHint().height());
+  // The picture where the preview showed it, the status line below it, and
+  // wide enough for that line however small the image.
+  setGeometry(frame.x(), frame.y(), std::max(frame.width(), fontMetrics().horizontalAdvance(kWidestStatus) + 24),
+              frame.height() + bar->sizeHint().height());
   if (owner) {
     create();
     windowHandle()->setTransientParent(owner->window()->windowHandle());

@@ -25,8 +25,8 @@ class ResultWindow : public QWidget {
   using ProbeRequest = std::function<void(const std::string& variable, int x, int y)>;
 
   // Takes `copy` (released with the window); `variable` is the DEVCON
-  // variable the image belonged to, `frame` the preview window's place (the
-  // outer top-left and the client size); it stays above `owner` when given.
+  // variable the image belonged to, `frame` the preview window's client
+  // area; it stays above `owner` when one is given.
   ResultWindow(ImageRecord copy, const QString& caption, std::string variable, const QRect& frame, QWidget* owner,
                ProbeRequest probe);
   ~ResultWindow() override;
