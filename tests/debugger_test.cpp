@@ -308,6 +308,14 @@ TEST(PixelProbeTest, StopsAtEachAccessOfThePixel) {
 
   debugger.SetProbe(PixelProbe{"other", 0, 2});
   EXPECT_EQ(RunDebugged(debugger, script).lines, Lines{9});
+
+  // The alpha built-ins read and write the pixel too.
+  debugger.SetProbe(PixelProbe{"img", 1, 2});
+  EXPECT_EQ(RunDebugged(debugger, Script({"devcon img", "float a", "img = CreateImage(3, 3, 32)",
+                                          "SetAlpha(img, 1, 1, 7)", "SetAlpha(img, 1, 2, 7)", "a = GetAlpha(img, 0, 2)",
+                                          "a = GetAlpha(img, 4, 5)"}))
+                .lines,
+            (Lines{5, 7}));
 }
 
 // Every stop and every way of going on leaves the script's results as they

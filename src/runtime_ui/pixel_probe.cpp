@@ -22,6 +22,8 @@ constexpr PixelBuiltin kPixelBuiltins[] = {
     {Opcode::kGetPixelVal, 0},
     {Opcode::kSetPixel, 1},
     {Opcode::kSetPixelVal, 1},
+    {Opcode::kGetAlpha, 0},
+    {Opcode::kSetAlpha, 1},
 };
 
 // A coordinate as the built-in will take it, when reading it reports nothing.
