@@ -121,6 +121,7 @@ class ResultsTest : public QObject {
                       Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(viewport, &wheel);
     QCOMPARE(result->Zoom(), 2.0);
+    QVERIFY2(result->StatusText().endsWith(QStringLiteral("(200%)")), qPrintable(result->StatusText()));
     // Twice as large, and still all in the window: two screen pixels each.
     MovePointer(viewport, QPoint(6, 4));
     QVERIFY2(result->StatusText().startsWith(QStringLiteral("x=3 y=2 ")), qPrintable(result->StatusText()));

@@ -107,14 +107,16 @@ class ResultView : public QAbstractScrollArea {
 
   void scrollContentsBy(int, int) override { viewport()->update(); }
 
+  // The picture moves under the pointer: the status follows.
   void wheelEvent(QWheelEvent* event) override {
-    if (!(event->modifiers() & Qt::ControlModifier)) {
+    if (event->modifiers() & Qt::ControlModifier) {
+      const double steps = event->angleDelta().y() / 120.0;
+      SetZoom(zoom_ * std::pow(kZoomStep, steps / 2), event->position());
+      event->accept();
+    } else {
       QAbstractScrollArea::wheelEvent(event);
-      return;
     }
-    const double steps = event->angleDelta().y() / 120.0;
-    SetZoom(zoom_ * std::pow(kZoomStep, steps / 2), event->position());
-    event->accept();
+    TellPixelAt(event->position().toPoint());
   }
 
   void mousePressEvent(QMouseEvent* event) override {
@@ -137,9 +139,7 @@ class ResultView : public QAbstractScrollArea {
       horizontalScrollBar()->setValue(qRound(offset.x()));
       verticalScrollBar()->setValue(qRound(offset.y()));
     }
-    int x, y;
-    if (PixelAt(at, x, y)) window_->ShowPixelAt(x, y);
-    else window_->ShowPixelAt(-1, -1);
+    TellPixelAt(at);
   }
 
   void mouseReleaseEvent(QMouseEvent*) override {
@@ -154,6 +154,12 @@ class ResultView : public QAbstractScrollArea {
   }
 
  private:
+  void TellPixelAt(QPoint at) {
+    int x, y;
+    if (PixelAt(at, x, y)) window_->ShowPixelAt(x, y);
+    else window_->ShowPixelAt(-1, -1);
+  }
+
   QPointF Offset() const { return QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value()); }
 
   void UpdateRanges() {
