@@ -304,7 +304,8 @@ TEST(PixelProbeTest, StopsAtEachAccessOfThePixel) {
   ASSERT_EQ(debugged.stops.size(), 2u);
   EXPECT_EQ(debugged.stops[0].at("x"), 2);
   EXPECT_EQ(debugged.stops[0].at("y"), 1);
-  EXPECT_EQ(debugged.notes[0], "Probe: pixel 2, 1 of img");
+  EXPECT_EQ(debugged.notes[0], "GetPixel at the probe's pixel 2, 1 of img");
+  EXPECT_EQ(debugged.notes[1], "SetPixelVal at the probe's pixel 2, 1 of img");
 
   debugger.SetProbe(PixelProbe{"other", 0, 2});
   EXPECT_EQ(RunDebugged(debugger, script).lines, Lines{9});

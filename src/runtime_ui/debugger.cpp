@@ -87,10 +87,10 @@ void Debugger::OnInstruction(int32_t position) {
   }
   stopNote_.clear();
   if (!stop && lineStart && line < breakAt_.size() && breakAt_[line]) stop = BreakpointHolds(line);
-  if (!stop && probe_ && TouchesProbedPixel(*probe_, position)) {
+  if (const char* access = !stop && probe_ ? ProbedPixelAccess(*probe_, position) : nullptr) {
     stop = true;
-    stopNote_ = "Probe: pixel " + std::to_string(probe_->x) + ", " + std::to_string(probe_->y) + " of " +
-                probe_->image;
+    stopNote_ = std::string(access) + " at the probe's pixel " + std::to_string(probe_->x) + ", " +
+                std::to_string(probe_->y) + " of " + probe_->image;
   }
   if (stop) Stop(line);
 }

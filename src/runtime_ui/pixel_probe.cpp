@@ -42,20 +42,22 @@ uint32_t Wrapped(uint32_t coordinate, int32_t extent) {
 
 }  // namespace
 
-bool TouchesProbedPixel(const PixelProbe& probe, int32_t position) {
+const char* ProbedPixelAccess(const PixelProbe& probe, int32_t position) {
   const Handler handler = InstructionTable[position].handler;
   for (const PixelBuiltin& builtin : kPixelBuiltins) {
-    if (InfoOf(builtin.opcode).handler != handler) continue;
+    const InstructionInfo& info = InfoOf(builtin.opcode);
+    if (info.handler != handler) continue;
     const StackWord* top = StackPointer - builtin.argumentsAboveY;
-    if (top - OperandStack < 3 || IsReturnIndex(top[-3])) return false;
+    if (top - OperandStack < 3 || IsReturnIndex(top[-3])) return nullptr;
     const NamedNode* image = NodeOf(top[-3]);
-    if (image->key != kDevcon || !image->name || probe.image != image->name) return false;
+    if (image->key != kDevcon || !image->name || probe.image != image->name) return nullptr;
     const BitmapInfoHeader* header = HeaderOf(ImageOf(image));
     uint32_t x, y;
-    if (!header || !PeekCoordinate(top[-2], x) || !PeekCoordinate(top[-1], y)) return false;
-    return Wrapped(x, header->biWidth) == probe.x && Wrapped(y, header->biHeight) == probe.y;
+    if (!header || !PeekCoordinate(top[-2], x) || !PeekCoordinate(top[-1], y)) return nullptr;
+    const bool probed = Wrapped(x, header->biWidth) == probe.x && Wrapped(y, header->biHeight) == probe.y;
+    return probed ? info.name + 2 : nullptr;  // "OpGetPixel" without its "Op"
   }
-  return false;
+  return nullptr;
 }
 
 }  // namespace ombrix

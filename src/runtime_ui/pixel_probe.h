@@ -13,9 +13,10 @@ struct PixelProbe {
   uint32_t y;         // line, from the top
 };
 
-// Whether the instruction at `position`, about to run, is a pixel built-in
-// whose stacked arguments address the probed pixel (coordinates wrapping as
-// the built-ins wrap them). Looks without reporting anything.
-bool TouchesProbedPixel(const PixelProbe& probe, int32_t position);
+// The name of the pixel built-in ("GetPixel") that the instruction at
+// `position`, about to run, is, when its stacked arguments address the probed
+// pixel (coordinates wrapping as the built-ins wrap them); null otherwise.
+// Looks without reporting anything.
+const char* ProbedPixelAccess(const PixelProbe& probe, int32_t position);
 
 }  // namespace ombrix
