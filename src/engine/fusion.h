@@ -12,12 +12,14 @@
 //   PushAssign      P OpAssign
 //   Jump..          the three jumps        in line
 //   ForNext         P P OpAdd P OpLessEqual OpJumpIfTrue   (NEXT)
+//   ForNextFloat    typed variant: FLOAT step, variable and limit
 //   GetPixelAssign  P P P OpGetPixel OpAssign
 //   GetPixelAt      P P P op P P op OpGetPixel OpAssign    (computed coordinates)
 //   GetPixelAtMod   the same with two MODs
 //   GetPixelAtX     P P P op P OpGetPixel OpAssign         (x computed)
 //   GetPixelAtY     P P P P op OpGetPixel OpAssign         (y computed)
 //   SetPixel        P P P P OpSetPixel
+//   GetPixelAssignFloat, SetPixelFloat   typed variants: FLOAT coordinates
 //   and, for every operator of kFusedOperators, its forms:
 //   PushPush        P P op
 //   PushPushAssign  P P op OpAssign
@@ -56,12 +58,15 @@ namespace ombrix {
   X(JumpIfTrue, 1)            \
   X(JumpIfFalse, 1)           \
   X(ForNext, 6)               \
+  X(ForNextFloat, 6)          \
   X(GetPixelAssign, 5)        \
   X(GetPixelAt, 9)            \
   X(GetPixelAtMod, 9)         \
   X(GetPixelAtX, 7)           \
   X(GetPixelAtY, 7)           \
-  X(SetPixel, 5)
+  X(SetPixel, 5)              \
+  X(GetPixelAssignFloat, 5)   \
+  X(SetPixelFloat, 5)
 
 #define OMBRIX_FUSED_OPERATORS(X) X(Add) OMBRIX_BINARY_OPERATORS(X)
 

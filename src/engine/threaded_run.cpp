@@ -157,32 +157,44 @@ fused_JumpIfFalse:
   // P step, P v, OpAdd v, P limit, OpLessEqual t, OpJumpIfTrue: v := step + v,
   // then back to the loop's start while v <= limit (t, popped within the step,
   // is left alone).
-fused_ForNext : {
-  OMBRIX_FUSED(6, PushOperand);
-  const NamedNode* step = OMBRIX_NODE(0);
-  NamedNode* variable = OMBRIX_NODE(2);
-  const NamedNode* limit = OMBRIX_NODE(3);
-  if (!OMBRIX_ROOM(2) || !ReadsQuickly(step) || !ReadsQuickly(OMBRIX_NODE(1)) || variable->key != kFloat ||
-      !ReadsQuickly(limit))
-    goto plain_PushOperand;
-  double sum, again;
-  ComputeAdd(ReadQuickly(step), ReadQuickly(OMBRIX_NODE(1)), sum);
-  StoreFloat(variable, sum);
-  ComputeLessEqual(Single(sum), ReadQuickly(limit), again);
-  OMBRIX_DONE(6, again != 0 ? table[pc + 5].operand.index + 1 : pc + 6);
-}
+#define OMBRIX_FOR_NEXT(K, fallback)                                                               \
+  {                                                                                                \
+    OMBRIX_FUSED(6, PushOperand);                                                                  \
+    const NamedNode* step = OMBRIX_NODE(0);                                                        \
+    const NamedNode* value = OMBRIX_NODE(1);                                                       \
+    NamedNode* variable = OMBRIX_NODE(2);                                                          \
+    const NamedNode* limit = OMBRIX_NODE(3);                                                       \
+    if (!OMBRIX_ROOM(2) || !K::Reads(step) || !K::Reads(value) || variable->key != kFloat || !K::Reads(limit)) \
+      goto fallback;                                                                               \
+    double sum, again;                                                                             \
+    ComputeAdd(K::Read(step), K::Read(value), sum);                                                \
+    StoreFloat(variable, sum);                                                                     \
+    ComputeLessEqual(Single(sum), K::Read(limit), again);                                          \
+    OMBRIX_DONE(6, again != 0 ? table[pc + 5].operand.index + 1 : pc + 6);                         \
+  }
+fused_ForNext:
+  OMBRIX_FOR_NEXT(KindQ, plain_PushOperand)
+fused_ForNextFloat:
+  OMBRIX_FOR_NEXT(KindF, fused_ForNext)
+#undef OMBRIX_FOR_NEXT
 
   // Coordinates are popped as integers: y first, then x.
-fused_GetPixelAssign : {
-  OMBRIX_FUSED(5, PushOperand);
-  const NamedNode* x = OMBRIX_NODE(1);
-  const NamedNode* y = OMBRIX_NODE(2);
-  if (!OMBRIX_ROOM(3) || !ReadsQuickly(x) || !ReadsQuickly(y)) goto plain_PushOperand;
-  const auto row = static_cast<uint32_t>(TruncateSingle(ReadQuickly(y)));
-  const auto column = static_cast<uint32_t>(TruncateSingle(ReadQuickly(x)));
-  if (!FusedGetPixel(OMBRIX_NODE(0), column, row, OMBRIX_NODE(3), OMBRIX_NODE(4))) goto plain_PushOperand;
-  OMBRIX_DONE(5, pc + 5);
-}
+#define OMBRIX_GET_PIXEL_ASSIGN(K, fallback)                                                      \
+  {                                                                                                \
+    OMBRIX_FUSED(5, PushOperand);                                                                  \
+    const NamedNode* x = OMBRIX_NODE(1);                                                           \
+    const NamedNode* y = OMBRIX_NODE(2);                                                           \
+    if (!OMBRIX_ROOM(3) || !K::Reads(x) || !K::Reads(y)) goto fallback;                            \
+    const auto row = static_cast<uint32_t>(TruncateSingle(K::Read(y)));                           \
+    const auto column = static_cast<uint32_t>(TruncateSingle(K::Read(x)));                        \
+    if (!FusedGetPixel(OMBRIX_NODE(0), column, row, OMBRIX_NODE(3), OMBRIX_NODE(4))) goto plain_PushOperand; \
+    OMBRIX_DONE(5, pc + 5);                                                                        \
+  }
+fused_GetPixelAssign:
+  OMBRIX_GET_PIXEL_ASSIGN(KindQ, plain_PushOperand)
+fused_GetPixelAssignFloat:
+  OMBRIX_GET_PIXEL_ASSIGN(KindF, fused_GetPixelAssign)
+#undef OMBRIX_GET_PIXEL_ASSIGN
 
   // GETPIXEL at computed coordinates. A coordinate is the value a push gives
   // (P at k) or the one an operator computes from two pushes (P P op at k),
@@ -235,16 +247,22 @@ fused_GetPixelAtY : {
 #undef OMBRIX_COORDINATE_COMPUTED
 #undef OMBRIX_COORDINATE_PUSHED
 
-fused_SetPixel : {
-  OMBRIX_FUSED(5, PushOperand);
-  const NamedNode* x = OMBRIX_NODE(1);
-  const NamedNode* y = OMBRIX_NODE(2);
-  if (!OMBRIX_ROOM(4) || !ReadsQuickly(x) || !ReadsQuickly(y)) goto plain_PushOperand;
-  const auto row = static_cast<uint32_t>(TruncateSingle(ReadQuickly(y)));
-  const auto column = static_cast<uint32_t>(TruncateSingle(ReadQuickly(x)));
-  if (!FusedSetPixel(OMBRIX_NODE(0), column, row, OMBRIX_NODE(3))) goto plain_PushOperand;
-  OMBRIX_DONE(5, pc + 5);
-}
+#define OMBRIX_SET_PIXEL(K, fallback)                                                             \
+  {                                                                                                \
+    OMBRIX_FUSED(5, PushOperand);                                                                  \
+    const NamedNode* x = OMBRIX_NODE(1);                                                           \
+    const NamedNode* y = OMBRIX_NODE(2);                                                           \
+    if (!OMBRIX_ROOM(4) || !K::Reads(x) || !K::Reads(y)) goto fallback;                            \
+    const auto row = static_cast<uint32_t>(TruncateSingle(K::Read(y)));                           \
+    const auto column = static_cast<uint32_t>(TruncateSingle(K::Read(x)));                        \
+    if (!FusedSetPixel(OMBRIX_NODE(0), column, row, OMBRIX_NODE(3))) goto plain_PushOperand;       \
+    OMBRIX_DONE(5, pc + 5);                                                                        \
+  }
+fused_SetPixel:
+  OMBRIX_SET_PIXEL(KindQ, plain_PushOperand)
+fused_SetPixelFloat:
+  OMBRIX_SET_PIXEL(KindF, fused_SetPixel)
+#undef OMBRIX_SET_PIXEL
 
   // The operator forms. `left` and `right` are the nodes the operator pops;
   // its result goes to its temporary t, or, with OpAssign, to the target only:
