@@ -94,6 +94,8 @@ class FormatTest : public ::testing::Test {
         "convert " + f + "rgb.png -colorspace CMYK -depth 16 " + f + "inked16.tif",
         "convert " + f + "rgba.png -colorspace CMYK " + f + "inkedalpha.tif",
         "convert " + f + "rgba.png -depth 4 " + f + "rgba4.tif",
+        "convert " + f + "rgba.png -depth 4 -interlace Plane " + f + "planes4.tif",
+        "convert " + f + "rgb.png -depth 2 -interlace Plane -define tiff:tile-geometry=16x16 " + f + "tiledplanes2.tif",
         "convert " + f + "rgb.png -colorspace CMYK -depth 4 " + f + "inked4.tif",
     };
     for (const std::string& command : made) ASSERT_TRUE(Succeeds(command)) << command;
@@ -163,6 +165,7 @@ TEST_F(FormatTest, EveryKindLoadsWithThePixelsOtherProgramsRead) {
       {"inked.tif", "24 300", kImageMagick, 0},      {"inked16.tif", "24 300", kImageMagick, 0},
       {"inkedalpha.tif", "32 0", kImageMagick, 0},    {"inked4.tif", "24 300", kImageMagick, 0},
       {"rgba4.tif", "32 0", kImageMagick, 0},        {"extra.tif", "32 0", kImageMagick, 0},
+      {"planes4.tif", "32 0", kImageMagick, 0},      {"tiledplanes2.tif", "24 300", kImageMagick, 0},
       {"rgb.webp", "24 0", kImageMagick, 0},         {"rgba.webp", "32 0", kImageMagick, 0},
       {"animated.webp", "32 0", kPillow, 0},         {"alpha.bmp", "32 0", kImageMagick, 0},
   };

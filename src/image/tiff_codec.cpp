@@ -151,7 +151,6 @@ bool IsGrey(const Layout& layout) {
 // Kinds read row by row as stored; everything else goes through RGBA.
 bool ReadsAsStored(const Layout& layout) {
   const uint16_t bits = layout.bits;
-  if (Separate(layout) && bits < 8) return false;
   if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16) return false;
   const uint16_t colours = layout.samples - layout.extra;
   if (layout.photometric == PHOTOMETRIC_PALETTE) return colours == 1 && layout.extra == 0 && bits <= 8 && layout.red;
@@ -224,10 +223,19 @@ void ConvertBand(const Layout& layout, const std::vector<uint8_t>& band, uint64_
   for (uint32_t r = 0; r < rows && top + r < layout.height; ++r) {
     const uint8_t* line = band.data() + r * lineBytes;
     if (Separate(layout)) {
-      for (uint16_t s = 0; s < layout.samples; ++s)
-        for (uint32_t x = 0; x < layout.width; ++x)
-          std::memcpy(row.data() + (static_cast<size_t>(x) * layout.samples + s) * sampleBytes,
-                      line + s * lineBytes * rows + static_cast<size_t>(x) * sampleBytes, sampleBytes);
+      if (!sampleBytes) std::fill(row.begin(), row.end(), uint8_t{0});
+      for (uint16_t s = 0; s < layout.samples; ++s) {
+        const uint8_t* plane = line + s * lineBytes * rows;
+        for (uint32_t x = 0; x < layout.width; ++x) {
+          const size_t index = static_cast<size_t>(x) * layout.samples + s;
+          if (sampleBytes) {
+            std::memcpy(row.data() + index * sampleBytes, plane + static_cast<size_t>(x) * sampleBytes, sampleBytes);
+          } else {  // fewer than 8 bits: packed side by side, first sample in the high bits
+            const size_t bit = index * layout.bits;
+            row[bit / 8] |= static_cast<uint8_t>(Sample(plane, x, layout.bits) << (8 - layout.bits - bit % 8));
+          }
+        }
+      }
       line = row.data();
     }
     ConvertRow(layout, line, LineOf(block, top + r));
