@@ -23,11 +23,14 @@
 namespace ombrix {
 namespace {
 
-// Also notes where every drain fell.
+// Also notes where every drain fell, but for those of loading and saving
+// images, which drain by the clock while they take long: on a loaded
+// machine a save's flush to disk alone can.
 class DrainRecorder : public test::RecordingPlatform {
  public:
   void DrainEvents() override {
-    drainPositions.push_back(CurrentPosition);
+    const std::string running = test::HandlerName(InstructionTable[CurrentPosition].handler);
+    if (running != "OpLoadImage" && running != "OpSaveImage") drainPositions.push_back(CurrentPosition);
     RecordingPlatform::DrainEvents();
   }
   std::vector<int32_t> drainPositions;
