@@ -67,6 +67,7 @@ DebuggerController::DebuggerController(QMainWindow* frame, COmbrixView* view, Pr
       debugger_(std::make_unique<Debugger>()),
       menu_(new QMenu(QStringLiteral("&Debug"), frame)),
       keepPreviews_(new QAction(QStringLiteral("&Keep previews after the run"), frame)),
+      statusBar_(frame->statusBar()),
       dock_(new QDockWidget(QStringLiteral("Debugger"), frame)),
       where_(new QLabel(dock_)),
       probe_(new QLabel(dock_)),
@@ -119,13 +120,17 @@ void DebuggerController::AttachPlatform(QtPlatform* platform) {
   platform_ = platform;
   platform->SetDebugStopHandler([this](unsigned line, const std::vector<std::string>&) { return OnStop(line); });
   platform->SetProbeRequest([this](const std::string& variable, int x, int y) { SetProbe(variable, x, y); });
-  // A preview of the run tells its pixel where the run's status is. The
-  // windows of a live run may close while the main window is being deleted.
-  platform->SetPixelReadout([bar = QPointer<QStatusBar>(frame_->statusBar())](const QString& text) {
-    if (!bar) return;
-    if (text.isEmpty()) bar->clearMessage();
-    else bar->showMessage(text);
-  });
+  platform->SetPixelReadout([this](const QString& text) { ShowStatus(text); });
+}
+
+// A preview of the run tells its pixel where the run's status is; a stopped
+// run says so there instead of counting its time. The windows of a live run
+// may close while the main window is being deleted.
+void DebuggerController::ShowStatus(const QString& pixel) {
+  if (!statusBar_) return;
+  if (!pixel.isEmpty()) statusBar_->showMessage(pixel);
+  else if (IsStopped()) statusBar_->showMessage(QStringLiteral("Stopped at line %1").arg(stoppedLine_));
+  else statusBar_->clearMessage();
 }
 
 // Set during a stop, the probe watches the rest of the run.
@@ -213,6 +218,7 @@ int DebuggerController::OnStop(unsigned line) {
 
   QEventLoop loop;
   stopLoop_ = &loop;
+  ShowStatus(QString());
   UpdateActions();
   QTimer watch;
   connect(&watch, &QTimer::timeout, &loop, [&loop] {
@@ -223,6 +229,7 @@ int DebuggerController::OnStop(unsigned line) {
   const int code = loop.exec();
   stopLoop_ = nullptr;
   stoppedLine_ = 0;
+  ShowStatus(QString());
   where_->setText(QStringLiteral("Running"));
   variables_->Detach();
   UpdateActions();

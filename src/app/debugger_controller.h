@@ -17,6 +17,7 @@ class QLabel;
 class QMainWindow;
 class QMenu;
 class QPainter;
+class QStatusBar;
 
 namespace ombrix {
 
@@ -74,6 +75,7 @@ class DebuggerController : public QObject {
   void CreateActions(QAction* run);
   int OnStop(unsigned line);
   void KeepLineInSight();
+  void ShowStatus(const QString& pixel);
   void GoOn(ResumeMode mode, unsigned line = 0);
   void StopRun();
   void PaintMarks(QPainter& painter, int line, const QRect& strip) const;
@@ -94,6 +96,7 @@ class DebuggerController : public QObject {
   QMenu* menu_;
   QAction* actions_[kCommandCount] = {};
   QAction* keepPreviews_;
+  QPointer<QStatusBar> statusBar_;
   QDockWidget* dock_;
   QLabel* where_;
   QLabel* probe_;  // the probe set, if any

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -107,10 +108,11 @@ class DebuggerTest : public QObject {
     QTest::mouseClick(margin, Qt::LeftButton, {}, QPoint(4, MarginY(editor.View(), 6)));
     QVERIFY(!debugger.Marks().Has(6));
 
-    QString selected;
+    QString selected, status;
     bool paneBesideTheEditor = false;
     StopAnswers answers(debugger, {[&] {
                           selected = editor.View().textCursor().selectedText();
+                          status = editor.Frame().statusBar()->currentMessage();
                           paneBesideTheEditor =
                               debugger.Pane()->isVisible() &&
                               !debugger.Pane()->geometry().intersects(editor.View().geometry());
@@ -120,6 +122,8 @@ class DebuggerTest : public QObject {
     editor.Trigger(ID_EXECUTE_RUN);
     QCOMPARE(answers.lines, (QList<unsigned>{4, 4, 4}));
     QCOMPARE(selected, QStringLiteral("  t[i] = Twice(i)"));
+    QCOMPARE(status, QStringLiteral("Stopped at line 4"));
+    QVERIFY(editor.Frame().statusBar()->currentMessage().isEmpty());
     QVERIFY(paneBesideTheEditor);
     QCOMPARE(editor.Platform().messages, QStringList{"4"});
     // Names alphabetically, the elements under their array in index order.

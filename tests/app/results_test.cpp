@@ -274,7 +274,7 @@ class ResultsTest : public QObject {
     }, Qt::QueuedConnection);
     editor.Trigger(ID_EXECUTE_RUN);
     QCOMPARE(readout, QStringLiteral("Out: x=3 y=2  r=255 g=0 b=0"));
-    QVERIFY(afterLeaving.isEmpty());
+    QCOMPARE(afterLeaving, QStringLiteral("Stopped at line 7"));
     QVERIFY(previewActive);
     QVERIFY(continuedByKey);
     QCOMPARE(lines, (QList<unsigned>{7, 9}));
