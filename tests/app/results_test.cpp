@@ -14,6 +14,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QWheelEvent>
+#include <functional>
 
 #include "app/debugger_controller.h"
 #include "app/resources.h"
@@ -50,6 +51,14 @@ QAction* MenuAction(ResultWindow* window, const QString& text) {
   for (QAction* action : window->ContextMenu()->actions())
     if (action->text() == text) return action;
   return nullptr;
+}
+
+// Runs kScript in a shown editor; the preview kept after it.
+ResultWindow* RunKeepingThePreview(Editor& editor) {
+  editor.Frame().show();
+  editor.View().setPlainText(QString::fromLatin1(kScript));
+  editor.Trigger(ID_EXECUTE_RUN);
+  return editor.Platform().KeptPreviews().value(0);
 }
 
 // Opens the context menu at viewport point `at` and chooses its entry
@@ -164,55 +173,44 @@ class ResultsTest : public QObject {
     QVERIFY(editor.Platform().KeptPreviews().isEmpty());
   }
 
-  void AltClickSetsTheProbeTheNextRunStopsAtEachAccess() {
-    Editor editor;
-    editor.Frame().show();
-    editor.View().setPlainText(QString::fromLatin1(kScript));
-    editor.Trigger(ID_EXECUTE_RUN);
-    ResultWindow* result = editor.Platform().KeptPreviews().value(0);
-    QVERIFY(result);
-    QTest::mouseClick(ViewOf(result)->viewport(), Qt::LeftButton, Qt::AltModifier, QPoint(3, 2));
-    DebuggerController& debugger = *editor.Frame().Debugger();
-    QVERIFY(debugger.Action(DebuggerController::kClearProbe)->isEnabled());
+  // Alt+click, and the context menu for window managers that keep Alt+click
+  // for themselves.
+  void AKeptPreviewSetsTheProbeTheNextRunStopsAtEachAccess() {
+    const std::function<void(QWidget*)> ways[] = {
+        [](QWidget* viewport) { QTest::mouseClick(viewport, Qt::LeftButton, Qt::AltModifier, QPoint(3, 2)); },
+        [](QWidget* viewport) {
+          const QStringList shown = ChooseFromContextMenu(viewport, QPoint(3, 2), QStringLiteral("&Probe Pixel 3, 2"));
+          QVERIFY2(shown.contains(QStringLiteral("&Save image as...")), qPrintable(shown.join(',')));
+        },
+    };
+    for (const auto& setProbe : ways) {
+      Editor editor;
+      ResultWindow* result = RunKeepingThePreview(editor);
+      QVERIFY(result);
+      QVERIFY(QTest::qWaitForWindowExposed(result));
+      setProbe(ViewOf(result)->viewport());
+      DebuggerController& debugger = *editor.Frame().Debugger();
+      QVERIFY(debugger.Action(DebuggerController::kClearProbe)->isEnabled());
 
-    QList<unsigned> lines;
-    QObject::connect(&debugger, &DebuggerController::Stopped, &debugger, [&](unsigned line) {
-      lines << line;
-      debugger.Action(DebuggerController::kContinue)->trigger();
-    }, Qt::QueuedConnection);
-    editor.Trigger(ID_EXECUTE_RUN);
-    QCOMPARE(lines, (QList<unsigned>{5, 9}));
+      QList<unsigned> lines;
+      QObject::connect(&debugger, &DebuggerController::Stopped, &debugger, [&](unsigned line) {
+        lines << line;
+        debugger.Action(DebuggerController::kContinue)->trigger();
+      }, Qt::QueuedConnection);
+      editor.Trigger(ID_EXECUTE_RUN);
+      QCOMPARE(lines, (QList<unsigned>{5, 9}));
 
-    debugger.Action(DebuggerController::kClearProbe)->trigger();
-    lines.clear();
-    editor.Trigger(ID_EXECUTE_RUN);
-    QVERIFY(lines.isEmpty());
+      debugger.Action(DebuggerController::kClearProbe)->trigger();
+      lines.clear();
+      editor.Trigger(ID_EXECUTE_RUN);
+      QVERIFY(lines.isEmpty());
+    }
   }
 
-  // The probe tool for window managers that keep Alt+click for themselves,
-  // and the format of "Save image as..." from its filter.
-  void TheContextMenuProbesAPixelAndSavesInTheChosenFormat() {
+  // A name without a format's extension is written in the chosen filter's.
+  void SaveImageAsWritesTheChosenFormat() {
     Editor editor;
-    editor.Frame().show();
-    editor.View().setPlainText(QString::fromLatin1(kScript));
-    editor.Trigger(ID_EXECUTE_RUN);
-    ResultWindow* result = editor.Platform().KeptPreviews().value(0);
-    QVERIFY(result);
-    QVERIFY(QTest::qWaitForWindowExposed(result));
-    QWidget* viewport = ViewOf(result)->viewport();
-    const QStringList shown = ChooseFromContextMenu(viewport, QPoint(3, 2), QStringLiteral("&Probe Pixel 3, 2"));
-    QVERIFY2(shown.contains(QStringLiteral("&Save image as...")), qPrintable(shown.join(',')));
-    DebuggerController& debugger = *editor.Frame().Debugger();
-    QVERIFY(debugger.Action(DebuggerController::kClearProbe)->isEnabled());
-    QList<unsigned> lines;
-    QObject::connect(&debugger, &DebuggerController::Stopped, &debugger, [&](unsigned line) {
-      lines << line;
-      debugger.Action(DebuggerController::kContinue)->trigger();
-    }, Qt::QueuedConnection);
-    editor.Trigger(ID_EXECUTE_RUN);
-    QCOMPARE(lines, (QList<unsigned>{5, 9}));
-
-    result = editor.Platform().KeptPreviews().value(0);
+    ResultWindow* result = RunKeepingThePreview(editor);
     QVERIFY(result);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("chosen"));
