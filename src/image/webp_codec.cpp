@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "image/byte_order.h"
@@ -22,6 +23,9 @@ namespace {
 
 constexpr size_t kRiffHeader = 8;
 constexpr int kLossless = 100;
+// The still decoder is given the data a piece at a time, so that a stop is
+// seen between pieces: one call for a large file takes many seconds.
+constexpr size_t kDecodePiece = size_t{16} << 10;
 
 const char* StatusText(VP8StatusCode status) {
   switch (status) {
@@ -78,17 +82,23 @@ ImageReadResult ReadWebp(ByteSource& source) {
   if (made.status != ImageReadStatus::kLoaded) return made;
   if (features.has_animation) return DecodeFirstFrame(data, made.block, width, height);
 
-  WebPDecoderConfig config;
-  WebPInitDecoderConfig(&config);
-  config.output.colorspace = alpha ? MODE_BGRA : MODE_BGR;
-  const VP8StatusCode decoded = WebPDecode(data.data(), data.size(), &config);
-  if (decoded != VP8_STATUS_OK) {
-    WebPFreeDecBuffer(&config.output);
-    return Discard(made.block, Refused(StatusText(decoded)));
+  // Decoded straight into rows of our own, from the top, then turned over.
+  const size_t lineBytes = static_cast<size_t>(width) * (alpha ? 4 : 3);
+  std::unique_ptr<uint8_t[]> rows(new (std::nothrow) uint8_t[lineBytes * height]);
+  std::unique_ptr<WebPIDecoder, void (*)(WebPIDecoder*)> decoder(
+      rows ? WebPINewRGB(alpha ? MODE_BGRA : MODE_BGR, rows.get(), lineBytes * height, static_cast<int>(lineBytes))
+           : nullptr,
+      WebPIDelete);
+  if (!decoder) return Discard(made.block, {ImageReadStatus::kNoMemory, nullptr, {}});
+  VP8StatusCode decoded = VP8_STATUS_SUSPENDED;
+  for (size_t fed = 0; decoded == VP8_STATUS_SUSPENDED && fed < data.size();) {
+    fed = std::min(data.size(), fed + kDecodePiece);
+    decoded = WebPIUpdate(decoder.get(), data.data(), fed);
+    if (source.StopRequested()) return Discard(made.block, {ImageReadStatus::kStopped, nullptr, {}});
   }
-  const WebPRGBABuffer& rgba = config.output.u.RGBA;
-  CopyLines(made.block, rgba.rgba, static_cast<size_t>(rgba.stride), height, static_cast<size_t>(width) * (alpha ? 4 : 3));
-  WebPFreeDecBuffer(&config.output);
+  if (decoded == VP8_STATUS_SUSPENDED) decoded = VP8_STATUS_NOT_ENOUGH_DATA;  // the data ended first
+  if (decoded != VP8_STATUS_OK) return Discard(made.block, Refused(StatusText(decoded)));
+  CopyLines(made.block, rows.get(), lineBytes, height, lineBytes);
   return made;
 }
 
