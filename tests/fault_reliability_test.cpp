@@ -23,6 +23,7 @@
 #include "image/tiff_codec.h"
 #include "image/webp_codec.h"
 #include "image/create_image.h"
+#include "image/decoded_image.h"
 #include "image_test_support.h"
 #include "io/atomic_file.h"
 #include "test_support.h"
@@ -226,15 +227,46 @@ TEST_F(ReliabilityTest, AStoppedWriteLeavesTheOldFileAndNoTemporary) {
   EXPECT_EQ(Entries(folder.path()), std::vector<std::string>{"kept.bmp"});
 }
 
-// Every encoder asks the stop check and gives up when it says so.
+// Every encoder asks the stop check and gives up when it says so, whether
+// it codes the image's own rows (24 bits) or rows it made of them.
 TEST_F(ReliabilityTest, EncodersGiveUpWhenAskedToStop) {
+  for (const uint16_t bitCount : {24, 32}) {
+    SCOPED_TRACE(bitCount);
+    ImageRecord image{};
+    ASSERT_EQ(MakeNewImage(300, 300, bitCount, image), NewImageStatus::kMade);
+    for (const auto& write : {WritePng, WriteJpeg, WriteTiff, WriteWebp}) {
+      EncodedFile file;
+      file.stopRequested = [] { return true; };
+      EXPECT_FALSE(write(image, kNoQuality, file));
+      EXPECT_TRUE(file.stopped);
+    }
+    ReleaseImage(image);
+  }
+}
+
+// Bytes in memory whose reader is asked to stop as soon as it asks.
+class StoppingSource : public MemorySource {
+ public:
+  using MemorySource::MemorySource;
+  bool StopRequested() override { return stopped_ = true; }
+};
+
+// Every decoder asks the stop check as it goes and gives up when it says so:
+// a picture that takes seconds to decode does not hold up a stop.
+TEST_F(ReliabilityTest, DecodersGiveUpWhenAskedToStop) {
   ImageRecord image{};
-  ASSERT_EQ(MakeNewImage(300, 300, 32, image), NewImageStatus::kMade);
-  for (const auto& write : {WritePng, WriteJpeg, WriteTiff, WriteWebp}) {
+  ASSERT_EQ(MakeNewImage(300, 300, 24, image), NewImageStatus::kMade);
+  const struct {
+    bool (*write)(const ImageRecord&, int, EncodedFile&);
+    ImageReadResult (*read)(ByteSource&);
+  } formats[] = {{WritePng, ReadPng}, {WriteJpeg, ReadJpeg}, {WriteTiff, ReadTiff}, {WriteWebp, ReadWebp}};
+  for (const auto& format : formats) {
     EncodedFile file;
-    file.stopRequested = [] { return true; };
-    EXPECT_FALSE(write(image, kNoQuality, file));
-    EXPECT_TRUE(file.stopped);
+    ASSERT_TRUE(format.write(image, kNoQuality, file));
+    StoppingSource source(file.bytes.data(), file.bytes.size());
+    const ImageReadResult read = format.read(source);
+    EXPECT_EQ(read.status, ImageReadStatus::kStopped);
+    if (read.block) Discard(read.block, {});
   }
   ReleaseImage(image);
 }

@@ -1,11 +1,20 @@
-// JPEG through the TurboJPEG API of libjpeg-turbo. Grey files become 8-bit
-// images with a grey table, every other one 24 bits; writing keeps grey and
-// colour, expands palettes and drops alpha. The JFIF density is the Res.
+// JPEG through libjpeg-turbo. Grey files become 8-bit images with a grey
+// table, every other one 24 bits; writing keeps grey and colour, expands
+// palettes and drops alpha. The JFIF density is the Res. The TurboJPEG API
+// reads the header; the rows go through the libjpeg API a few at a time, so
+// that a stop is seen while a large picture is coded, with the settings
+// TurboJPEG's own calls would use.
 #include "image/jpeg_codec.h"
 
+// clang-format off
+#include <cstdio>  // before jpeglib.h, which uses FILE
+#include <jpeglib.h>
+// clang-format on
 #include <turbojpeg.h>
 
 #include <algorithm>
+#include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -29,9 +38,73 @@ struct HandleFree {
 };
 using Handle = std::unique_ptr<void, HandleFree>;
 
-struct JpegBufferFree {
-  void operator()(unsigned char* buffer) const { tjFree(buffer); }
+constexpr JDIMENSION kRowsPerCall = 16;
+
+// libjpeg ends a call that fails by a jump back to it. The text kept is the
+// error's, else the first warning's, as TurboJPEG keeps it. No member needs
+// destroying, so the jump skips nothing.
+struct Errors {
+  jpeg_error_mgr manager;  // first: libjpeg hands back a pointer to it
+  std::jmp_buf back;
+  void (*countWarning)(j_common_ptr, int);  // libjpeg's own, which shows only the first
+  bool warned;
+  char text[JMSG_LENGTH_MAX];
 };
+
+void OnError(j_common_ptr info) {
+  (*info->err->output_message)(info);
+  std::longjmp(reinterpret_cast<Errors*>(info->err)->back, 1);
+}
+
+void KeepText(j_common_ptr info) { (*info->err->format_message)(info, reinterpret_cast<Errors*>(info->err)->text); }
+
+void OnMessage(j_common_ptr info, int level) {
+  Errors* errors = reinterpret_cast<Errors*>(info->err);
+  errors->countWarning(info, level);
+  if (level < 0) errors->warned = true;
+}
+
+jpeg_error_mgr* Prepared(Errors& errors) {
+  jpeg_std_error(&errors.manager);
+  errors.manager.error_exit = OnError;
+  errors.manager.output_message = KeepText;
+  errors.countWarning = errors.manager.emit_message;
+  errors.manager.emit_message = OnMessage;
+  errors.warned = false;
+  errors.text[0] = '\0';
+  return &errors.manager;
+}
+
+enum class Coded { kDone, kFailed, kStopped };
+
+// Decodes `data` as `space`; row y of the picture goes to `first + y * step`.
+Coded DecodeRows(Errors& errors, const std::vector<uint8_t>& data, J_COLOR_SPACE space, uint8_t* first,
+                 ptrdiff_t step, ByteSource& source) {
+  jpeg_decompress_struct info{};
+  info.err = Prepared(errors);
+  if (setjmp(errors.back)) {
+    jpeg_destroy_decompress(&info);
+    return Coded::kFailed;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
+  jpeg_read_header(&info, TRUE);
+  info.out_color_space = space;
+  jpeg_start_decompress(&info);
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW rows[kRowsPerCall];
+    const JDIMENSION count = std::min(kRowsPerCall, info.output_height - info.output_scanline);
+    for (JDIMENSION i = 0; i < count; ++i) rows[i] = first + (info.output_scanline + i) * step;
+    jpeg_read_scanlines(&info, rows, count);
+    if (source.StopRequested()) {
+      jpeg_destroy_decompress(&info);
+      return Coded::kStopped;
+    }
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return Coded::kDone;
+}
 
 // The density of a JFIF marker right after the start of the image.
 int32_t JfifPelsPerMeter(const std::vector<uint8_t>& data) {
@@ -42,9 +115,10 @@ int32_t JfifPelsPerMeter(const std::vector<uint8_t>& data) {
 }
 
 // Warnings about damaged data still give a picture, as other programs show
-// it; a file that ends early does not.
-bool Acceptable(void* handle) {
-  return tjGetErrorCode(handle) == TJERR_WARNING && !std::strstr(tjGetErrorStr2(handle), "Premature end");
+// it, even when an error ends the decoding after them (the rows decoded so
+// far are kept, as TurboJPEG keeps them); a file that ends early does not.
+bool Acceptable(Coded coded, const Errors& errors) {
+  return errors.warned ? !std::strstr(errors.text, "Premature end") : coded == Coded::kDone;
 }
 
 void CmykToBgr(ImageBlock* block, const std::vector<uint8_t>& cmyk, uint32_t width, uint32_t height) {
@@ -85,26 +159,85 @@ ImageReadResult ReadJpeg(ByteSource& source) {
 
   ImageBlock* block = made.block;
   const BitmapInfoHeader& header = *reinterpret_cast<const BitmapInfoHeader*>(block->bytes);
-  int result;
+  Errors errors;
+  Coded coded;
+  std::vector<uint8_t> pixels;
   if (cmyk) {
-    std::vector<uint8_t> pixels;
     try {
       pixels.resize(static_cast<size_t>(width) * height * 4);
     } catch (const std::bad_alloc&) {
       return Discard(block, {ImageReadStatus::kNoMemory, nullptr, {}});
     }
-    result = tjDecompress2(handle.get(), data.data(), data.size(), pixels.data(), width, 0, height, TJPF_CMYK, 0);
-    if (result == 0 || Acceptable(handle.get())) CmykToBgr(block, pixels, width, height);
+    coded = DecodeRows(errors, data, JCS_CMYK, pixels.data(), ptrdiff_t{width} * 4, source);
   } else {
-    const int stride = static_cast<int>(StrideFor(width, header.biBitCount));
-    result = tjDecompress2(handle.get(), data.data(), data.size(), block->bytes + RowsOffset(header), width, stride,
-                           height, grey ? TJPF_GRAY : TJPF_BGR, TJFLAG_BOTTOMUP);
+    // The block's rows run from the bottom up.
+    const auto stride = static_cast<ptrdiff_t>(StrideFor(width, header.biBitCount));
+    coded = DecodeRows(errors, data, grey ? JCS_GRAYSCALE : JCS_EXT_BGR,
+                       block->bytes + RowsOffset(header) + (height - 1) * stride, -stride, source);
   }
-  if (result != 0 && !Acceptable(handle.get())) return Discard(block, Refused(tjGetErrorStr2(handle.get())));
+  if (coded == Coded::kStopped) return Discard(block, {ImageReadStatus::kStopped, nullptr, {}});
+  if (!Acceptable(coded, errors)) return Discard(block, Refused(errors.text));
+  if (cmyk) CmykToBgr(block, pixels, width, height);
   return {ImageReadStatus::kLoaded, block, {}};
 }
 
 namespace {
+
+struct Picture {
+  const uint8_t* first;  // row y of the picture is at first + y * step
+  ptrdiff_t step;
+  int width, height;
+  J_COLOR_SPACE space;
+  int components;
+};
+
+struct Coding {
+  int quality;
+  int sampling;  // of the first component, across and down: 1, or 2 for 4:2:0
+  bool grey;
+};
+
+// Ends a compression that did not finish: `jpeg` is then the buffer as it
+// grew, for the caller to free.
+Coded Abandon(jpeg_compress_struct& info, Coded coded) {
+  if (info.dest) (*info.dest->term_destination)(&info);
+  jpeg_destroy_compress(&info);
+  return coded;
+}
+
+// Compresses as TurboJPEG does for the same quality and subsampling;
+// `jpeg` (to be freed) receives the file.
+Coded EncodeRows(Errors& errors, const Picture& picture, const Coding& coding, EncodedFile& file, unsigned char*& jpeg,
+                 unsigned long& size) {
+  jpeg_compress_struct info{};
+  info.err = Prepared(errors);
+  if (setjmp(errors.back)) return Abandon(info, Coded::kFailed);
+  jpeg_create_compress(&info);
+  jpeg_mem_dest(&info, &jpeg, &size);
+  info.image_width = static_cast<JDIMENSION>(picture.width);
+  info.image_height = static_cast<JDIMENSION>(picture.height);
+  info.in_color_space = picture.space;
+  info.input_components = picture.components;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, coding.quality, TRUE);
+  info.dct_method = coding.quality >= 96 ? JDCT_ISLOW : JDCT_FASTEST;
+  jpeg_set_colorspace(&info, coding.grey ? JCS_GRAYSCALE : JCS_YCbCr);
+  info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = coding.sampling;
+  if (!coding.grey)
+    for (int c = 1; c < 3; ++c) info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
+  jpeg_start_compress(&info, TRUE);
+  while (info.next_scanline < info.image_height) {
+    if (file.StopAt(info.next_scanline)) return Abandon(info, Coded::kStopped);
+    JSAMPROW rows[kRowsPerCall];
+    const JDIMENSION count = std::min(kRowsPerCall, info.image_height - info.next_scanline);
+    for (JDIMENSION i = 0; i < count; ++i)
+      rows[i] = const_cast<uint8_t*>(picture.first + (info.next_scanline + i) * picture.step);
+    jpeg_write_scanlines(&info, rows, count);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  return Coded::kDone;
+}
 
 // The Res as the density of the JFIF marker TurboJPEG writes.
 void WriteDensity(const ImageRecord& image, uint8_t* jpeg, size_t size) {
@@ -120,20 +253,17 @@ void WriteDensity(const ImageRecord& image, uint8_t* jpeg, size_t size) {
 
 bool WriteJpeg(const ImageRecord& image, int quality, EncodedFile& file) {
   if (quality < 1 || quality > 100) quality = kDefaultQuality;
-  Handle handle(tjInitCompress());
-  if (!handle) return file.reason = "out of memory", false;
   const BitmapInfoHeader& header = *HeaderOf(image);
   const int width = header.biWidth, height = header.biHeight;
   const SavedKind kind = SavedKindOf(image);
   std::vector<uint8_t> rgb;
-  const uint8_t* pixels = image.bits;
-  int stride = image.stride, format, flags = TJFLAG_BOTTOMUP;
-  int subsampling = quality >= kFullChromaQuality ? TJSAMP_444 : TJSAMP_420;
-  if (kind == SavedKind::kGrey) {
-    format = TJPF_GRAY, subsampling = TJSAMP_GRAY;
-  } else if (header.biBitCount == 24) {
-    format = TJPF_BGR;
-  } else {
+  // The block's rows run from the bottom up.
+  Picture picture{image.bits + ptrdiff_t{height - 1} * image.stride, -ptrdiff_t{image.stride}, width, height,
+                  JCS_EXT_BGR, 3};
+  Coding coding{quality, quality >= kFullChromaQuality ? 1 : 2, kind == SavedKind::kGrey};
+  if (coding.grey) {
+    picture.space = JCS_GRAYSCALE, picture.components = 1, coding.sampling = 1;
+  } else if (header.biBitCount != 24) {
     try {
       rgb.resize(static_cast<size_t>(width) * height * 3);
     } catch (const std::bad_alloc&) {
@@ -143,13 +273,15 @@ bool WriteJpeg(const ImageRecord& image, int quality, EncodedFile& file) {
       if (file.StopAt(y)) return false;
       ExportLine(image, y, false, rgb.data() + static_cast<size_t>(y) * width * 3);
     }
-    pixels = rgb.data(), stride = width * 3, format = TJPF_RGB, flags = 0;
+    picture = {rgb.data(), ptrdiff_t{width} * 3, width, height, JCS_EXT_RGB, 3};
   }
+  Errors errors;
   unsigned char* jpeg = nullptr;
   unsigned long size = 0;
-  const int result = tjCompress2(handle.get(), pixels, width, stride, height, format, &jpeg, &size, subsampling, quality, flags);
-  std::unique_ptr<unsigned char, JpegBufferFree> owned(jpeg);
-  if (result != 0) return file.reason = tjGetErrorStr2(handle.get()), false;
+  const Coded coded = EncodeRows(errors, picture, coding, file, jpeg, size);
+  std::unique_ptr<unsigned char, decltype(&std::free)> owned(jpeg, &std::free);
+  if (coded == Coded::kStopped) return false;
+  if (coded == Coded::kFailed) return file.reason = errors.text, false;
   WriteDensity(image, jpeg, size);
   file.bytes.assign(jpeg, jpeg + size);
   return true;
