@@ -9,6 +9,7 @@
 #include <cmath>
 #include <map>
 
+#include "compiler/keywords.h"
 #include "engine/named_list.h"
 #include "engine/type_codes.h"
 #include "engine/values.h"
@@ -25,15 +26,10 @@ namespace {
 enum Column { kName, kValue, kType };
 constexpr int kNodeRole = Qt::UserRole;
 
-QString TypeName(int32_t key) {
-  switch (key) {
-    case kString: return QStringLiteral("string");
-    case kFloat: return QStringLiteral("float");
-    case kDevcon: return QStringLiteral("devcon");
-    case kRgb: return QStringLiteral("rgb");
-    default: return QStringLiteral("hbs");
-  }
-}
+QString TypeName(int32_t key) { return QString::fromLatin1(TypeWord(key)); }
+
+// A member's name as scripts write it.
+QString MemberName(int32_t code) { return QString::fromLatin1(KeywordOfCode(code).name); }
 
 QTreeWidgetItem* AddItem(QTreeWidgetItem* parent, const QString& name, const QString& value,
                          const QString& type = QString()) {
@@ -49,11 +45,13 @@ QString Describe(const NamedNode* node, QTreeWidgetItem* item) {
     case kFloat: return QString::number(ReadNumber(node), 'g', 6);
     case kRgb:
     case kHbs: {
-      const char* names[2][3] = {{"Red", "Green", "Blue"}, {"Hue", "Bri", "Sat"}};
-      const int set = node->key == kRgb ? 0 : 1;
-      for (int i = 0; i < 3; ++i) AddItem(item, QString::fromLatin1(names[set][i]), QString::number(p[i]));
+      const int32_t first = node->key == kRgb ? kMemberRed : kMemberHue;
       QStringList parts;
-      for (int i = 0; i < 3; ++i) parts << QStringLiteral("%1=%2").arg(QChar::fromLatin1(names[set][i][0]).toLower()).arg(p[i]);
+      for (int i = 0; i < 3; ++i) {
+        const QString name = MemberName(first + i);
+        AddItem(item, name, QString::number(p[i]));
+        parts << QStringLiteral("%1=%2").arg(name.at(0).toLower()).arg(p[i]);
+      }
       return parts.join(QLatin1Char(' '));
     }
     default: {
@@ -61,10 +59,10 @@ QString Describe(const NamedNode* node, QTreeWidgetItem* item) {
       if (!header) return QStringLiteral("empty");
       const int res = ResolutionDpi(*header);
       const bool alpha = HasAlpha(ImageOf(node));
-      AddItem(item, QStringLiteral("Width"), QString::number(header->biWidth));
-      AddItem(item, QStringLiteral("Height"), QString::number(header->biHeight));
-      AddItem(item, QStringLiteral("BitCount"), QString::number(header->biBitCount));
-      AddItem(item, QStringLiteral("Res"), QString::number(res));
+      AddItem(item, MemberName(kMemberWidth), QString::number(header->biWidth));
+      AddItem(item, MemberName(kMemberHeight), QString::number(header->biHeight));
+      AddItem(item, MemberName(kMemberBitCount), QString::number(header->biBitCount));
+      AddItem(item, MemberName(kMemberRes), QString::number(res));
       AddItem(item, QStringLiteral("Alpha"), alpha ? QStringLiteral("yes") : QStringLiteral("no"));
       return QStringLiteral("%1 x %2, %3 bit, Res %4%5")
           .arg(header->biWidth).arg(header->biHeight).arg(header->biBitCount).arg(res)

@@ -20,8 +20,6 @@ bool IsHiddenName(const char* name) {
          std::strchr(name, '.') != nullptr;
 }
 
-namespace {
-
 const char* TypeWord(int32_t key) {
   switch (key) {
     case kString: return "string";
@@ -32,6 +30,8 @@ const char* TypeWord(int32_t key) {
     default: return nullptr;
   }
 }
+
+namespace {
 
 bool SameName(const NamedNode* a, const NamedNode* b) {
   return a && b && a->name && b->name && std::strcmp(a->name, b->name) == 0;

@@ -13,6 +13,10 @@ namespace ombrix {
 // DSPMES counts, temporaries, member aliases) are left out.
 bool IsHiddenName(const char* name);
 
+// The type word a listing shows for a value's key ("float"); null for keys
+// that are not listed.
+const char* TypeWord(int32_t key);
+
 // A listed variable; `index` is its place in its array (the consecutive
 // nodes that share its name, element 0 newest), -1 when it stands alone.
 struct ListedVariable {
