@@ -21,6 +21,7 @@
 #include "app/debugger_controller.h"
 #include "app/resources.h"
 #include "app/variables_pane.h"
+#include "runtime_ui/debugger.h"
 #include "app_test_support.h"
 
 namespace ombrix::app_test {
@@ -299,6 +300,54 @@ class DebuggerTest : public QObject {
     QVERIFY2(line.top() >= room && line.bottom() <= view.height() - room, qPrintable(QStringLiteral("%1..%2 of %3")
                                                                                    .arg(line.top()).arg(line.bottom()).arg(view.height())));
     QVERIFY(!pane.intersects(editor.View().geometry()));
+  }
+
+  // Through the editor's own commands: stepping, stepping out, running to
+  // the cursor and a probe leave what the script computes as it is.
+  void SteppingLeavesTheResultsAsTheyAre() {
+    const QString script = QStringLiteral("float x, y, s, a\n"                 // 1
+                                          "rgb c\n"                            // 2
+                                          "devcon img\n"                       // 3
+                                          "img = CreateImage(6, 5, 24)\n"      // 4
+                                          "FOR y = 0 TO 4\n"                   // 5
+                                          "FOR x = 0 TO 5\n"                   // 6
+                                          "c.Red = f(x * 40)\n"                // 7
+                                          "c.Green = y * 50\n"                 // 8
+                                          "SetPixel(img, x, y, c)\n"           // 9
+                                          "s = s + GetPixelVal(img, x, y)\n"   // 10
+                                          "NEXT x\n"                           // 11
+                                          "NEXT y\n"                           // 12
+                                          "DSPMES(s)\n"                        // 13
+                                          "RETURN\n"                           // 14
+                                          "FUNCTION f(a)\n"                    // 15
+                                          "RETURN a + 1\n");                   // 16
+    QStringList plain;
+    {
+      Editor editor;
+      editor.View().setPlainText(script);
+      editor.Trigger(ID_EXECUTE_RUN);
+      plain = editor.Platform().messages;
+    }
+    QCOMPARE(plain.size(), 1);
+    Editor editor;
+    ShowActive(editor);
+    editor.View().setPlainText(script);
+    DebuggerController& debugger = *editor.Frame().Debugger();
+    debugger.Marks().Set(7, QStringLiteral("x = 2"));
+    debugger.Marks().Set(16, QString());
+    debugger.Core().SetProbe(PixelProbe{"img", 3, 3});
+    std::deque<std::function<void()>> commands;
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_F10), QKeySequence(Qt::Key_F10),
+                                    QKeySequence(Qt::SHIFT | Qt::Key_F11), QKeySequence(Qt::Key_F10),
+                                    QKeySequence(Qt::CTRL | Qt::Key_F10), QKeySequence(Qt::Key_F10)})
+      commands.push_back([&editor, key] {
+        editor.View().setTextCursor(QTextCursor(editor.View().document()->findBlockByNumber(9)));
+        QTest::keySequence(&editor.View(), key);
+      });
+    StopAnswers answers(debugger, commands);
+    editor.Trigger(ID_EXECUTE_RUN);
+    QVERIFY(static_cast<size_t>(answers.lines.size()) > commands.size());
+    QCOMPARE(editor.Platform().messages, plain);
   }
 
   void TheFilterKeepsMatchingNamesAndDoubleClickOpensAnImage() {
