@@ -75,6 +75,9 @@ void RunController::SetRunning(bool running) {
     runAction_->setStatusTip(StatusPrompt(ID_EXECUTE_STOP));
     runAction_->setIcon(StopIcon());
     runAction_->setShortcuts(runKeys_ + QList<QKeySequence>{QKeySequence(Qt::Key_Escape)});
+    // The progress dialog takes the focus when it opens, and the user may
+    // have clicked a preview: the keys stop the run from every window of it.
+    runAction_->setShortcutContext(Qt::ApplicationShortcut);
     ShowElapsed();
     elapsedTicker_.start();
   } else {
@@ -84,6 +87,7 @@ void RunController::SetRunning(bool running) {
     runAction_->setStatusTip(runPrompt_);
     runAction_->setIcon(runIcon_);
     runAction_->setShortcuts(runKeys_);
+    runAction_->setShortcutContext(Qt::WindowShortcut);
   }
 }
 

@@ -15,6 +15,7 @@
 
 #include "app/output_pane.h"
 #include "platform/qt/preview_window.h"
+#include "platform/qt/progress_dialog.h"
 #include "app/resources.h"
 #include "app_test_support.h"
 #include "engine/run_state.h"
@@ -35,6 +36,14 @@ void DuringTheRun(Editor& editor, std::function<void()> check) {
     check();
   });
   poll->start(1);
+}
+
+// The visible top-level window of class Window, if there is one.
+template <class Window>
+Window* FindTopLevel() {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* window = dynamic_cast<Window*>(widget); window && window->isVisible()) return window;
+  return nullptr;
 }
 
 const char* const kLongLoop = "float i\nFor i=0 to 50000000\nNext i\n";
@@ -104,6 +113,46 @@ class RunOutputTest : public QObject {
     QCOMPARE(run->text(), runText);
     QCOMPARE(run->toolTip(), QStringLiteral("Run script"));
     QCOMPARE(run->shortcuts(), QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_R)});
+  }
+
+  // The progress dialog takes the focus when it opens; the keys that stop
+  // the run still work there, and from a preview too.
+  void TheStopKeysWorkFromTheRunsWindows_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("preview");
+    QTest::newRow("Ctrl+R in the progress dialog") << (Qt::CTRL | Qt::Key_R).toCombined() << false;
+    QTest::newRow("Esc in the progress dialog") << int(Qt::Key_Escape) << false;
+    QTest::newRow("Esc in a preview") << int(Qt::Key_Escape) << true;
+  }
+
+  void TheStopKeysWorkFromTheRunsWindows() {
+    QFETCH(int, key);
+    QFETCH(bool, preview);
+    Editor editor;
+    editor.Frame().show();
+    QVERIFY(QTest::qWaitForWindowActive(&editor.Frame()));
+    editor.View().setPlainText(QStringLiteral(
+        "devcon img\nfloat i\nimg = CreateImage(8, 8, 24)\nPreview(img, \"p\", 10, 10)\n"
+        "For i=0 to 200000\n  DspWhile(\"Working\", 1)\nNext i\n"));
+    // From a drain of the run, once the window is there.
+    QString activeWindow;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      QWidget* window = preview ? static_cast<QWidget*>(FindTopLevel<PreviewWindow>())
+                                : static_cast<QWidget*>(FindTopLevel<ProgressDialog>());
+      if (!RunningFlag || !window || !activeWindow.isEmpty()) return;
+      window->activateWindow();
+      if (!QTest::qWaitForWindowActive(window)) return;
+      activeWindow = window->windowTitle();
+      const QKeyCombination combination = QKeyCombination::fromCombined(key);
+      QTest::keyClick(window, combination.key(), combination.keyboardModifiers());
+    });
+    poll.start(5);
+    editor.Trigger(ID_EXECUTE_RUN);
+    QVERIFY(!activeWindow.isEmpty());
+    QCOMPARE(editor.Platform().messages, QStringList{"Warning: Program stopped"});
+    // Once the run is over, Esc is no command.
+    QCOMPARE(editor.Frame().Action(ID_EXECUTE_RUN)->shortcutContext(), Qt::WindowShortcut);
   }
 
   void TheOutputPaneLogsEachRun() {
