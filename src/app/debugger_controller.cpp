@@ -182,6 +182,7 @@ void DebuggerController::BeginRun() {
   if (runDepth_++) return;  // a Run chosen during the run only stops it
   debugger_->SetBreakpoints(breakpoints_.ForRun());
   debugger_->BeginRun(startMode_, startLine_);
+  variables_->ForgetValues();
   startMode_ = ResumeMode::kContinue;
   startLine_ = 0;
   if (platform_) {

@@ -130,7 +130,39 @@ void VariablesPane::ShowRunVariables() {
     QTreeWidgetItem* item = tree_->topLevelItem(i);
     item->setExpanded(expanded.contains(item->text(kName)));
   }
+  MarkChanges();
   ApplyFilter();
+}
+
+void VariablesPane::ForgetValues() { shown_.clear(); }
+
+namespace {
+
+// "t/t[3]/Red": the entry's name under those of the entries it stands in.
+QString PathOf(const QTreeWidgetItem* item) {
+  QString path = item->text(kName);
+  for (item = item->parent(); item; item = item->parent()) path = item->text(kName) + QLatin1Char('/') + path;
+  return path;
+}
+
+}  // namespace
+
+// What changed since the run's last stop stands out.
+void VariablesPane::MarkChanges() {
+  QHash<QString, QString> now;
+  for (QTreeWidgetItemIterator it(tree_); *it; ++it) {
+    QTreeWidgetItem* item = *it;
+    const QString path = PathOf(item);
+    const auto before = shown_.constFind(path);
+    if (before != shown_.constEnd() && *before != item->text(kValue)) {
+      QFont font = item->font(kValue);
+      font.setBold(true);
+      item->setFont(kValue, font);
+      item->setForeground(kValue, palette().color(QPalette::Link));
+    }
+    now.insert(path, item->text(kValue));
+  }
+  shown_ = std::move(now);
 }
 
 void VariablesPane::Detach() {

@@ -4,6 +4,8 @@
 // image opens its preview.
 #pragma once
 
+#include <QHash>
+#include <QString>
 #include <QWidget>
 
 class QLineEdit;
@@ -18,8 +20,11 @@ class VariablesPane : public QWidget {
  public:
   explicit VariablesPane(QWidget* parent = nullptr);
 
-  // Lists the run's variables as they are now.
+  // Lists the run's variables as they are now, values that changed since
+  // the last stop in bold.
   void ShowRunVariables();
+  // A new run: its first stop has nothing to compare with.
+  void ForgetValues();
   // The run goes on: the list stays for reading but no longer reaches the
   // run's values.
   void Detach();
@@ -29,11 +34,13 @@ class VariablesPane : public QWidget {
 
  private:
   void ApplyFilter();
+  void MarkChanges();
   void OpenPreview(QTreeWidgetItem* item);
 
   QLineEdit* filter_;
   QTreeWidget* tree_;
   bool attached_ = false;
+  QHash<QString, QString> shown_;  // entry path -> value at the last stop
 };
 
 }  // namespace ombrix

@@ -350,6 +350,26 @@ class DebuggerTest : public QObject {
     QCOMPARE(editor.Platform().messages, plain);
   }
 
+  // From one stop to the next, the values that changed stand out; the first
+  // stop of a run has nothing to compare with.
+  void ChangedValuesStandOut() {
+    Editor editor;
+    editor.Frame().show();
+    editor.View().setPlainText(QStringLiteral("float a, b\nrgb c\nDebug\na = 1\nc.Green = 9\nDebug\n"));
+    DebuggerController& debugger = *editor.Frame().Debugger();
+    QList<QStringList> bold;
+    QObject::connect(&debugger, &DebuggerController::Stopped, &debugger, [&](unsigned) {
+      QStringList marked;
+      for (QTreeWidgetItemIterator it(debugger.Variables()->Tree()); *it; ++it)
+        if ((*it)->font(1).bold()) marked << (*it)->text(0);
+      bold << marked;
+      debugger.Action(DebuggerController::kContinue)->trigger();
+    }, Qt::QueuedConnection);
+    editor.Trigger(ID_EXECUTE_RUN);
+    editor.Trigger(ID_EXECUTE_RUN);
+    QCOMPARE(bold, (QList<QStringList>{{}, {"a", "c", "Green"}, {}, {"a", "c", "Green"}}));
+  }
+
   void TheFilterKeepsMatchingNamesAndDoubleClickOpensAnImage() {
     Editor editor;
     editor.Frame().show();
