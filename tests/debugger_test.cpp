@@ -122,7 +122,7 @@ TEST(BreakpointConditionTest, StopsOnlyWhenTheConditionHolds) {
       {"i = 9", {}, ""},
       {"s", {4, 4, 4}, ""},  // nonzero is true
       // What cannot be computed stops, saying why.
-      {"nothing + 1", {4, 4, 4, 4}, "Condition nothing + 1: [] Error: Function not found 'nothing+1'"},
+      {"nothing + 1", {4, 4, 4, 4}, "Condition nothing + 1: [0004] Error: Function not found 'nothing+1'"},
       {"i, s", {4, 4, 4, 4}, "Condition i, s: [0004] Error: Parameter number error 'i, s'"},
       {"i % 0", {4, 4, 4, 4}, "Condition i % 0: Error: Division by zero"},
   };

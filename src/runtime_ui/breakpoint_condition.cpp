@@ -38,13 +38,15 @@ bool BreakpointCondition::Compile(unsigned line) {
   end_ = CompilePosition;
   compileError_ = TakeMessagesSince(errorsBefore);
   // A name that is no variable compiles as the call of a FUNCTION, which a
-  // condition cannot make.
+  // condition cannot make; as the compiler's own, the message names the line.
+  char message[300];
   if (compileError_.empty() && CallList) {
-    compileError_ = std::string("[] Error: Function not found '") + (CallList->name ? CallList->name : "") + "'";
+    std::snprintf(message, sizeof message, "[%.4u] Error: Function not found '%s'", line,
+                  CallList->name ? CallList->name : "");
+    compileError_ = message;
   }
   ClearList(CallList);
   if (compileError_.empty() && ValueCount != 1) {
-    char message[300];
     std::snprintf(message, sizeof message, "[%.4u] Error: Parameter number error '%s'", line, text_.c_str());
     compileError_ = message;
   }
