@@ -1,4 +1,5 @@
 // ombrix: the desktop editor.
+#include <csignal>
 #include <cstdio>
 
 #include "app/command_line.h"
@@ -33,6 +34,9 @@ int AnswerWithoutWindows(const ombrix::CCommandLineInfo& info) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Past a file-size limit (ulimit -f) a write then fails and the save says
+  // so, instead of the signal ending the editor with its unsaved script.
+  std::signal(SIGXFSZ, SIG_IGN);
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   if (const int status = AnswerWithoutWindows(ombrix::ParseCommandLine(arguments)); status >= 0) return status;
