@@ -1,6 +1,7 @@
 #include "image/decoded_image.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "image/create_image.h"
 #include "image/dib_layout.h"
@@ -51,6 +52,27 @@ void SetTableEntry(ImageBlock* block, uint32_t index, uint8_t red, uint8_t green
 
 void SetGreyTable(ImageBlock* block) {
   for (uint32_t i = 0; i < 256; ++i) SetTableEntry(block, i, static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(i));
+}
+
+uint32_t StoredSample(const uint8_t* row, size_t index, unsigned bits) {
+  switch (bits) {
+    case 16: {
+      uint16_t value;
+      std::memcpy(&value, row + 2 * index, 2);
+      return value;
+    }
+    case 8: return row[index];
+    default: {
+      const size_t bit = index * bits;
+      return row[bit / 8] >> (8 - bits - bit % 8) & ((1u << bits) - 1);
+    }
+  }
+}
+
+uint8_t SampleTo8Bits(uint32_t value, unsigned bits) {
+  if (bits == 8) return static_cast<uint8_t>(value);
+  if (bits == 16) return static_cast<uint8_t>((value * 255 + 32767) / 65535);
+  return static_cast<uint8_t>(value * 255 / ((1u << bits) - 1));
 }
 
 uint32_t LightThroughInks(uint32_t ink, uint32_t black, uint32_t top) {

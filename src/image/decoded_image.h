@@ -2,6 +2,7 @@
 // the declared dimensions before anything is decoded.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "image/image_read_result.h"
@@ -23,6 +24,14 @@ ImageReadResult NewDecodedImage(const DecodedShape& shape);
 uint8_t* LineOf(ImageBlock* block, uint32_t y);
 void SetTableEntry(ImageBlock* block, uint32_t index, uint8_t red, uint8_t green, uint8_t blue);
 void SetGreyTable(ImageBlock* block);
+
+// Sample `index` of a row of samples of `bits` (1, 2, 4, 8 or 16; 16-bit
+// ones in this machine's order, as the libraries give them), the first in the
+// high bits of a byte.
+uint32_t StoredSample(const uint8_t* row, size_t index, unsigned bits);
+
+// A sample of `bits` scaled to 0..255, rounded.
+uint8_t SampleTo8Bits(uint32_t value, unsigned bits);
 
 // Red, green or blue from its ink and the black ink (0..top, top no light),
 // as other programs turn CMYK into RGB, rounded.

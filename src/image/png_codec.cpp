@@ -42,27 +42,6 @@ int ReadStream(spng_ctx*, void* user, void* to, size_t length) {
   return got < length ? SPNG_IO_EOF : 0;
 }
 
-uint32_t Sample(const uint8_t* row, size_t index, unsigned depth) {
-  switch (depth) {
-    case 16: {
-      uint16_t value;
-      std::memcpy(&value, row + 2 * index, 2);  // libspng gives native order
-      return value;
-    }
-    case 8: return row[index];
-    default: {
-      const size_t bit = index * depth;
-      return row[bit / 8] >> (8 - depth - bit % 8) & ((1u << depth) - 1);
-    }
-  }
-}
-
-uint8_t To8Bits(uint32_t value, unsigned depth) {
-  if (depth == 8) return static_cast<uint8_t>(value);
-  if (depth == 16) return static_cast<uint8_t>((value * 255 + 32767) / 65535);
-  return static_cast<uint8_t>(value * 255 / ((1u << depth) - 1));
-}
-
 struct Layout {
   spng_ihdr ihdr;
   bool hasTrns;
@@ -93,7 +72,7 @@ void ConvertRow(const Layout& layout, const uint8_t* in, ImageBlock* block, uint
     uint8_t r, g, b, a = 255;
     switch (ihdr.color_type) {
       case kIndexed: {
-        const uint32_t index = Sample(in, x, depth);
+        const uint32_t index = StoredSample(in, x, depth);
         if (bitCount == 4) {  // from 2 bits
           out[x / 2] |= static_cast<uint8_t>(index << (x % 2 ? 0 : 4));
           continue;
@@ -105,18 +84,18 @@ void ConvertRow(const Layout& layout, const uint8_t* in, ImageBlock* block, uint
       }
       case kGrey: case kGreyAlpha: {
         const size_t samples = ihdr.color_type == kGrey ? 1 : 2;
-        const uint32_t grey = Sample(in, x * samples, depth);
-        r = g = b = To8Bits(grey, depth);
-        if (samples == 2) a = To8Bits(Sample(in, x * 2 + 1, depth), depth);
+        const uint32_t grey = StoredSample(in, x * samples, depth);
+        r = g = b = SampleTo8Bits(grey, depth);
+        if (samples == 2) a = SampleTo8Bits(StoredSample(in, x * 2 + 1, depth), depth);
         else if (layout.hasTrns && grey == layout.trns.gray) a = 0;
         break;
       }
       default: {
         const size_t samples = ihdr.color_type == kTrueColour ? 3 : 4;
-        const uint32_t red = Sample(in, x * samples, depth), green = Sample(in, x * samples + 1, depth),
-                       blue = Sample(in, x * samples + 2, depth);
-        r = To8Bits(red, depth), g = To8Bits(green, depth), b = To8Bits(blue, depth);
-        if (samples == 4) a = To8Bits(Sample(in, x * 4 + 3, depth), depth);
+        const uint32_t red = StoredSample(in, x * samples, depth), green = StoredSample(in, x * samples + 1, depth),
+                       blue = StoredSample(in, x * samples + 2, depth);
+        r = SampleTo8Bits(red, depth), g = SampleTo8Bits(green, depth), b = SampleTo8Bits(blue, depth);
+        if (samples == 4) a = SampleTo8Bits(StoredSample(in, x * 4 + 3, depth), depth);
         else if (layout.hasTrns && red == layout.trns.red && green == layout.trns.green && blue == layout.trns.blue) a = 0;
       }
     }

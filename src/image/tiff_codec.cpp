@@ -113,27 +113,6 @@ struct Layout {
   uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
 };
 
-uint32_t Sample(const uint8_t* row, size_t index, unsigned bits) {
-  switch (bits) {
-    case 16: {
-      uint16_t value;
-      std::memcpy(&value, row + 2 * index, 2);  // libtiff gives native order
-      return value;
-    }
-    case 8: return row[index];
-    default: {
-      const size_t bit = index * bits;
-      return row[bit / 8] >> (8 - bits - bit % 8) & ((1u << bits) - 1);
-    }
-  }
-}
-
-uint8_t To8Bits(uint32_t value, unsigned bits) {
-  if (bits == 8) return static_cast<uint8_t>(value);
-  if (bits == 16) return static_cast<uint8_t>((value * 255 + 32767) / 65535);
-  return static_cast<uint8_t>(value * 255 / ((1u << bits) - 1));
-}
-
 // Samples of one pixel in separate planes rather than side by side.
 bool Separate(const Layout& layout) { return layout.planar == PLANARCONFIG_SEPARATE && layout.samples > 1; }
 
@@ -175,31 +154,31 @@ void ConvertRow(const Layout& layout, const uint8_t* in, uint8_t* out) {
   for (uint32_t x = 0; x < layout.width; ++x) {
     const size_t first = static_cast<size_t>(x) * layout.samples;
     if (layout.photometric == PHOTOMETRIC_PALETTE) {  // from 2 bits
-      out[x / 2] |= static_cast<uint8_t>(Sample(in, x, bits) << (x % 2 ? 0 : 4));
+      out[x / 2] |= static_cast<uint8_t>(StoredSample(in, x, bits) << (x % 2 ? 0 : 4));
       continue;
     }
     // The first extra sample is the alpha; any others are left out.
-    const uint32_t alpha = bitCount == 32 ? Sample(in, first + layout.samples - layout.extra, bits) : 0;
+    const uint32_t alpha = bitCount == 32 ? StoredSample(in, first + layout.samples - layout.extra, bits) : 0;
     const uint32_t top = (1u << bits) - 1;
     const auto value = [&](size_t index) {
-      uint32_t stored = Sample(in, first + index, bits);
+      uint32_t stored = StoredSample(in, first + index, bits);
       if (layout.photometric == PHOTOMETRIC_MINISWHITE) stored = top - stored;
       return layout.associated ? Unassociated(stored, alpha, bits) : stored;
     };
     uint8_t r, g, b;
     if (IsGrey(layout)) {
-      r = g = b = To8Bits(value(0), bits);
+      r = g = b = SampleTo8Bits(value(0), bits);
     } else if (layout.photometric == PHOTOMETRIC_SEPARATED) {
       // Mixed at 16 bits, as other programs do, so that few-bit inks give
       // more than a few shades.
       constexpr uint32_t kTop16 = 65535;
       const auto ink = [&](size_t index) { return value(index) * (kTop16 / top); };
       const uint32_t black = ink(3);
-      r = To8Bits(LightThroughInks(ink(0), black, kTop16), 16);
-      g = To8Bits(LightThroughInks(ink(1), black, kTop16), 16);
-      b = To8Bits(LightThroughInks(ink(2), black, kTop16), 16);
+      r = SampleTo8Bits(LightThroughInks(ink(0), black, kTop16), 16);
+      g = SampleTo8Bits(LightThroughInks(ink(1), black, kTop16), 16);
+      b = SampleTo8Bits(LightThroughInks(ink(2), black, kTop16), 16);
     } else {
-      r = To8Bits(value(0), bits), g = To8Bits(value(1), bits), b = To8Bits(value(2), bits);
+      r = SampleTo8Bits(value(0), bits), g = SampleTo8Bits(value(1), bits), b = SampleTo8Bits(value(2), bits);
     }
     if (bitCount == 8) {
       out[x] = r;
@@ -207,7 +186,7 @@ void ConvertRow(const Layout& layout, const uint8_t* in, uint8_t* out) {
       out[3 * x] = b, out[3 * x + 1] = g, out[3 * x + 2] = r;
     } else {
       out[4 * x] = b, out[4 * x + 1] = g, out[4 * x + 2] = r;
-      out[4 * x + 3] = To8Bits(alpha, bits);
+      out[4 * x + 3] = SampleTo8Bits(alpha, bits);
     }
   }
 }
@@ -232,7 +211,7 @@ void ConvertBand(const Layout& layout, const std::vector<uint8_t>& band, uint64_
             std::memcpy(row.data() + index * sampleBytes, plane + static_cast<size_t>(x) * sampleBytes, sampleBytes);
           } else {  // fewer than 8 bits: packed side by side, first sample in the high bits
             const size_t bit = index * layout.bits;
-            row[bit / 8] |= static_cast<uint8_t>(Sample(plane, x, layout.bits) << (8 - layout.bits - bit % 8));
+            row[bit / 8] |= static_cast<uint8_t>(StoredSample(plane, x, layout.bits) << (8 - layout.bits - bit % 8));
           }
         }
       }
@@ -305,7 +284,7 @@ ImageReadResult ReadStored(TIFF* tiff, const Layout& layout, ImageBlock* block, 
                            ByteSource& source) {
   if (layout.photometric == PHOTOMETRIC_PALETTE) {
     for (uint32_t i = 0; i < (1u << layout.bits); ++i)
-      SetTableEntry(block, i, To8Bits(layout.red[i], 16), To8Bits(layout.green[i], 16), To8Bits(layout.blue[i], 16));
+      SetTableEntry(block, i, SampleTo8Bits(layout.red[i], 16), SampleTo8Bits(layout.green[i], 16), SampleTo8Bits(layout.blue[i], 16));
   } else if (BitCountFor(layout) == 8) {
     SetGreyTable(block);
   }
