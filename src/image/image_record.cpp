@@ -3,15 +3,40 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/mman.h>
+
 #include "image/nearest_colour.h"
 #include "platform/platform.h"
 
 namespace ombrix {
 
+namespace {
+
+// Blocks from this size on are mapped from the kernel by themselves, in huge
+// pages where it has them: a 2048 x 2048 picture then costs a few page faults
+// instead of three thousand, which loading, saving and the first pass of a
+// pixel loop would otherwise wait on.
+constexpr size_t kMappedBlockSize = size_t{2} << 20;
+
+uint8_t* AllocateBytes(size_t size) {
+  if (size < kMappedBlockSize) return static_cast<uint8_t*>(std::calloc(size ? size : 1, 1));
+  void* bytes = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (bytes == MAP_FAILED) return nullptr;
+  ::madvise(bytes, size, MADV_HUGEPAGE);  // a hint: without it the block is as good
+  return static_cast<uint8_t*>(bytes);
+}
+
+void FreeBytes(uint8_t* bytes, size_t size) {
+  if (size < kMappedBlockSize) std::free(bytes);
+  else ::munmap(bytes, size);
+}
+
+}  // namespace
+
 ImageBlock* NewImageBlock(size_t size) {
   auto* block = static_cast<ImageBlock*>(std::calloc(1, sizeof(ImageBlock)));
   if (!block) return nullptr;
-  block->bytes = static_cast<uint8_t*>(std::calloc(size ? size : 1, 1));
+  block->bytes = AllocateBytes(size);
   if (!block->bytes) {
     std::free(block);
     return nullptr;
@@ -30,7 +55,7 @@ void ReleaseImage(ImageRecord& image) {
   if (block && --block->references == 0) {
     if (block->preview) CurrentPlatform().DestroyPreview(block->preview);
     FreeNearestEntries(block);
-    std::free(block->bytes);
+    FreeBytes(block->bytes, block->size);
     std::free(block);
   }
   std::memset(&image, 0, sizeof image);
