@@ -178,23 +178,32 @@ fused_ForNextFloat:
   OMBRIX_FOR_NEXT(KindF, fused_ForNext)
 #undef OMBRIX_FOR_NEXT
 
-  // Coordinates are popped as integers: y first, then x.
-#define OMBRIX_GET_PIXEL_ASSIGN(K, fallback)                                                      \
+  // GETPIXEL with its assignment and SETPIXEL, at pushed coordinates: popped
+  // as integers, y first, then x; `pixel` reads or writes the pixel.
+#define OMBRIX_PIXEL_STEP(K, fallback, room, pixel)                                                \
   {                                                                                                \
     OMBRIX_FUSED(5, PushOperand);                                                                  \
     const NamedNode* x = OMBRIX_NODE(1);                                                           \
     const NamedNode* y = OMBRIX_NODE(2);                                                           \
-    if (!OMBRIX_ROOM(3) || !K::Reads(x) || !K::Reads(y)) goto fallback;                            \
+    if (!OMBRIX_ROOM(room) || !K::Reads(x) || !K::Reads(y)) goto fallback;                         \
     const auto row = static_cast<uint32_t>(TruncateSingle(K::Read(y)));                           \
     const auto column = static_cast<uint32_t>(TruncateSingle(K::Read(x)));                        \
-    if (!FusedGetPixel(OMBRIX_NODE(0), column, row, OMBRIX_NODE(3), OMBRIX_NODE(4))) goto plain_PushOperand; \
+    if (!(pixel)) goto plain_PushOperand;                                                          \
     OMBRIX_DONE(5, pc + 5);                                                                        \
   }
+#define OMBRIX_GET_PIXEL_ASSIGN FusedGetPixel(OMBRIX_NODE(0), column, row, OMBRIX_NODE(3), OMBRIX_NODE(4))
+#define OMBRIX_SET_PIXEL FusedSetPixel(OMBRIX_NODE(0), column, row, OMBRIX_NODE(3))
 fused_GetPixelAssign:
-  OMBRIX_GET_PIXEL_ASSIGN(KindQ, plain_PushOperand)
+  OMBRIX_PIXEL_STEP(KindQ, plain_PushOperand, 3, OMBRIX_GET_PIXEL_ASSIGN)
 fused_GetPixelAssignFloat:
-  OMBRIX_GET_PIXEL_ASSIGN(KindF, fused_GetPixelAssign)
+  OMBRIX_PIXEL_STEP(KindF, fused_GetPixelAssign, 3, OMBRIX_GET_PIXEL_ASSIGN)
+fused_SetPixel:
+  OMBRIX_PIXEL_STEP(KindQ, plain_PushOperand, 4, OMBRIX_SET_PIXEL)
+fused_SetPixelFloat:
+  OMBRIX_PIXEL_STEP(KindF, fused_SetPixel, 4, OMBRIX_SET_PIXEL)
+#undef OMBRIX_SET_PIXEL
 #undef OMBRIX_GET_PIXEL_ASSIGN
+#undef OMBRIX_PIXEL_STEP
 
   // GETPIXEL at computed coordinates. A coordinate is the value a push gives
   // (P at k) or the one an operator computes from two pushes (P P op at k),
@@ -246,23 +255,6 @@ fused_GetPixelAtY : {
 #undef OMBRIX_GET_PIXEL
 #undef OMBRIX_COORDINATE_COMPUTED
 #undef OMBRIX_COORDINATE_PUSHED
-
-#define OMBRIX_SET_PIXEL(K, fallback)                                                             \
-  {                                                                                                \
-    OMBRIX_FUSED(5, PushOperand);                                                                  \
-    const NamedNode* x = OMBRIX_NODE(1);                                                           \
-    const NamedNode* y = OMBRIX_NODE(2);                                                           \
-    if (!OMBRIX_ROOM(4) || !K::Reads(x) || !K::Reads(y)) goto fallback;                            \
-    const auto row = static_cast<uint32_t>(TruncateSingle(K::Read(y)));                           \
-    const auto column = static_cast<uint32_t>(TruncateSingle(K::Read(x)));                        \
-    if (!FusedSetPixel(OMBRIX_NODE(0), column, row, OMBRIX_NODE(3))) goto plain_PushOperand;       \
-    OMBRIX_DONE(5, pc + 5);                                                                        \
-  }
-fused_SetPixel:
-  OMBRIX_SET_PIXEL(KindQ, plain_PushOperand)
-fused_SetPixelFloat:
-  OMBRIX_SET_PIXEL(KindF, fused_SetPixel)
-#undef OMBRIX_SET_PIXEL
 
   // The operator forms. `left` and `right` are the nodes the operator pops;
   // its result goes to its temporary t, or, with OpAssign, to the target only:
