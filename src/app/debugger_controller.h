@@ -46,7 +46,6 @@ class DebuggerController : public QObject {
   Breakpoints& Marks() { return breakpoints_; }
   Debugger& Core() { return *debugger_; }
   bool IsStopped() const { return stopLoop_ != nullptr; }
-  unsigned StoppedLine() const { return stoppedLine_; }
 
   // Stops of runs on `platform` come to the pane.
   void AttachPlatform(QtPlatform* platform);
