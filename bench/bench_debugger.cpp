@@ -17,11 +17,7 @@ constexpr int kPasses = 200000;
 constexpr int kSide = 256;
 
 const std::string kArithmetic =
-    "float i, a, b\n"
-    "For i=1 to " + std::to_string(kPasses) + "\n"
-    "  a = a + i * 2\n"
-    "  b = (a - i) / 3\n"
-    "Next i\n"
+    ArithmeticLoop(kPasses) +
     "If i < 0\n"
     "  a = 0\n"  // line 7: never reached
     "EndIf\n";

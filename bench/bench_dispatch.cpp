@@ -15,12 +15,7 @@ namespace {
 
 constexpr int kPasses = 1000000;
 
-const std::string kLoop =
-    "float i, a, b\n"
-    "For i=1 to " + std::to_string(kPasses) + "\n"
-    "  a = a + i * 2\n"
-    "  b = (a - i) / 3\n"
-    "Next i\n";
+const std::string kLoop = ArithmeticLoop(kPasses);
 
 // Instructions one run executes: the table up to the loop's jump, with the body
 // repeated for every pass, plus the implicit end's OpReturn.
