@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "script/script_file.h"
 #include "test_support.h"
 #include "version/version.h"
 
@@ -350,6 +351,23 @@ TEST_F(CliTest, AStreamLongerThanAnyScriptIsNotReadToItsEnd) {
                               "/large.txt': longer than any script (1048579 bytes)\n");
   // Its first four bytes are the count 0 of an empty .BAS text.
   EXPECT_EQ(RunCli({"/dev/zero"}).status, 0);
+}
+
+TEST_F(CliTest, AScriptIsReadWholeUpToTheLongestThereCanBe) {
+  struct Case {
+    size_t bytes;
+    std::string err;
+  };
+  const std::string path = dir_.path() + "/long.txt";
+  const Case cases[] = {
+      {70000, "Error: Script too long (70000 characters, at most 65534)\n"},
+      {kMaxBasFileBytes, "Error: Script too long (1048579 characters, at most 65534)\n"},
+      {kMaxBasFileBytes + 1, "ombrix-run: cannot read '" + path + "': longer than any script (1048579 bytes)\n"},
+  };
+  for (const Case& c : cases) {
+    const Finished refused = RunCli({Write("long.txt", std::string(c.bytes, '\''))});
+    EXPECT_EQ(refused.err, c.err) << c.bytes;
+  }
 }
 
 TEST_F(CliTest, TheRandomGeneratorStartsWithStateOne) {

@@ -1,5 +1,6 @@
 #include "cli/script_input.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,10 +10,18 @@ namespace ombrix {
 namespace {
 
 // Reads at most `limit` bytes; `more` tells whether the stream holds more.
-// Bounded, so that a device like /dev/zero cannot fill the memory.
+// Bounded, so that a device like /dev/zero cannot fill the memory; grown as
+// the bytes come, since the limit is far beyond a usual script and every
+// page made ready for it is paid for at start-up.
 bool ReadBounded(FILE* stream, size_t limit, std::string& bytes, bool& more) {
-  bytes.resize(limit + 1);
-  const size_t got = std::fread(bytes.data(), 1, bytes.size(), stream);
+  constexpr size_t kFirstPiece = 64 * 1024;
+  size_t got = 0;
+  for (size_t piece = kFirstPiece; got <= limit; piece *= 2) {
+    bytes.resize(std::min(got + piece, limit + 1));
+    const size_t read = std::fread(bytes.data() + got, 1, bytes.size() - got, stream);
+    got += read;
+    if (got < bytes.size()) break;
+  }
   more = got > limit;
   bytes.resize(more ? limit : got);
   return std::ferror(stream) == 0;
