@@ -12,18 +12,15 @@ namespace ombrix {
 
 namespace {
 
-// Blocks from this size on are mapped from the kernel by themselves, in huge
-// pages where it has them: a 2048 x 2048 picture then costs a few page faults
-// instead of three thousand, which loading, saving and the first pass of a
-// pixel loop would otherwise wait on.
+// Blocks from this size on are mapped from the kernel by themselves: they
+// come zero-filled without being written, and pages nothing touches (the
+// rows of a new image that is only saved) are never made.
 constexpr size_t kMappedBlockSize = size_t{2} << 20;
 
 uint8_t* AllocateBytes(size_t size) {
   if (size < kMappedBlockSize) return static_cast<uint8_t*>(std::calloc(size ? size : 1, 1));
   void* bytes = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (bytes == MAP_FAILED) return nullptr;
-  ::madvise(bytes, size, MADV_HUGEPAGE);  // a hint: without it the block is as good
-  return static_cast<uint8_t*>(bytes);
+  return bytes == MAP_FAILED ? nullptr : static_cast<uint8_t*>(bytes);
 }
 
 void FreeBytes(uint8_t* bytes, size_t size) {
