@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -72,6 +73,34 @@ TEST(NumberReadingTest, LuminanceKeepsItsFractionOnlyWhenAssigned) {
   EXPECT_EQ(Eval("pix.Lum", grey), 1.3333334f);
   EXPECT_EQ(Eval("pix.Lum+0", grey), 1);
   EXPECT_EQ(Eval("pix.Lum", {"RGB pix", "pix.Lum = 255"}), 255);
+}
+
+// The low 32 bits of the exact truncation, 0 where there is none below 2^63.
+TEST(TruncationTest, KeepsTheLow32BitsOfTheExactTruncation) {
+  struct Case {
+    double value;
+    int32_t truncated;
+  };
+  const Case cases[] = {
+      {2.7, 2},
+      {-2.7, -2},
+      {-0.9, 0},
+      {2147483647.9, 2147483647},
+      {2147483648.0, INT32_MIN},
+      {-2147483648.9, INT32_MIN},
+      {-2147483649.0, INT32_MAX},
+      {4294967301.7, 5},
+      {-4294967301.7, -5},
+      {9223372036854774784.0, -1024},
+      {-9223372036854774784.0, 1024},
+      {9223372036854775808.0, 0},
+      {-9223372036854775808.0, 0},
+      {1e300, 0},
+      {std::numeric_limits<double>::infinity(), 0},
+      {-std::numeric_limits<double>::infinity(), 0},
+      {std::numeric_limits<double>::quiet_NaN(), 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Truncate(c.value), c.truncated) << c.value;
 }
 
 // The single-precision truncation of fused steps gives what the widened one

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "engine/named_list.h"
 #include "engine/run_state.h"
 #include "engine/type_codes.h"
@@ -26,21 +30,29 @@ OMBRIX_ALWAYS_INLINE uint32_t ReadWord(const NamedNode* node) {
 // "Error: Argument not numeric" and reads 0.
 double ReadNumberSlow(const NamedNode* node);
 
-// FLOATs and the red, green and blue members are what pixel loops read: in
-// line, without a report.
+inline unsigned Byte(uint32_t word, int index) { return word >> (8 * index) & 0xFF; }
+
+inline unsigned LumOf(uint32_t word) { return (Byte(word, 0) + Byte(word, 1) + Byte(word, 2)) / 3; }
+
+static_assert(kMemberRed == kMemberLum + 1 && kMemberBlue == kMemberLum + 3, "Lum to Blue are one range");
+
+// FLOATs and the Lum, red, green and blue members are what pixel loops read:
+// in line, without a report.
 OMBRIX_ALWAYS_INLINE bool ReadsQuickly(const NamedNode* node) {
-  return node->key == kFloat || static_cast<uint32_t>(node->key - kMemberRed) < 3;
+  return node->key == kFloat || static_cast<uint32_t>(node->key - kMemberLum) < 4;
 }
 
-// The value of a node ReadsQuickly takes: a FLOAT or a byte, both exact in
-// single precision.
+// The value of a node ReadsQuickly takes: a FLOAT or a whole number below
+// 256, both exact in single precision.
 OMBRIX_ALWAYS_INLINE float ReadQuickly(const NamedNode* node) {
   if (node->key == kFloat) {
     float value;
     std::memcpy(&value, node->payload, sizeof value);
     return value;
   }
-  return static_cast<float>(ReadWord(node) >> (8 * (node->key - kMemberRed)) & 0xFF);
+  const uint32_t word = ReadWord(node);
+  if (node->key == kMemberLum) return static_cast<float>(LumOf(word));
+  return static_cast<float>(word >> (8 * (node->key - kMemberRed)) & 0xFF);
 }
 
 OMBRIX_ALWAYS_INLINE double ReadNumber(const NamedNode* node) {
@@ -51,18 +63,26 @@ inline double PopNumber() { return ReadNumber(PopNode()); }
 
 // Toward zero into 32 bits: the low 32 bits of the exact truncation; NaN, the
 // infinities and magnitudes from 2^63 up give 0.
+#if defined(__x86_64__)
+// The 64-bit conversion truncates exactly below 2^63 and gives 2^63, whose low
+// 32 bits are 0, for everything else: one instruction, no branch.
+OMBRIX_ALWAYS_INLINE int32_t Truncate(double value) {
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(_mm_cvttsd_si64(_mm_set_sd(value)))));
+}
+OMBRIX_ALWAYS_INLINE int32_t TruncateSingle(float value) {
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(_mm_cvttss_si64(_mm_set_ss(value)))));
+}
+#else
 OMBRIX_ALWAYS_INLINE int32_t Truncate(double value) {
   if (value > -2147483649.0 && value < 2147483648.0) return static_cast<int32_t>(value);
   if (!(std::fabs(value) < 9223372036854775808.0)) return 0;
   return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(value))));
 }
-
-// Truncate of a single-precision value, without widening it first where it
-// fits.
 OMBRIX_ALWAYS_INLINE int32_t TruncateSingle(float value) {
   if (std::fabs(value) < 2147483648.0f) return static_cast<int32_t>(value);
   return Truncate(static_cast<double>(value));
 }
+#endif
 
 OMBRIX_ALWAYS_INLINE void StoreFloat(NamedNode* node, double value) {
   *reinterpret_cast<float*>(node->payload) = static_cast<float>(value);
@@ -76,10 +96,6 @@ OMBRIX_ALWAYS_INLINE void WriteWord(NamedNode* node, uint32_t word) { std::memcp
 OMBRIX_ALWAYS_INLINE bool HoldsImageRecord(const NamedNode* node) {
   return node->key == kDevcon || node->key == kNewImage || (node->aux && node->aux->key == kDevcon);
 }
-
-inline unsigned Byte(uint32_t word, int index) { return word >> (8 * index) & 0xFF; }
-
-inline unsigned LumOf(uint32_t word) { return (Byte(word, 0) + Byte(word, 1) + Byte(word, 2)) / 3; }
 
 inline bool IsColourByteMember(int32_t key) {
   return (key >= kMemberRed && key <= kMemberBlue) || (key >= kMemberHue && key <= kMemberSat);
