@@ -165,12 +165,14 @@ class ScriptGenerator {
   }
 
   std::string Expression(int depth) {
-    switch (depth > 1 ? 0 : Pick(0, 5)) {
+    switch (depth > 1 ? 0 : Pick(0, 6)) {
       case 0: return Number();
       case 1: case 2: return Number() + Operator() + Number();
       case 3: return "(" + Expression(depth + 1) + ")" + Operator() + Expression(depth + 1);
       case 4: return OneOf({"MIN", "MAX", "POW"}) + std::string("(") + Number() + "," + Number() + ")";
-      default: return Expression(depth + 1) + Operator() + "(" + Expression(depth + 1) + ")";
+      case 5: return Pick(0, 1) ? OneOf({"INT", "ABS", "SQR", "!"}) + std::string("(") + Expression(depth + 1) + ")"
+                                : Expression(depth + 1) + Operator() + "(" + Expression(depth + 1) + ")";
+      default: return Pick(0, 1) ? "!" + Number() : OneOf({"INT", "ABS", "SQR"}) + std::string("(") + Number() + ")";
     }
   }
 
@@ -232,6 +234,23 @@ TEST(FusionTest, GeneratedScriptsRunAlikeBothWays) {
     ExpectSameBothWays(text, {}, outputs);
     if (HasFailure()) break;  // one script to look at is enough
   }
+}
+
+// The one-operand operators in every place their fused steps take them, and
+// with operands of the kinds that make those steps fall back: a text, an
+// image, a colour, an image member as the target. Every result is summed.
+TEST(FusionTest, UnaryOperatorsRunAlikeBothWays) {
+  const std::string setup = "FLOAT a, b, i, k\nRGB p\nSTRING s\nDEVCON img\nb = -2.7\np.Blue = 9\n"
+                            "img = CreateImage(3, 3, 24)\ns = \"x\"\nFOR i = 1 TO 1500\n";
+  const std::string sum = "\nk = k + a + p.Red + p.Green + p.Lum\n";
+  const char* const bodies[] = {
+      "a = INT(b)", "p.Red = ABS(b - i)", "a = SQR(i) + INT(b)", "a = !(a - 1)", "a = (INT(b - i)) * 2",
+      "p.Lum = INT(p.Blue)", "p.Green = INT(i / 3)",
+      "IF !(INT(i) % 7)\n  a = a + ABS(p.Red - p.Blue)\nELSE\n  p.Green = SQR(a)\nENDIF",
+      "a = INT(s)", "a = ABS(img)", "a = INT(p) + 1", "p = INT(a)", "img.Res = INT(a)", "img.Red = ABS(b)",
+      "a = SQR(b)", "a = INT(1 / 0) + INT(0 - 1 / 0) + INT(SQR(b))",
+  };
+  for (const char* body : bodies) ExpectSameBothWays(setup + body + sum + "NEXT i\nDSPMES(k)\n");
 }
 
 // Fused steps leave the stack's limits to the handlers: an overflow in deep

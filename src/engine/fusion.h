@@ -28,6 +28,11 @@
 //   PushAssign      P op OpAssign
 //   Assign          op OpAssign            both values on the stack
 //   Alone           op
+//   and, for every operator of OMBRIX_UNARY_OPERATORS, its forms:
+//   PushUnary       P op
+//   PushUnaryAssign P op OpAssign
+//   UnaryAssign     op OpAssign            the value on the stack
+//   UnaryAlone      op
 //
 // Each form also has typed variants, chosen for the kinds of value its
 // operands hold when the table is built (operand_kinds.h): they test only
@@ -81,6 +86,13 @@ namespace ombrix {
   X(op, Assign, 2)                   \
   X(op, Alone, 1)
 
+// X(op, form, length) for one unary operator's forms.
+#define OMBRIX_UNARY_FORMS(X, op) \
+  X(op, PushUnary, 2)             \
+  X(op, PushUnaryAssign, 3)       \
+  X(op, UnaryAssign, 2)           \
+  X(op, UnaryAlone, 1)
+
 // X(op, form, left, right, target): the typed variants of one operator's
 // forms by the kinds their operands are expected to hold: F a FLOAT, B a red,
 // green or blue member, N no operand there. A value the form takes from the
@@ -127,13 +139,23 @@ enum TypedForm : StepId {
   kTypedFormCount
 };
 
+enum UnaryForm : StepId {
+#define OMBRIX_UNARY_FORM_ID(op, form, length) kForm##form,
+  OMBRIX_UNARY_FORMS(OMBRIX_UNARY_FORM_ID, _)
+#undef OMBRIX_UNARY_FORM_ID
+  kUnaryFormCount
+};
+
 #define OMBRIX_COUNT_OPERATOR(name) +1
 constexpr size_t kFusedOperatorCount = 0 OMBRIX_FUSED_OPERATORS(OMBRIX_COUNT_OPERATOR);
+constexpr size_t kUnaryOperatorCount = 0 OMBRIX_UNARY_OPERATORS(OMBRIX_COUNT_OPERATOR);
 #undef OMBRIX_COUNT_OPERATOR
 
-// The typed variants follow the operator forms, operator by operator.
+// The typed variants follow the operator forms, operator by operator, and the
+// unary operators' forms follow them.
 constexpr size_t kFirstTypedStep = kFirstOperatorStep + kFusedOperatorCount * kFormCount;
-constexpr size_t kStepCount = kFirstTypedStep + kFusedOperatorCount * kTypedFormCount;
+constexpr size_t kFirstUnaryStep = kFirstTypedStep + kFusedOperatorCount * kTypedFormCount;
+constexpr size_t kStepCount = kFirstUnaryStep + kUnaryOperatorCount * kUnaryFormCount;
 
 // Fills `steps` for the table's first `count` entries and marks the rest as
 // foreign; with `fuse` false every step is plain. `computes` receives the

@@ -55,4 +55,13 @@ OMBRIX_ALWAYS_INLINE bool ComputeXor(double a, double b, double& r) { return r =
 
 using BinaryCompute = bool (*)(double left, double right, double& result);
 
+// The one-operand operators and built-ins that pixel loops use, shared by
+// their handlers and the fused steps: none of them reports.
+#define OMBRIX_UNARY_OPERATORS(X) X(Int) X(Abs) X(Sqr) X(Not)
+
+OMBRIX_ALWAYS_INLINE double ComputeInt(double x) { return static_cast<uint32_t>(Truncate(x)); }
+OMBRIX_ALWAYS_INLINE double ComputeAbs(double x) { return std::fabs(x); }
+OMBRIX_ALWAYS_INLINE double ComputeSqr(double x) { return std::sqrt(x); }
+OMBRIX_ALWAYS_INLINE double ComputeNot(double x) { return x == 0 ? 1.0 : 0.0; }
+
 }  // namespace ombrix

@@ -16,8 +16,6 @@ namespace {
 
 uint32_t randomState = 1;  // lives for the process, across runs
 
-inline uint32_t PopUnsigned() { return static_cast<uint32_t>(Truncate(PopNumber())); }
-
 template <double (*F)(double)>
 void Unary() {
   PushNumber(F(PopNumber()));
@@ -74,8 +72,11 @@ void OpAdd() {
 OMBRIX_BINARY_OPERATORS(OMBRIX_BINARY_HANDLER)
 #undef OMBRIX_BINARY_HANDLER
 
-void OpNot() { PushNumber(PopNumber() == 0 ? 1.0 : 0.0); }
-void OpInt() { PushNumber(PopUnsigned()); }
+// Instructions OpInt, OpAbs, OpSqr and OpNot (t): pop x, t := f(x).
+#define OMBRIX_UNARY_HANDLER(name) \
+  void Op##name() { PushNumber(Compute##name(PopNumber())); }
+OMBRIX_UNARY_OPERATORS(OMBRIX_UNARY_HANDLER)
+#undef OMBRIX_UNARY_HANDLER
 
 void OpSin() { Unary<std::sin>(); }
 void OpAsin() { Unary<std::asin>(); }
@@ -86,8 +87,6 @@ void OpHcos() { Unary<std::cosh>(); }
 void OpTan() { Unary<std::tan>(); }
 void OpAtan() { Unary<std::atan>(); }
 void OpHtan() { Unary<std::tanh>(); }
-void OpSqr() { Unary<std::sqrt>(); }
-void OpAbs() { Unary<std::fabs>(); }
 void OpExp() { Unary<std::exp>(); }
 void OpLog() { Unary<std::log>(); }
 void OpBlog() { Unary<std::log10>(); }

@@ -23,6 +23,18 @@ inline bool IsValue(const StackWord* sp, const StackWord* base, int depth) {
 // whatever the key; only +0.0 and -0.0 are false.
 inline bool IsTrue(const NamedNode* node) { return (ReadWord(node) & 0x7FFFFFFFu) != 0; }
 
+// A coordinate's operator: the neighbours' x - 1 and x + 1 in line, any other
+// by its function.
+OMBRIX_ALWAYS_INLINE bool ComputeCoordinate(BinaryCompute compute, double left, double right, double& result) {
+  if (compute == ComputeAdd) return ComputeAdd(left, right, result);
+  if (compute == ComputeSub) return ComputeSub(left, right, result);
+  return compute(left, right, result);
+}
+
+OMBRIX_ALWAYS_INLINE bool ComputeModOf(BinaryCompute, double left, double right, double& result) {
+  return ComputeMod(left, right, result);
+}
+
 }  // namespace
 
 // Position, stack pointer and drain countdown live in locals; CurrentPosition
@@ -50,6 +62,11 @@ void RunThreaded(Platform& platform) {
       OMBRIX_FUSED_OPERATORS(OMBRIX_TYPED_LABELS)
 #undef OMBRIX_TYPED_LABELS
 #undef OMBRIX_TYPED_LABEL
+#define OMBRIX_UNARY_LABEL(op, form, length) &&op##_##form,
+#define OMBRIX_UNARY_LABELS(op) OMBRIX_UNARY_FORMS(OMBRIX_UNARY_LABEL, op)
+      OMBRIX_UNARY_OPERATORS(OMBRIX_UNARY_LABELS)
+#undef OMBRIX_UNARY_LABELS
+#undef OMBRIX_UNARY_LABEL
   };
 
   Instruction* const table = InstructionTable;
@@ -213,10 +230,10 @@ fused_SetPixelFloat:
 #define OMBRIX_COORDINATE_PUSHED(k, out)                                                                \
   if (!ReadsQuickly(OMBRIX_NODE(k))) goto plain_PushOperand;                                            \
   const auto out = static_cast<uint32_t>(TruncateSingle(ReadQuickly(OMBRIX_NODE(k))))
-#define OMBRIX_COORDINATE_COMPUTED(k, compute, out)                                                     \
+#define OMBRIX_COORDINATE_COMPUTED(k, compute, function, out)                                          \
   double out##Value;                                                                                    \
   if (OMBRIX_NODE(k + 2)->key != kFloat || !ReadsQuickly(OMBRIX_NODE(k)) || !ReadsQuickly(OMBRIX_NODE(k + 1)) || \
-      !compute(ReadQuickly(OMBRIX_NODE(k)), ReadQuickly(OMBRIX_NODE(k + 1)), out##Value))               \
+      !compute(function, ReadQuickly(OMBRIX_NODE(k)), ReadQuickly(OMBRIX_NODE(k + 1)), out##Value))     \
     goto plain_PushOperand;                                                                             \
   const auto out = static_cast<uint32_t>(TruncateSingle(Single(out##Value)))
 #define OMBRIX_GET_PIXEL(length)                                                                          \
@@ -227,21 +244,21 @@ fused_SetPixelFloat:
 fused_GetPixelAt : {
   OMBRIX_FUSED(9, PushOperand);
   if (!OMBRIX_ROOM(4)) goto plain_PushOperand;
-  OMBRIX_COORDINATE_COMPUTED(1, computes[pc + 3], column);
-  OMBRIX_COORDINATE_COMPUTED(4, computes[pc + 6], row);
+  OMBRIX_COORDINATE_COMPUTED(1, ComputeCoordinate, computes[pc + 3], column);
+  OMBRIX_COORDINATE_COMPUTED(4, ComputeCoordinate, computes[pc + 6], row);
   OMBRIX_GET_PIXEL(9);
 }
 fused_GetPixelAtMod : {
   OMBRIX_FUSED(9, PushOperand);
   if (!OMBRIX_ROOM(4)) goto plain_PushOperand;
-  OMBRIX_COORDINATE_COMPUTED(1, ComputeMod, column);
-  OMBRIX_COORDINATE_COMPUTED(4, ComputeMod, row);
+  OMBRIX_COORDINATE_COMPUTED(1, ComputeModOf, nullptr, column);
+  OMBRIX_COORDINATE_COMPUTED(4, ComputeModOf, nullptr, row);
   OMBRIX_GET_PIXEL(9);
 }
 fused_GetPixelAtX : {
   OMBRIX_FUSED(7, PushOperand);
   if (!OMBRIX_ROOM(3)) goto plain_PushOperand;
-  OMBRIX_COORDINATE_COMPUTED(1, computes[pc + 3], column);
+  OMBRIX_COORDINATE_COMPUTED(1, ComputeCoordinate, computes[pc + 3], column);
   OMBRIX_COORDINATE_PUSHED(4, row);
   OMBRIX_GET_PIXEL(7);
 }
@@ -249,7 +266,7 @@ fused_GetPixelAtY : {
   OMBRIX_FUSED(7, PushOperand);
   if (!OMBRIX_ROOM(4)) goto plain_PushOperand;
   OMBRIX_COORDINATE_PUSHED(1, column);
-  OMBRIX_COORDINATE_COMPUTED(2, computes[pc + 4], row);
+  OMBRIX_COORDINATE_COMPUTED(2, ComputeCoordinate, computes[pc + 4], row);
   OMBRIX_GET_PIXEL(7);
 }
 #undef OMBRIX_GET_PIXEL
@@ -394,6 +411,57 @@ fused_GetPixelAtY : {
 #undef OMBRIX_FORM_Assign
 #undef OMBRIX_FORM_Alone
 #undef OMBRIX_COMPUTES
+
+  // The unary forms: `x` is the value the operator pops, `t` its temporary,
+  // left alone when OpAssign takes the result within the step.
+#define OMBRIX_UNARY_PushUnary(op)                                                                  \
+  {                                                                                                 \
+    OMBRIX_FUSED(2, PushOperand);                                                                   \
+    const NamedNode* x = OMBRIX_NODE(0);                                                            \
+    NamedNode* t = OMBRIX_NODE(1);                                                                  \
+    if (!OMBRIX_ROOM(1) || !ReadsQuickly(x)) goto plain_PushOperand;                                \
+    StoreFloat(t, Compute##op(ReadQuickly(x)));                                                     \
+    *sp++ = reinterpret_cast<StackWord>(t);                                                         \
+    OMBRIX_DONE(2, pc + 2);                                                                         \
+  }
+#define OMBRIX_UNARY_PushUnaryAssign(op)                                                            \
+  {                                                                                                 \
+    OMBRIX_FUSED(3, PushOperand);                                                                   \
+    const NamedNode* x = OMBRIX_NODE(0);                                                            \
+    NamedNode* target = OMBRIX_NODE(2);                                                             \
+    if (!OMBRIX_ROOM(1) || !ReadsQuickly(x) || !AssignsNumberQuickly(target)) goto plain_PushOperand; \
+    AssignNumber(target, Single(Compute##op(ReadQuickly(x))));                                      \
+    OMBRIX_DONE(3, pc + 3);                                                                         \
+  }
+#define OMBRIX_UNARY_UnaryAssign(op)                                                                \
+  {                                                                                                 \
+    OMBRIX_FUSED(2, op);                                                                            \
+    NamedNode* target = OMBRIX_NODE(1);                                                             \
+    if (!IsValue(sp, base, 1) || !ReadsQuickly(NodeOf(sp[-1])) || !AssignsNumberQuickly(target))    \
+      goto plain_##op;                                                                              \
+    AssignNumber(target, Single(Compute##op(ReadQuickly(NodeOf(sp[-1])))));                         \
+    --sp;                                                                                           \
+    OMBRIX_DONE(2, pc + 2);                                                                         \
+  }
+#define OMBRIX_UNARY_UnaryAlone(op)                                                                 \
+  {                                                                                                 \
+    OMBRIX_FUSED(1, op);                                                                            \
+    NamedNode* t = OMBRIX_NODE(0);                                                                  \
+    if (!IsValue(sp, base, 1) || !ReadsQuickly(NodeOf(sp[-1]))) goto plain_##op;                    \
+    const double value = Compute##op(ReadQuickly(NodeOf(sp[-1])));                                  \
+    StoreFloat(t, value);                                                                           \
+    sp[-1] = reinterpret_cast<StackWord>(t);                                                        \
+    OMBRIX_DONE(1, pc + 1);                                                                         \
+  }
+#define OMBRIX_UNARY_STEP(op, form, length) op##_##form : OMBRIX_UNARY_##form(op)
+#define OMBRIX_UNARY_STEPS(op) OMBRIX_UNARY_FORMS(OMBRIX_UNARY_STEP, op)
+  OMBRIX_UNARY_OPERATORS(OMBRIX_UNARY_STEPS)
+#undef OMBRIX_UNARY_STEPS
+#undef OMBRIX_UNARY_STEP
+#undef OMBRIX_UNARY_PushUnary
+#undef OMBRIX_UNARY_PushUnaryAssign
+#undef OMBRIX_UNARY_UnaryAssign
+#undef OMBRIX_UNARY_UnaryAlone
 
 stop:
   CurrentPosition = pc;
