@@ -114,6 +114,8 @@ bool TakeOverAttributes(int fd, const Existing& existing) {
 // Every byte or a failure: a short write (a full disk, a file-size limit)
 // counts as one.
 WriteStatus WriteParts(int fd, const std::vector<ByteRange>& parts, const std::function<bool()>& stopRequested) {
+  off_t total = 0;
+  for (const ByteRange& part : parts) total += static_cast<off_t>(part.size);
   off_t offset = 0;
   for (const ByteRange& part : parts) {
     const uint8_t* data = part.data;
@@ -127,9 +129,10 @@ WriteStatus WriteParts(int fd, const std::vector<ByteRange>& parts, const std::f
       }
       data += written;
       size -= static_cast<size_t>(written);
-      // Writeback starts at once, so that the final fsync, which no stop can
-      // cut short, finds little left to do. Advice only: it may fail.
-      (void)::sync_file_range(fd, offset, written, SYNC_FILE_RANGE_WRITE);
+      // Writeback starts at once while more is to come, so that the final
+      // fsync, which no stop can cut short, finds little left to do; after
+      // the last bytes it would only delay the fsync. Advice only: it may fail.
+      if (offset + written < total) (void)::sync_file_range(fd, offset, written, SYNC_FILE_RANGE_WRITE);
       offset += written;
       if (stopRequested && stopRequested()) return WriteStatus::kStopped;
     }
