@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 namespace ombrix {
 
@@ -31,13 +32,34 @@ static_assert(sizeof(BitmapInfoHeader) == 40, "the header is stored byte for byt
 // preview window lives here so that every name shows and releases one window.
 struct NearestEntries;  // nearest_colour.cpp
 
+// The bytes written since the preview last painted the block, as offsets from
+// its start, so that it converts and draws only the rows they lie in. A byte
+// before the first row (header, masks, colour table) changes the whole
+// picture; all zero, as in a new block, counts as such a byte.
+struct WrittenBytes {
+  size_t first;
+  size_t last;  // nothing written while first > last
+};
+
 struct ImageBlock {
   uint8_t* bytes;       // zero-filled when allocated
   size_t size;
   int references;
   PreviewWindow* preview;
   NearestEntries* nearest;  // colours SETPIXEL has looked up in the table, or null
+  WrittenBytes written;
 };
+
+// Every write into the bytes of an existing block records a byte it wrote:
+// any byte of a changed row, or of the changed header or table entry.
+inline void MarkWritten(ImageBlock* block, const uint8_t* at) {
+  const size_t offset = static_cast<size_t>(at - block->bytes);
+  if (offset < block->written.first) block->written.first = offset;
+  if (offset > block->written.last) block->written.last = offset;
+}
+
+// The preview shows every byte as it is now.
+inline void MarkPainted(ImageBlock* block) { block->written = {std::numeric_limits<size_t>::max(), 0}; }
 
 // Lives inside a zero-filled payload: all fields zero means "no image".
 struct ImageRecord {

@@ -47,6 +47,7 @@ bool ReadMember(const NamedNode* member, double& value) {
 void WriteMember(NamedNode* member, double value) {
   BitmapInfoHeader* header = HeaderOrReport(member);
   if (!header) return;
+  MarkWritten(ImageOf(member).memory, ImageOf(member).header);
   if (member->key == kMemberRes) {
     header->biXPelsPerMeter = header->biYPelsPerMeter = Truncate(value * 100 * 0.39370078740157477);
   } else {

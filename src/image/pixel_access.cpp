@@ -67,6 +67,7 @@ uint32_t ReadPixelValue(const ImageRecord& image, uint32_t x, uint32_t y) {
 
 void WritePixelValue(const ImageRecord& image, uint32_t x, uint32_t y, uint32_t value) {
   const PixelPlace place = Locate(image, x, y);
+  MarkWritten(image.memory, place.row);
   switch (place.bitCount) {
     case 1: {
       uint8_t& byte = place.row[place.column / 8];
@@ -141,6 +142,7 @@ void WriteTableEntry(const ImageRecord& image, int32_t index, uint32_t rgb) {
   if (index < 0 || static_cast<uint32_t>(index) >= UsableTableEntries(image)) return;
   uint8_t* entry = Entry(image, static_cast<uint32_t>(index));
   ForgetNearestEntries(image.memory);
+  MarkWritten(image.memory, entry);
   entry[0] = static_cast<uint8_t>(Component(rgb, 2));
   entry[1] = static_cast<uint8_t>(Component(rgb, 1));
   entry[2] = static_cast<uint8_t>(Component(rgb, 0));

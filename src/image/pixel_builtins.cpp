@@ -65,6 +65,7 @@ bool FusedSetPixel(const NamedNode* image, uint32_t x, uint32_t y, const NamedNo
   if (!record) return false;
   const uint32_t rgb = ReadWord(colour) & 0xFFFFFF;
   if (uint8_t* pixel = Pixel24(*record, x, y)) {
+    MarkWritten(record->memory, pixel);
     pixel[0] = static_cast<uint8_t>(rgb >> 16);
     pixel[1] = static_cast<uint8_t>(rgb >> 8);
     pixel[2] = static_cast<uint8_t>(rgb);

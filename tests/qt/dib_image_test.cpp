@@ -107,7 +107,7 @@ class DibImageTest : public QObject {
   // 24-bit rows are read several pixels at a time: every width up to a few
   // steps of that, from the first column and from further in, with rows that
   // end exactly at the end of the block (no padding) as well as padded ones,
-  // and written into a reused image as into a new one.
+  // and written into the corner of a larger picture as into a new one.
   void TrueColourRowsOfEveryWidth() {
     for (int width = 1; width <= 19; ++width) {
       const int stride = (3 * width + 3) / 4 * 4;
@@ -120,8 +120,9 @@ class DibImageTest : public QObject {
       for (int column = 0; column < std::min(width, 3); ++column) {
         const ombrix::SourceRect source{column, 0, width - column, 2};
         const QImage fresh = ombrix::DibToImage(*pixels, source);
-        const QImage reused = ombrix::DibToImage(*pixels, source, QImage(width - column, 2, QImage::Format_RGB32));
-        QCOMPARE(reused, fresh);
+        QImage band(width + 5, 3, QImage::Format_RGB32);
+        ombrix::ConvertInto(*pixels, source, band);
+        QCOMPARE(band.copy(0, 0, width - column, 2), fresh);
         for (int y = 0; y < 2; ++y)
           for (int x = 0; x < width - column; ++x) {
             const uint8_t* pixel = bits + (1 - y) * stride + 3 * (column + x);

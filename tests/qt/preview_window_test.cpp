@@ -169,6 +169,92 @@ class PreviewWindowTest : public QObject {
     QCOMPARE(QColor(ombrix::qt_test::OnScreen(viewport).pixel(3, 4)), QColor(Qt::blue));
   }
 
+  // Whatever writes the pixels or the colour table, the lines it wrote show
+  // at the next drain after a preview; the window was painted before.
+  void EveryWriterShowsAtTheNextDrain_data() {
+    QTest::addColumn<QString>("made");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<QColor>("shown");
+    QTest::newRow("SetPixel, 24 bits") << "CreateImage(40, 30, 24)" << "c.Red = 255\nSetPixel(a, 5, 20, c)"
+                                       << QPoint(5, 20) << QColor(255, 0, 0);
+    QTest::newRow("SetPixel, 8 bits") << "CreateImage(40, 30, 8)" << "c.Red = 200\nc.Green = 200\nc.Blue = 200\nSetPixel(a, 6, 21, c)"
+                                      << QPoint(6, 21) << QColor(200, 200, 200);
+    QTest::newRow("SetPixelVal, 4 bits") << "CreateImage(40, 30, 4)" << "SetPixelVal(a, 7, 22, 15)" << QPoint(7, 22)
+                                         << QColor(Qt::white);
+    QTest::newRow("SetPixelVal, 1 bit") << "CreateImage(40, 30, 1)" << "SetPixelVal(a, 39, 29, 1)"
+                                        << QPoint(39, 29) << QColor(Qt::white);
+    QTest::newRow("SetPixel wrapping round") << "CreateImage(40, 30, 24)" << "c.Blue = 255\nSetPixel(a, 41, 32, c)"
+                                             << QPoint(1, 2) << QColor(0, 0, 255);
+    QTest::newRow("SetAlpha, 32 bits") << "CreateImage(40, 30, 32)" << "c.Green = 255\nSetPixel(a, 8, 3, c)"
+                                       << QPoint(8, 3) << QColor(0, 255, 0);
+    QTest::newRow("transparent by SetAlpha") << "CreateImage(40, 30, 32)" << "SetAlpha(a, 12, 20, 0)"
+                                             << QPoint(12, 20) << QColor(0xD6, 0xD6, 0xD6);
+    QTest::newRow("SetPalette, the whole picture")
+        << "CreateImage(40, 30, 8)" << "c.Red = 200\nSetPalette(a, 0, c)" << QPoint(39, 29) << QColor(200, 0, 0);
+  }
+  void EveryWriterShowsAtTheNextDrain() {
+    QFETCH(QString, made);
+    QFETCH(QString, written);
+    QFETCH(QPoint, at);
+    QFETCH(QColor, shown);
+    const Seen seen = SeenAtDebug("devcon a\nrgb c\na = " + made.toStdString() +
+                                  "\nPreview(a, \"A\", 0, 0, 100, 100)\n" + written.toStdString() +
+                                  "\nPreview(a, \"A\", 0, 0, 100, 100)\nDebug\n");
+    QCOMPARE(QColor(seen.pixels.pixel(at)), shown);
+  }
+
+  // Lines a paint of the window system left out still show at the next
+  // refresh; so do lines written while they were scrolled out of sight.
+  void PartialPaintsLeaveNothingStale() {
+    constexpr int kSize = 300;
+    TestImage image(kSize, kSize, 24);
+    ombrix::ImageRecord& record = image.Record();
+    ombrix::PreviewWindow* window = platform_.ShowPreview(nullptr, record, "parts", 0, 0, 200, 200);
+    record.memory->preview = window;
+    QCoreApplication::processEvents();
+    QWidget* viewport = window->viewport();
+    image.SetPixel(3, 40, 0x00FF00);
+    image.SetPixel(4, 150, 0x0000FF);
+    viewport->repaint(QRect(0, 0, 10, 10));
+    platform_.ShowPreview(window, record, "", 0, 0, 0, 0);
+    QCoreApplication::processEvents();
+    QImage shown = ombrix::qt_test::OnScreen(viewport);
+    QCOMPARE(QColor(shown.pixel(3, 40)), QColor(Qt::green));
+    QCOMPARE(QColor(shown.pixel(4, 150)), QColor(Qt::blue));
+
+    image.SetPixel(5, kSize - 1, 0xFF0000);  // below the window
+    platform_.ShowPreview(window, record, "", 0, 0, 0, 0);
+    QCoreApplication::processEvents();
+    window->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    window->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    QCoreApplication::processEvents();
+    const int line = kSize - 1 - window->verticalScrollBar()->value();
+    image.SetPixel(6, kSize - 2, 0xFFFF00);  // in sight now
+    platform_.ShowPreview(window, record, "", 0, 0, 0, 0);
+    QCoreApplication::processEvents();
+    shown = ombrix::qt_test::OnScreen(viewport);
+    QCOMPARE(QColor(shown.pixel(5, line)), QColor(Qt::red));
+    QCOMPARE(QColor(shown.pixel(6, line - 1)), QColor(Qt::yellow));
+    QCOMPARE(QColor(shown.pixel(3, line - 40)), QColor(Qt::black));
+  }
+
+  // A line painted alone keeps the checkerboard where the whole picture has it.
+  void AlphaLinesKeepTheCheckerboard() {
+    TestImage image(40, 30, 32);
+    ombrix::ImageRecord& record = image.Record();
+    ombrix::PreviewWindow* window = platform_.ShowPreview(nullptr, record, "alpha", 0, 0, 100, 80);
+    record.memory->preview = window;
+    QCoreApplication::processEvents();
+    for (int x = 0; x < 40; ++x) image.SetPixel(x, 12, 0x00000000);
+    platform_.ShowPreview(window, record, "", 0, 0, 0, 0);
+    QCoreApplication::processEvents();
+    const QImage shown = ombrix::qt_test::OnScreen(window->viewport());
+    QCOMPARE(QColor(shown.pixel(4, 12)), QColor(0xD6, 0xD6, 0xD6));
+    QCOMPARE(QColor(shown.pixel(12, 12)), QColor(Qt::white));
+    QCOMPARE(QColor(shown.pixel(12, 11)), QColor(Qt::black));
+  }
+
   void UserCannotCloseIt() {
     TestImage image(8, 8, 8);
     ombrix::ImageRecord& record = image.Record();

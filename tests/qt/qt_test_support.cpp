@@ -44,6 +44,7 @@ TestImage::~TestImage() { ReleaseImage(record_); }
 
 void TestImage::SetColour(int index, QRgb colour) {
   uint8_t* entry = record_.palette + 4 * index;
+  MarkWritten(record_.memory, entry);
   entry[0] = static_cast<uint8_t>(qBlue(colour));
   entry[1] = static_cast<uint8_t>(qGreen(colour));
   entry[2] = static_cast<uint8_t>(qRed(colour));
@@ -53,6 +54,7 @@ void TestImage::SetPixel(int x, int y, uint32_t value) {
   const BitmapInfoHeader& header = *HeaderOf(record_);
   uint8_t* row = record_.bits + static_cast<size_t>(header.biHeight - 1 - y) * record_.stride;
   const int bitCount = header.biBitCount;
+  MarkWritten(record_.memory, row);
   if (bitCount <= 8) {
     const int bit = x * bitCount;
     const int shift = 8 - bitCount - bit % 8;

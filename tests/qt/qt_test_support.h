@@ -50,7 +50,8 @@ class TestImage {
   ImageRecord& Record() { return record_; }
   void SetColour(int index, QRgb colour);
   // `value` is a colour-table index up to 8 bits, the stored bytes (little
-  // endian) above; y counts from the top line.
+  // endian) above; y counts from the top line. Both record the write, as
+  // every writer of an image's bytes does.
   void SetPixel(int x, int y, uint32_t value);
 
  private:

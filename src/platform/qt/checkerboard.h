@@ -2,16 +2,14 @@
 // checkerboard, so that transparent parts read as such.
 #pragma once
 
-#include <QImage>
 #include <QPainter>
 #include <QPoint>
 
 namespace ombrix {
 
-// Fills `area` with the checkerboard, its top-left square light.
+// Fills `area` with the checkerboard, its top-left square light; or with the
+// part of the checkerboard whose top-left square is light at `origin`.
 void DrawCheckerboard(QPainter& painter, const QRect& area);
-
-// Draws `picture` at `at`; one with an alpha channel over the checkerboard.
-void DrawOverCheckerboard(QPainter& painter, const QPoint& at, const QImage& picture);
+void DrawCheckerboard(QPainter& painter, const QRect& area, const QPoint& origin);
 
 }  // namespace ombrix

@@ -165,25 +165,30 @@ std::optional<DibPixels> PixelsOfPackedDib(const uint8_t* block, size_t size) {
   return Checked(dib, block + size);
 }
 
-QImage DibToImage(const DibPixels& dib, const SourceRect& source) { return DibToImage(dib, source, QImage()); }
-
-QImage DibToImage(const DibPixels& dib, const SourceRect& source, QImage reuse) {
+bool WithinPicture(const DibPixels& dib, const SourceRect& part) {
   const BitmapInfoHeader& header = dib.header;
-  if (source.column < 0 || source.row < 0 || source.width <= 0 || source.height <= 0 ||
-      source.width > header.biWidth - source.column || source.height > header.biHeight - source.row)
-    return QImage();
-  const QImage::Format format = dib.masks.alpha.Present() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
-  QImage image = reuse.size() == QSize(source.width, source.height) && reuse.format() == format
-                     ? std::move(reuse)
-                     : QImage(source.width, source.height, format);
-  if (image.isNull()) return image;
-  const ColourTable table = TableOf(dib);
-  for (int y = 0; y < source.height; ++y) {
-    const int64_t blockRow = source.row + source.height - 1 - y;
-    ConvertRow(dib, table, dib.bits + blockRow * dib.stride, source.column, source.width,
-               reinterpret_cast<QRgb*>(image.scanLine(y)));
-  }
+  return part.column >= 0 && part.row >= 0 && part.width > 0 && part.height > 0 &&
+         part.width <= header.biWidth - part.column && part.height <= header.biHeight - part.row;
+}
+
+QImage::Format PictureFormat(const DibPixels& dib) {
+  return dib.masks.alpha.Present() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+}
+
+QImage DibToImage(const DibPixels& dib, const SourceRect& source) {
+  if (!WithinPicture(dib, source)) return QImage();
+  QImage image(source.width, source.height, PictureFormat(dib));
+  if (!image.isNull()) ConvertInto(dib, source, image);
   return image;
+}
+
+void ConvertInto(const DibPixels& dib, const SourceRect& part, QImage& picture) {
+  const ColourTable table = TableOf(dib);
+  for (int y = 0; y < part.height; ++y) {
+    const int64_t blockRow = part.row + part.height - 1 - y;
+    ConvertRow(dib, table, dib.bits + blockRow * dib.stride, part.column, part.width,
+               reinterpret_cast<QRgb*>(picture.scanLine(y)));
+  }
 }
 
 QImage DibToImage(const DibPixels& dib) {

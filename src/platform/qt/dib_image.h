@@ -35,8 +35,13 @@ std::optional<DibPixels> PixelsOfPackedDib(const uint8_t* block, size_t size);
 // out of memory), and the whole picture; with alpha when the image has it.
 QImage DibToImage(const DibPixels& dib, const SourceRect& source);
 QImage DibToImage(const DibPixels& dib);
-// The same, written into `reuse` when it has that size and format and no other
-// copy, which spares a window that paints often a new allocation every time.
-QImage DibToImage(const DibPixels& dib, const SourceRect& source, QImage reuse);
+
+// Whether `part` lies within the picture and holds a pixel.
+bool WithinPicture(const DibPixels& dib, const SourceRect& part);
+// The format DibToImage gives the picture.
+QImage::Format PictureFormat(const DibPixels& dib);
+// Converts `part`, which lies within the picture, into the top-left corner of
+// `picture`, which has the format DibToImage gives and room for it.
+void ConvertInto(const DibPixels& dib, const SourceRect& part, QImage& picture);
 
 }  // namespace ombrix

@@ -1,6 +1,9 @@
 #include "platform/qt/preview_window.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -31,6 +34,12 @@ ScrollRequest RequestOf(int action) {
 }
 
 Qt::ScrollBarPolicy BarPolicy(bool shown) { return shown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff; }
+
+// Posted by a refresh: the lines written since the last paint are painted.
+QEvent::Type PaintWrittenEvent() {
+  static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return type;
+}
 
 }  // namespace
 
@@ -72,6 +81,7 @@ PreviewWindow::PreviewWindow(const ImageRecord& image, const QString& caption, Q
 void PreviewWindow::showEvent(QShowEvent*) { FitOuterSize(); }
 
 void PreviewWindow::Refresh(const ImageRecord& image) {
+  const Shown before = shown_;
   shown_ = Shown();
   if (image.memory && image.header && image.bits) {
     const uint8_t* bytes = image.memory->bytes;
@@ -82,10 +92,26 @@ void PreviewWindow::Refresh(const ImageRecord& image) {
     shown_.paletteCount = image.paletteCount;
     shown_.stride = image.stride;
   }
+  if (!(shown_ == before)) newImage_ = true;
   UpdateScrollRanges();
   // Painted at the next drain of events, from the pixels as they are then: a
-  // loop that previews every few lines pays for what the eye can see.
-  viewport()->update();
+  // loop that previews every few lines pays for what the eye can see, and
+  // only for the lines it wrote since.
+  if (paintPosted_) return;
+  paintPosted_ = true;
+  QCoreApplication::postEvent(this, new QEvent(PaintWrittenEvent()));
+}
+
+void PreviewWindow::customEvent(QEvent* event) {
+  if (event->type() != PaintWrittenEvent()) return;
+  paintPosted_ = false;
+  const std::optional<DibPixels> pixels = Pixels();
+  if (!pixels || newImage_) {
+    newImage_ = false;
+    return viewport()->repaint();
+  }
+  const QRect changed = Changed(*pixels, Visible(*pixels));
+  if (!changed.isEmpty()) viewport()->repaint(changed);
 }
 
 std::optional<DibPixels> PreviewWindow::Pixels() const {
@@ -134,21 +160,63 @@ void PreviewWindow::Scroll(QScrollBar* bar, int action, bool horizontal) {
       ScrolledPosition(RequestOf(action), bar->value(), extent, client, bar->sliderPosition()));
 }
 
-void PreviewWindow::paintEvent(QPaintEvent*) {
+SourceRect PreviewWindow::Visible(const DibPixels& pixels) const {
+  return VisibleSource(pixels.header.biWidth, pixels.header.biHeight, horizontalScrollBar()->value(),
+                       verticalScrollBar()->value(), viewport()->width(), viewport()->height());
+}
+
+QRect PreviewWindow::Changed(const DibPixels& pixels, const SourceRect& source) const {
+  const QRect all(0, 0, source.width, source.height);
+  const WrittenBytes& written = shown_.block->written;
+  if (written.first > written.last) return {};
+  const auto bits = static_cast<size_t>(shown_.bits);
+  if (written.first < bits) return all;
+  // Block rows count from the bottom line; bytes past the last row show nowhere.
+  const auto stride = static_cast<size_t>(pixels.stride);
+  const auto lowRow = static_cast<int64_t>((written.first - bits) / stride);
+  const int64_t highRow = std::min<int64_t>(static_cast<int64_t>((written.last - bits) / stride),
+                                            pixels.header.biHeight - 1);
+  if (lowRow > highRow) return {};
+  const int64_t topRow = int64_t{source.row} + source.height - 1;
+  const auto line = [topRow, &source](int64_t row) {
+    return static_cast<int>(std::clamp<int64_t>(topRow - row, -1, source.height));
+  };
+  return all.intersected(QRect(QPoint(0, line(highRow)), QPoint(source.width - 1, line(lowRow))));
+}
+
+void PreviewWindow::PaintPixels(QPainter& painter, const DibPixels& pixels, const SourceRect& source,
+                                const QRect& area) {
+  // A band small enough to stay in the processor's cache on its way.
+  constexpr int kBandLines = 32;
+  if (area.isEmpty()) return;
+  const QImage::Format format = PictureFormat(pixels);
+  if (band_.width() < area.width() || band_.format() != format) band_ = QImage(area.width(), kBandLines, format);
+  if (band_.isNull()) return;
+  if (format == QImage::Format_ARGB32) DrawCheckerboard(painter, area, QPoint(0, 0));
+  for (int top = area.top(); top <= area.bottom(); top += kBandLines) {
+    const int lines = std::min(kBandLines, area.bottom() + 1 - top);
+    const SourceRect part{source.column + area.left(), source.row + source.height - top - lines, area.width(),
+                          lines};
+    ConvertInto(pixels, part, band_);
+    painter.drawImage(QPoint(area.left(), top), band_, QRect(0, 0, area.width(), lines));
+  }
+}
+
+// Every paint draws the pixels as they are now, whether the window system
+// asks for it or a refresh found them written.
+void PreviewWindow::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
   const QSize client = viewport()->size();
   QRect drawn;
   if (const std::optional<DibPixels> pixels = Pixels()) {
-    const SourceRect source =
-        VisibleSource(pixels->header.biWidth, pixels->header.biHeight, horizontalScrollBar()->value(),
-                      verticalScrollBar()->value(), client.width(), client.height());
-    painted_ = DibToImage(*pixels, source, std::move(painted_));
-    const QImage& picture = painted_;
-    if (!picture.isNull()) {
-      DrawOverCheckerboard(painter, QPoint(0, 0), picture);
-      drawn = picture.rect();
+    const SourceRect source = Visible(*pixels);
+    if (WithinPicture(*pixels, source)) {
+      drawn = QRect(0, 0, source.width, source.height);
+      PaintPixels(painter, *pixels, source, event->rect().intersected(drawn));
+      if ((QRegion(Changed(*pixels, source)) - event->region()).isEmpty()) MarkPainted(shown_.block);
     }
   }
+  if ((QRegion(viewport()->rect()) - event->region()).isEmpty()) newImage_ = false;
   painter.fillRect(QRect(drawn.width(), 0, client.width() - drawn.width(), client.height()), Qt::white);
   painter.fillRect(QRect(0, drawn.height(), drawn.width(), client.height() - drawn.height()), Qt::white);
 }

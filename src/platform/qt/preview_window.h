@@ -36,6 +36,7 @@ class PreviewWindow : public QAbstractScrollArea {
   void SetPointerHandlers(ReadoutHandler readout, ProbeHandler probe);
 
  protected:
+  void customEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
@@ -55,9 +56,20 @@ class PreviewWindow : public QAbstractScrollArea {
     ptrdiff_t header = 0, palette = 0, bits = 0;
     uint16_t paletteCount = 0;
     int32_t stride = 0;
+
+    bool operator==(const Shown& other) const {
+      return block == other.block && header == other.header && palette == other.palette && bits == other.bits &&
+             paletteCount == other.paletteCount && stride == other.stride;
+    }
   };
 
   std::optional<DibPixels> Pixels() const;
+  SourceRect Visible(const DibPixels& pixels) const;
+  // Where the visible pixels written since the last paint lie in the client
+  // area: all of it after a change of header or colour table.
+  QRect Changed(const DibPixels& pixels, const SourceRect& source) const;
+  // Converts and draws `area` of the client area, a band of lines at a time.
+  void PaintPixels(QPainter& painter, const DibPixels& pixels, const SourceRect& source, const QRect& area);
   void UpdateScrollRanges();
   void Scroll(QScrollBar* bar, int action, bool horizontal);
   void FitOuterSize();
@@ -65,7 +77,10 @@ class PreviewWindow : public QAbstractScrollArea {
   bool PixelAt(QPoint at, int& x, int& y) const;
 
   Shown shown_;
-  QImage painted_;  // the pixels of the last paint, their memory used again by the next
+  // A new image shows in the whole window at the next paint.
+  bool newImage_ = true;
+  bool paintPosted_ = false;
+  QImage band_;  // lines on their way from the image to the window
   QSize outer_;
   QMargins fittedFrame_;
   ReadoutHandler readout_;
