@@ -253,6 +253,15 @@ TEST(FusionTest, UnaryOperatorsRunAlikeBothWays) {
   for (const char* body : bodies) ExpectSameBothWays(setup + body + sum + "NEXT i\nDSPMES(k)\n");
 }
 
+// Calls in a loop long enough to drain: as expressions, nested, and as
+// statements whose results are dropped.
+TEST(FusionTest, CallsRunAlikeBothWays) {
+  ExpectSameBothWays(
+      "FLOAT a, i, k, s\nRGB p\nFOR i = 1 TO 3000\n  p.Red = Twice(i)\n  a = a + Twice(Twice(p.Red)) - Twice(1)\n"
+      "  Twice(a)\n  Note(i, a)\nNEXT i\nDSPMES(a, \" \", s)\nRETURN\n"
+      "FUNCTION Twice(k)\nRETURN k * 2\nFUNCTION Note(k, a)\ns = s + k\nRETURN\n");
+}
+
 // Fused steps leave the stack's limits to the handlers: an overflow in deep
 // recursion and an underflow stop both ways at the same instruction.
 TEST(FusionTest, StackLimitsStopAlikeBothWays) {
@@ -260,6 +269,9 @@ TEST(FusionTest, StackLimitsStopAlikeBothWays) {
       "FLOAT a, k\na = Deep(1)\nRETURN\nFUNCTION Deep(k)\nRETURN Deep(k + 1) + k * 2\n",
       "FLOAT a, b\nRGB p\nIF\nENDIF\na = b + 1\n",
       "FLOAT a, k\na = Two(1)\nDSPMES(a)\nRETURN\nFUNCTION Two(k, a)\nRETURN k + a\n",
+      "FLOAT a, k\na = Deep(1)\nRETURN\nFUNCTION Deep(k)\nRETURN Deep(k + 1)\n",
+      "FLOAT a\na = 1\nFUNCTION G\na = a + 2\nRETURN a\n",
+      "FLOAT a, k\na = F(2)\nDSPMES(a)\nRETURN\nFUNCTION F(k)\na = k * 3\n",
   };
   for (const std::string& text : scripts) ExpectSameBothWays(text);
 }

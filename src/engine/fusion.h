@@ -11,6 +11,7 @@
 //   Assign          OpAssign               in line, for AssignQuickly's pairs
 //   PushAssign      P OpAssign
 //   Jump..          the three jumps        in line
+//   PushReturnIndex, Call, Return, ReturnJump, DropResults   in line
 //   ForNext         P P OpAdd P OpLessEqual OpJumpIfTrue   (NEXT)
 //   ForNextFloat    typed variant: FLOAT step, variable and limit
 //   GetPixelAssign  P P P OpGetPixel OpAssign
@@ -62,6 +63,11 @@ namespace ombrix {
   X(Jump, 1)                  \
   X(JumpIfTrue, 1)            \
   X(JumpIfFalse, 1)           \
+  X(PushReturnIndex, 1)       \
+  X(Call, 1)                  \
+  X(Return, 1)                \
+  X(ReturnJump, 1)            \
+  X(DropResults, 1)           \
   X(ForNext, 6)               \
   X(ForNextFloat, 6)          \
   X(GetPixelAssign, 5)        \

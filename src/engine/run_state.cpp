@@ -41,12 +41,6 @@ NamedNode* ReportStackUnderflow() {
   return &zeroFloat;
 }
 
-StackWord* ValuesBase() {
-  StackWord* slot = StackPointer;
-  while (slot > OperandStack && !IsReturnIndex(slot[-1])) --slot;
-  return slot;
-}
-
 void EmitInstruction(Handler handler, Operand operand) {
   if (CompilePosition >= kInstructionCapacity - kProgramEndLength) {
     if (!programTooLongReported) ReportError("[%.4u] Error: Program too long", LineNumber);

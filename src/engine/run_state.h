@@ -98,9 +98,14 @@ inline bool HoldsTwoValues(const StackWord* top) {
   return top - OperandStack >= 2 && !IsReturnIndex(top[-1] | top[-2]);
 }
 
-// The slot above the newest return index (the base when there is none): the
-// values of the innermost call start there.
-StackWord* ValuesBase();
+// The slot above the newest return index at or below `top` (the base when
+// there is none): the values of the innermost call start there.
+inline StackWord* ValuesBaseBelow(StackWord* top) {
+  while (top > OperandStack && !IsReturnIndex(top[-1])) --top;
+  return top;
+}
+
+inline StackWord* ValuesBase() { return ValuesBaseBelow(StackPointer); }
 
 // Appends an instruction at the compile position. When the table is full the
 // line being compiled reports "Program too long" and nothing is stored; the last

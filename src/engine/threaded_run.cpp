@@ -171,6 +171,39 @@ fused_JumpIfFalse:
   --sp;
   OMBRIX_DONE(1, IsTrue(NodeOf(*sp)) ? pc + 1 : table[pc].operand.index + 1);
 
+  // Calls: the return index goes on the stack, OpReturn moves the innermost
+  // one to the return stack once the call's values are dropped, and
+  // OpReturnJump continues there. The end of the run, a full return stack
+  // and an empty one are the handlers' to report.
+fused_PushReturnIndex:
+  OMBRIX_FUSED(1, PushReturnIndex);
+  if (!OMBRIX_ROOM(1)) goto plain_PushReturnIndex;
+  *sp++ = ReturnIndexWord(table[pc].operand.index);
+  OMBRIX_DONE(1, pc + 1);
+
+fused_Call:
+  OMBRIX_FUSED(1, Call);
+  OMBRIX_DONE(1, table[pc].operand.index);
+
+fused_Return : {
+  OMBRIX_FUSED(1, Return);
+  StackWord* const values = ValuesBaseBelow(sp);
+  if (values == base || ReturnDepth == kReturnStackSize) goto plain_Return;
+  sp = values - 1;
+  ReturnStack[ReturnDepth++] = ReturnIndexOf(*sp) - 1;
+  OMBRIX_DONE(1, pc + 1);
+}
+
+fused_ReturnJump:
+  OMBRIX_FUSED(1, ReturnJump);
+  if (ReturnDepth == 0) goto plain_ReturnJump;
+  OMBRIX_DONE(1, ReturnStack[--ReturnDepth] + 1);
+
+fused_DropResults:
+  OMBRIX_FUSED(1, DropResults);
+  sp = ValuesBaseBelow(sp);
+  OMBRIX_DONE(1, pc + 1);
+
   // P step, P v, OpAdd v, P limit, OpLessEqual t, OpJumpIfTrue: v := step + v,
   // then back to the loop's start while v <= limit (t, popped within the step,
   // is left alone).

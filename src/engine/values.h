@@ -179,7 +179,19 @@ OMBRIX_ALWAYS_INLINE bool AssignQuickly(NamedNode* target, const NamedNode* sour
     std::memcpy(target->payload, &value, sizeof value);
     return true;
   }
-  if (IsRgbMember(key) && fromNumberOrByte && !HoldsImageRecord(target)) return AssignRgbMember(target, source);
+  if (IsRgbMember(key) && fromNumberOrByte && !HoldsImageRecord(target)) {
+    const uint32_t word = ReadWord(source);
+    unsigned byte;
+    if (from == kFloat) {
+      float value;
+      std::memcpy(&value, &word, sizeof value);
+      byte = static_cast<uint32_t>(TruncateSingle(value)) & 0xFF;
+    } else {
+      byte = from == kMemberLum ? LumOf(word) : Byte(word, MemberByte(from));
+    }
+    SetRgbMember(target, byte);
+    return true;
+  }
   return false;
 }
 
