@@ -34,7 +34,7 @@ struct KindB {
     return static_cast<uint32_t>(node->key - kMemberRed) < 3;
   }
   static OMBRIX_ALWAYS_INLINE float Read(const NamedNode* node) {
-    return static_cast<float>(ReadWord(node) >> (8 * (node->key - kMemberRed)) & 0xFF);
+    return node->payload[node->key - kMemberRed];
   }
   static OMBRIX_ALWAYS_INLINE bool Takes(const NamedNode* target) {
     return Reads(target) && !(target->aux && target->aux->key == kDevcon);

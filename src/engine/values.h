@@ -50,9 +50,8 @@ OMBRIX_ALWAYS_INLINE float ReadQuickly(const NamedNode* node) {
     std::memcpy(&value, node->payload, sizeof value);
     return value;
   }
-  const uint32_t word = ReadWord(node);
-  if (node->key == kMemberLum) return static_cast<float>(LumOf(word));
-  return static_cast<float>(word >> (8 * (node->key - kMemberRed)) & 0xFF);
+  if (node->key == kMemberLum) return static_cast<float>(LumOf(ReadWord(node)));
+  return node->payload[node->key - kMemberRed];
 }
 
 OMBRIX_ALWAYS_INLINE double ReadNumber(const NamedNode* node) {
@@ -133,9 +132,11 @@ inline unsigned ColourByteFrom(const NamedNode* source) {
 
 // Stores the byte into the Red, Green or Blue member; the fourth byte of the
 // word is cleared.
+// Byte by byte: a pixel's three members are then written and read without
+// each waiting for the store of the one before.
 OMBRIX_ALWAYS_INLINE void SetColourByte(NamedNode* target, unsigned v) {
-  const int shift = 8 * (target->key - kMemberRed);
-  WriteWord(target, (ReadWord(target) & 0xFFFFFF & ~(0xFFu << shift)) | v << shift);
+  target->payload[target->key - kMemberRed] = static_cast<uint8_t>(v);
+  target->payload[3] = 0;
 }
 
 // Stores the byte into an RGB member (Lum, Red, Green, Blue): Lum sets all

@@ -63,14 +63,14 @@ bool FusedGetPixel(const NamedNode* image, uint32_t x, uint32_t y, NamedNode* re
 bool FusedSetPixel(const NamedNode* image, uint32_t x, uint32_t y, const NamedNode* colour) {
   const ImageRecord* record = QuietImage(image);
   if (!record) return false;
-  const uint32_t rgb = ReadWord(colour) & 0xFFFFFF;
   if (uint8_t* pixel = Pixel24(*record, x, y)) {
+    // Byte by byte, as the colour's members were just written.
     MarkWritten(record->memory, pixel);
-    pixel[0] = static_cast<uint8_t>(rgb >> 16);
-    pixel[1] = static_cast<uint8_t>(rgb >> 8);
-    pixel[2] = static_cast<uint8_t>(rgb);
+    pixel[0] = colour->payload[2];
+    pixel[1] = colour->payload[1];
+    pixel[2] = colour->payload[0];
   } else if (HasPixelAccess(*record)) {
-    WritePixelColour(*record, x, y, rgb);
+    WritePixelColour(*record, x, y, ReadWord(colour) & 0xFFFFFF);
   }
   return true;
 }
