@@ -71,7 +71,11 @@ NewImageStatus MakeNewImage(int32_t width, int32_t height, int32_t bitCount, Ima
     return NewImageStatus::kUnsupportedBitCount;
   }
   if (const uint16_t entries = PaletteCountFor(bitCount)) FillGreyRamp(image.palette, entries);
-  if (bitCount == 32) MakeOpaque(image.bits, image.stride * static_cast<size_t>(height));
+  if (bitCount == 32) {
+    MakeOpaque(image.bits, image.stride * static_cast<size_t>(height));
+  } else {
+    MarkRowsZero(block);  // a preview need not read them
+  }
   return NewImageStatus::kMade;
 }
 

@@ -48,6 +48,9 @@ struct ImageBlock {
   PreviewWindow* preview;
   NearestEntries* nearest;  // colours SETPIXEL has looked up in the table, or null
   WrittenBytes written;
+  // Until the preview first paints the block, every row outside the written
+  // bytes holds only zero bytes: a new image whose pixels start that way.
+  bool zeroOutsideWritten;
 };
 
 // Every write into the bytes of an existing block records a byte it wrote:
@@ -58,8 +61,19 @@ inline void MarkWritten(ImageBlock* block, const uint8_t* at) {
   if (offset > block->written.last) block->written.last = offset;
 }
 
+constexpr WrittenBytes kNothingWritten{std::numeric_limits<size_t>::max(), 0};
+
 // The preview shows every byte as it is now.
-inline void MarkPainted(ImageBlock* block) { block->written = {std::numeric_limits<size_t>::max(), 0}; }
+inline void MarkPainted(ImageBlock* block) {
+  block->written = kNothingWritten;
+  block->zeroOutsideWritten = false;
+}
+
+// A new block whose rows hold only zero bytes.
+inline void MarkRowsZero(ImageBlock* block) {
+  block->written = kNothingWritten;
+  block->zeroOutsideWritten = true;
+}
 
 // Lives inside a zero-filled payload: all fields zero means "no image".
 struct ImageRecord {

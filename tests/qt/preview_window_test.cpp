@@ -204,6 +204,37 @@ class PreviewWindowTest : public QObject {
     QCOMPARE(QColor(seen.pixels.pixel(at)), shown);
   }
 
+  // A new image's first paint reads only the lines written since it was made:
+  // the others show black, its zero bytes' colour.
+  void WritesBeforeTheFirstPreviewShow_data() {
+    QTest::addColumn<QString>("made");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QColor>("shown");
+    QTest::addColumn<QColor>("unwritten");
+    QTest::newRow("24 bits") << "CreateImage(40, 30, 24)" << "c.Red = 255\nSetPixel(a, 5, 3, c)\nSetPixel(a, 6, 25, c)"
+                             << QColor(Qt::red) << QColor(Qt::black);
+    QTest::newRow("8 bits") << "CreateImage(40, 30, 8)" << "SetPixelVal(a, 5, 3, 200)\nSetPixelVal(a, 6, 25, 200)"
+                            << QColor(200, 200, 200) << QColor(Qt::black);
+    QTest::newRow("1 bit") << "CreateImage(40, 30, 1)" << "SetPixelVal(a, 5, 3, 1)\nSetPixelVal(a, 6, 25, 1)"
+                           << QColor(Qt::white) << QColor(Qt::black);
+    QTest::newRow("after a table entry") << "CreateImage(40, 30, 4)"
+                                         << "c.Green = 90\nSetPalette(a, 0, c)\nSetPixelVal(a, 5, 3, 15)\n"
+                                            "SetPixelVal(a, 6, 25, 15)"
+                                         << QColor(Qt::white) << QColor(0, 90, 0);
+  }
+  void WritesBeforeTheFirstPreviewShow() {
+    QFETCH(QString, made);
+    QFETCH(QString, written);
+    QFETCH(QColor, shown);
+    QFETCH(QColor, unwritten);
+    const Seen seen = SeenAtDebug("devcon a\nrgb c\na = " + made.toStdString() + "\n" + written.toStdString() +
+                                  "\nPreview(a, \"A\", 0, 0, 100, 100)\nDebug\n");
+    QCOMPARE(QColor(seen.pixels.pixel(5, 3)), shown);
+    QCOMPARE(QColor(seen.pixels.pixel(6, 25)), shown);
+    for (const QPoint at : {QPoint(0, 0), QPoint(5, 4), QPoint(6, 14), QPoint(39, 29)})
+      QCOMPARE(QColor(seen.pixels.pixel(at)), unwritten);
+  }
+
   // Lines a paint of the window system left out still show at the next
   // refresh; so do lines written while they were scrolled out of sight.
   void PartialPaintsLeaveNothingStale() {

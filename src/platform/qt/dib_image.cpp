@@ -171,6 +171,13 @@ bool WithinPicture(const DibPixels& dib, const SourceRect& part) {
          part.width <= header.biWidth - part.column && part.height <= header.biHeight - part.row;
 }
 
+QRgb ColourOfZero(const DibPixels& dib) {
+  const uint8_t zero[4] = {};
+  QRgb colour;
+  ConvertRow(dib, TableOf(dib), zero, 0, 1, &colour);
+  return colour;
+}
+
 QImage::Format PictureFormat(const DibPixels& dib) {
   return dib.masks.alpha.Present() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
 }

@@ -38,6 +38,8 @@ QImage DibToImage(const DibPixels& dib);
 
 // Whether `part` lies within the picture and holds a pixel.
 bool WithinPicture(const DibPixels& dib, const SourceRect& part);
+// The colour a pixel of zero bytes shows.
+QRgb ColourOfZero(const DibPixels& dib);
 // The format DibToImage gives the picture.
 QImage::Format PictureFormat(const DibPixels& dib);
 // Converts `part`, which lies within the picture, into the top-left corner of

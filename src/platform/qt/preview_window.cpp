@@ -212,8 +212,19 @@ void PreviewWindow::paintEvent(QPaintEvent* event) {
     const SourceRect source = Visible(*pixels);
     if (WithinPicture(*pixels, source)) {
       drawn = QRect(0, 0, source.width, source.height);
-      PaintPixels(painter, *pixels, source, event->rect().intersected(drawn));
-      if ((QRegion(Changed(*pixels, source)) - event->region()).isEmpty()) MarkPainted(shown_.block);
+      const QRect asked = event->rect().intersected(drawn);
+      const QRect changed = Changed(*pixels, source);
+      const QRgb zero = ColourOfZero(*pixels);
+      if (shown_.block->zeroOutsideWritten && qAlpha(zero) == 255) {
+        // Lines nothing was written to since the image was made show the
+        // colour of zero bytes, without reading them.
+        const QRect read = asked.intersected(QRect(asked.left(), changed.top(), asked.width(), changed.height()));
+        for (const QRect& unwritten : QRegion(asked) - read) painter.fillRect(unwritten, QColor(zero));
+        PaintPixels(painter, *pixels, source, read);
+      } else {
+        PaintPixels(painter, *pixels, source, asked);
+      }
+      if ((QRegion(changed) - event->region()).isEmpty()) MarkPainted(shown_.block);
     }
   }
   if ((QRegion(viewport()->rect()) - event->region()).isEmpty()) newImage_ = false;
