@@ -1,10 +1,8 @@
-# What `cmake --install` puts where: the programs, the desktop files drawn at
+# What `cmake --install` puts where: the programs and the codec module of
+# ombrix-run, the desktop files drawn at
 # build time, the man pages, the language reference and the examples.
-# The package name, not the project name GNUInstallDirs would take.
-set(CMAKE_INSTALL_DOCDIR share/doc/ombrix)
-include(GNUInstallDirs)
-
 install(TARGETS ombrix-run RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS ombrix-codecs LIBRARY DESTINATION ${OMBRIX_MODULE_DIR})
 if(OMBRIX_GUI)
   install(TARGETS ombrix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(DIRECTORY ${OMBRIX_DESKTOP_FILES}/share/ DESTINATION ${CMAKE_INSTALL_DATADIR})

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -368,6 +369,33 @@ TEST_F(CliTest, AScriptIsReadWholeUpToTheLongestThereCanBe) {
     const Finished refused = RunCli({Write("long.txt", std::string(c.bytes, '\''))});
     EXPECT_EQ(refused.err, c.err) << c.bytes;
   }
+}
+
+// The codec libraries come with a module ombrix-run loads at the first file
+// of another format than BMP: every format goes through it, and without it
+// a BMP still loads while another format says why it cannot.
+TEST_F(CliTest, FormatsBeyondBmpComeFromTheCodecModule) {
+  const std::string bmp = OMBRIX_SOURCE_DIR "/examples/sample.bmp";
+  const std::string roundTrip = "DevCon a\na=LoadImage(ClArg[1])\nSaveImage(a,ClArg[2])\na=LoadImage(ClArg[2])\n"
+                                "DspMes(a.Width)\n";
+  for (const char* extension : {"png", "jpg", "tif", "webp"}) {
+    const Finished converted = RunText(roundTrip, {bmp, dir_.path() + "/sample." + extension});
+    EXPECT_EQ(converted.err, "") << extension;
+    EXPECT_EQ(converted.out, "96\n") << extension;
+  }
+
+  const std::string alone = dir_.path() + "/ombrix-run";
+  std::filesystem::copy_file(OMBRIX_RUN, alone);
+  const std::string script = Write("script.txt", "DevCon a\na=LoadImage(ClArg[1])\nDspMes(a.Width)\n"
+                                                 "a=LoadImage(ClArg[2])\n");
+  const std::string command = alone + " " + script + " " + bmp + " " + dir_.path() + "/sample.png 2>&1";
+  FILE* output = popen(command.c_str(), "r");
+  ASSERT_TRUE(output);
+  std::string text;
+  for (char buffer[256]; size_t got = fread(buffer, 1, sizeof buffer, output);) text.append(buffer, got);
+  EXPECT_EQ(WEXITSTATUS(pclose(output)), 1);
+  EXPECT_EQ(text, "96\n" + script + ":4: Error: Loading image '" + dir_.path() +
+                      "/sample.png'\nthe image codecs are not installed (ombrix-codecs.so)\n");
 }
 
 TEST_F(CliTest, TheRandomGeneratorStartsWithStateOne) {

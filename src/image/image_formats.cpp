@@ -6,10 +6,7 @@
 
 #include "image/bmp_reader.h"
 #include "image/bmp_writer.h"
-#include "image/jpeg_codec.h"
-#include "image/png_codec.h"
-#include "image/tiff_codec.h"
-#include "image/webp_codec.h"
+#include "image/foreign_codecs.h"
 
 namespace ombrix {
 
@@ -31,15 +28,28 @@ bool IsWebp(const uint8_t* head, size_t size) {
   return size >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WEBP", 4) == 0;
 }
 
+template <CodecFunctions ForeignCodecs::*codec>
+ImageReadResult ReadForeign(ByteSource& source) {
+  std::string reason;
+  const ForeignCodecs* codecs = Codecs(reason);
+  return codecs ? (codecs->*codec).read(source) : Refused(reason);
+}
+
+template <CodecFunctions ForeignCodecs::*codec>
+bool WriteForeign(const ImageRecord& image, int quality, EncodedFile& file) {
+  const ForeignCodecs* codecs = Codecs(file.reason);
+  return codecs && (codecs->*codec).write(image, quality, file);
+}
+
 }  // namespace
 
 const std::vector<ImageFormat>& ImageFormats() {
   static const std::vector<ImageFormat> formats = {
       {"Windows BMP", {"bmp"}, AnyContent, ReadBmpFile, WriteBmpFile},
-      {"PNG", {"png"}, IsPng, ReadPng, WritePng},
-      {"JPEG", {"jpg", "jpeg"}, IsJpeg, ReadJpeg, WriteJpeg},
-      {"TIFF", {"tif", "tiff"}, IsTiff, ReadTiff, WriteTiff},
-      {"WebP", {"webp"}, IsWebp, ReadWebp, WriteWebp},
+      {"PNG", {"png"}, IsPng, ReadForeign<&ForeignCodecs::png>, WriteForeign<&ForeignCodecs::png>},
+      {"JPEG", {"jpg", "jpeg"}, IsJpeg, ReadForeign<&ForeignCodecs::jpeg>, WriteForeign<&ForeignCodecs::jpeg>},
+      {"TIFF", {"tif", "tiff"}, IsTiff, ReadForeign<&ForeignCodecs::tiff>, WriteForeign<&ForeignCodecs::tiff>},
+      {"WebP", {"webp"}, IsWebp, ReadForeign<&ForeignCodecs::webp>, WriteForeign<&ForeignCodecs::webp>},
   };
   return formats;
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # cmake --install into a scratch root: every file in its place, the installed
-# programs run, the man pages format without a warning and name every option
+# programs run (ombrix-run with its codec module), the man pages format without a warning and name every option
 # the programs' --help lists, the desktop entry is valid.
 # Usage: install_test.sh BUILD_DIR
 set -euo pipefail
@@ -13,7 +13,7 @@ prefix="$scratch/root/opt/ombrix"
 failed=0
 fail() { echo "$*" >&2; failed=1; }
 
-for file in bin/ombrix bin/ombrix-run share/applications/ombrix.desktop share/mime/packages/ombrix.xml \
+for file in bin/ombrix bin/ombrix-run lib/ombrix/modules/ombrix-codecs.so share/applications/ombrix.desktop share/mime/packages/ombrix.xml \
             share/man/man1/ombrix.1.gz share/man/man1/ombrix-run.1.gz \
             share/doc/ombrix/language.md share/doc/ombrix/batch.md share/doc/ombrix/copyright \
             share/doc/ombrix/examples/negative.bas share/doc/ombrix/examples/sample.bmp; do
@@ -28,6 +28,8 @@ examples="$prefix/share/doc/ombrix/examples"
 "$prefix/bin/ombrix-run" "$examples/negative.bas" "$examples/sample.bmp" "$scratch/negative.bmp" > /dev/null ||
   fail "the installed ombrix-run failed"
 [ -s "$scratch/negative.bmp" ] || fail "the installed ombrix-run wrote nothing"
+"$prefix/bin/ombrix-run" -e $'DevCon a\na=LoadImage(ClArg[1])\nSaveImage(a,ClArg[2])' \
+  "$scratch/negative.bmp" "$scratch/negative.png" > /dev/null || fail "the installed ombrix-run wrote no PNG"
 grep -qx "Exec=ombrix %f" "$prefix/share/applications/ombrix.desktop" || fail "the desktop entry does not start ombrix"
 desktop-file-validate "$prefix/share/applications/ombrix.desktop" || fail "the desktop entry is not valid"
 
