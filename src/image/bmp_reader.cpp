@@ -120,27 +120,13 @@ ImageReadResult ReadDib(ByteSource& source, uint64_t dibStart, uint64_t rowsStar
   if (dib.rowsCompression) header.biSizeImage = static_cast<uint32_t>(rowBytes);
   if (!rowsStart) rowsStart = dibStart + dib.tableOffset + static_cast<uint64_t>(dib.tableEntries) * dib.entryBytes;
 
-  const bool classic = IsClassicLayout(dib);
-  const uint64_t blockRows = RowsOffset(header);
-  ImageBlock* block =
-      classic && rowsStart >= blockRows ? NewViewedImageBlock(blockSize, source, rowsStart - blockRows) : nullptr;
-  const bool viewed = block;
-  if (!viewed) block = NewImageBlock(blockSize);
+  ImageBlock* block = NewImageBlock(blockSize);
   if (!block) return {ImageReadStatus::kNoMemory, nullptr, {}};
   std::memcpy(block->bytes, &header, sizeof header);
-  const uint64_t classicTable = std::max(kLargestTableBytes, tableBytes);
-  bool read;
-  if (viewed) {
-    // The rows are in place; before them the block holds what a read gives.
-    std::memset(block->bytes + kInfoHeaderSize, 0, blockRows - kInfoHeaderSize);
-    read = CopyOut(source, dibStart + kInfoHeaderSize, block->bytes + kInfoHeaderSize,
-                   std::min(classicTable, blockRows - kInfoHeaderSize));
-  } else {
-    read = (classic ? CopyOut(source, dibStart + kInfoHeaderSize, block->bytes + kInfoHeaderSize, classicTable)
-                    : CopyTable(source, dibStart, dib, block->bytes)) &&
-           CopyRows(source, rowsStart, dib, block);
-  }
-  if (!read) return Discard(block, SourceFailure(source));
+  const bool read = IsClassicLayout(dib) ? CopyOut(source, dibStart + kInfoHeaderSize, block->bytes + kInfoHeaderSize,
+                                                   std::max(kLargestTableBytes, tableBytes))
+                                         : CopyTable(source, dibStart, dib, block->bytes);
+  if (!read || !CopyRows(source, rowsStart, dib, block)) return Discard(block, SourceFailure(source));
   return {ImageReadStatus::kLoaded, block, {}};
 }
 

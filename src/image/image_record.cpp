@@ -6,8 +6,6 @@
 #include <sys/mman.h>
 
 #include "image/nearest_colour.h"
-#include "io/byte_source.h"
-#include "io/file_view.h"
 #include "platform/platform.h"
 
 namespace ombrix {
@@ -16,8 +14,7 @@ namespace {
 
 // Blocks from this size on are mapped from the kernel by themselves: they
 // come zero-filled without being written, and pages nothing touches (the
-// rows of a new image that is only saved) are never made. A loaded one may
-// show the file's own pages instead of a copy.
+// rows of a new image that is only saved) are never made.
 constexpr size_t kMappedBlockSize = size_t{2} << 20;
 
 uint8_t* AllocateBytes(size_t size) {
@@ -28,32 +25,22 @@ uint8_t* AllocateBytes(size_t size) {
 
 void FreeBytes(uint8_t* bytes, size_t size) {
   if (size < kMappedBlockSize) std::free(bytes);
-  else UnmapPages(bytes, size);
-}
-
-ImageBlock* BlockOf(uint8_t* bytes, size_t size) {
-  auto* block = static_cast<ImageBlock*>(std::calloc(1, sizeof(ImageBlock)));
-  if (!block) {
-    FreeBytes(bytes, size);
-    return nullptr;
-  }
-  block->bytes = bytes;
-  block->size = size;
-  block->references = 1;
-  return block;
+  else ::munmap(bytes, size);
 }
 
 }  // namespace
 
 ImageBlock* NewImageBlock(size_t size) {
-  uint8_t* bytes = AllocateBytes(size);
-  return bytes ? BlockOf(bytes, size) : nullptr;
-}
-
-ImageBlock* NewViewedImageBlock(size_t size, ByteSource& source, uint64_t offset) {
-  if (size < kMappedBlockSize) return nullptr;
-  uint8_t* bytes = source.View(offset, size);
-  return bytes ? BlockOf(bytes, size) : nullptr;
+  auto* block = static_cast<ImageBlock*>(std::calloc(1, sizeof(ImageBlock)));
+  if (!block) return nullptr;
+  block->bytes = AllocateBytes(size);
+  if (!block->bytes) {
+    std::free(block);
+    return nullptr;
+  }
+  block->size = size;
+  block->references = 1;
+  return block;
 }
 
 void RetainImage(const ImageRecord& image) {

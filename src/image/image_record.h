@@ -9,7 +9,6 @@
 namespace ombrix {
 
 class PreviewWindow;  // owned by the platform layer
-class ByteSource;
 
 // Layout of the 40-byte information header at the start of every image block.
 struct BitmapInfoHeader {
@@ -92,11 +91,6 @@ inline BitmapInfoHeader* HeaderOf(const ImageRecord& image) {
 // Allocates a zero-filled block of `size` bytes with one reference; null when
 // memory is exhausted.
 ImageBlock* NewImageBlock(size_t size);
-
-// A block of `size` bytes that shows the source's data from `offset` on,
-// made without reading it where the source can and the block is large
-// enough to gain by it; null otherwise.
-ImageBlock* NewViewedImageBlock(size_t size, ByteSource& source, uint64_t offset);
 
 // Another variable now names this image.
 void RetainImage(const ImageRecord& image);

@@ -26,11 +26,6 @@ class ByteSource {
   virtual void LimitTo(uint64_t bytes) = 0;
   // Whether a long decoding is to stop; the source then counts as stopped.
   virtual bool StopRequested() { return false; }
-  // `length` bytes of memory showing the data from `offset` on (zero past
-  // its end), made without reading it, for the caller to own and free with
-  // UnmapPages (io/file_view.h); null where the source cannot, and the
-  // bytes are to be read.
-  virtual uint8_t* View(uint64_t, size_t) { return nullptr; }
   const std::string& Reason() const { return reason_; }
   bool WasStopped() const { return stopped_; }
 

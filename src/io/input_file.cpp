@@ -9,8 +9,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "io/file_view.h"
-
 namespace ombrix {
 
 namespace {
@@ -82,11 +80,6 @@ SourceStatus InputFile::ReadFile(uint64_t offset, uint8_t* to, size_t count, siz
     if (StopRequested()) return SourceStatus::kStopped;
   }
   return SourceStatus::kRead;
-}
-
-uint8_t* InputFile::View(uint64_t offset, size_t length) {
-  if (!regular_ || offset > limit_ || length > limit_ - offset) return nullptr;
-  return MakeFileView(fd_, offset, length);
 }
 
 // Reads on until the stream holds `end` bytes or ends. The descriptor does

@@ -26,7 +26,6 @@ class InputFile : public ByteSource {
   SourceStatus Read(uint64_t offset, uint8_t* to, size_t count, size_t& got) override;
   std::optional<uint64_t> Size() const override;
   void LimitTo(uint64_t bytes) override { limit_ = bytes; }
-  uint8_t* View(uint64_t offset, size_t length) override;
   bool StopRequested() override;
 
  private:
