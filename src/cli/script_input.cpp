@@ -14,7 +14,7 @@ namespace {
 // the bytes come, since the limit is far beyond a usual script and every
 // page made ready for it is paid for at start-up.
 bool ReadBounded(FILE* stream, size_t limit, std::string& bytes, bool& more) {
-  constexpr size_t kFirstPiece = 64 * 1024;
+  constexpr size_t kFirstPiece = 4096;  // a page: most scripts fit
   size_t got = 0;
   for (size_t piece = kFirstPiece; got <= limit; piece *= 2) {
     bytes.resize(std::min(got + piece, limit + 1));
