@@ -253,6 +253,25 @@ TEST(FusionTest, UnaryOperatorsRunAlikeBothWays) {
   for (const char* body : bodies) ExpectSameBothWays(setup + body + sum + "NEXT i\nDSPMES(k)\n");
 }
 
+// GETPIXEL at computed coordinates, with FLOAT operands and with others:
+// wrapping below 0 and past the edges, a MOD by 0, colour members, an 8-bit
+// image, a text.
+TEST(FusionTest, ComputedCoordinatesRunAlikeBothWays) {
+  const std::string setup =
+      "FLOAT x, y, w, h, z, i, k\nRGB p\nSTRING s\nDEVCON img, pal\nw = 5\nh = 4\n"
+      "img = CreateImage(w, h, 24)\npal = CreateImage(3, 2, 8)\n"
+      "FOR i = 0 TO 19\n  p.Red = i * 13\n  p.Green = i * 7\n  p.Blue = 255 - i\n  SetPixel(img, i, i / 5, p)\n"
+      "  SetPixel(pal, i, i, p)\nNEXT i\nFOR i = 1 TO 1500\n  x = x + 3\n  y = y + 1\n";
+  const std::string sum = "\n  k = k + p.Red + p.Green + p.Blue\nNEXT i\nDSPMES(k)\n";
+  const char* const reads[] = {
+      "p = GetPixel(img, x - 1, y + 1)", "p = GetPixel(img, x % w, y % h)", "p = GetPixel(img, w - x, y)",
+      "p = GetPixel(img, x, h - y)",     "p = GetPixel(img, x * 2, y / 3)", "p = GetPixel(img, x % z, y % h)",
+      "p = GetPixel(img, p.Red - 1, y + 1)", "p = GetPixel(img, x % p.Blue, p.Green % h)",
+      "p = GetPixel(pal, x - 1, y * 2)", "p = GetPixel(img, s - 1, y)", "p = GetPixel(img, x, y - s)",
+  };
+  for (const char* read : reads) ExpectSameBothWays(setup + read + sum);
+}
+
 // Calls in a loop long enough to drain: as expressions, nested, and as
 // statements whose results are dropped.
 TEST(FusionTest, CallsRunAlikeBothWays) {

@@ -20,7 +20,8 @@
 //   GetPixelAtX     P P P op P OpGetPixel OpAssign         (x computed)
 //   GetPixelAtY     P P P P op OpGetPixel OpAssign         (y computed)
 //   SetPixel        P P P P OpSetPixel
-//   GetPixelAssignFloat, SetPixelFloat   typed variants: FLOAT coordinates
+//   GetPixelAssignFloat, SetPixelFloat, GetPixelAt..Float
+//                   typed variants: FLOAT coordinates and operands
 //   and, for every operator of kFusedOperators, its forms:
 //   PushPush        P P op
 //   PushPushAssign  P P op OpAssign
@@ -77,7 +78,11 @@ namespace ombrix {
   X(GetPixelAtY, 7)           \
   X(SetPixel, 5)              \
   X(GetPixelAssignFloat, 5)   \
-  X(SetPixelFloat, 5)
+  X(SetPixelFloat, 5)         \
+  X(GetPixelAtFloat, 9)       \
+  X(GetPixelAtModFloat, 9)    \
+  X(GetPixelAtXFloat, 7)      \
+  X(GetPixelAtYFloat, 7)
 
 #define OMBRIX_FUSED_OPERATORS(X) X(Add) OMBRIX_BINARY_OPERATORS(X)
 

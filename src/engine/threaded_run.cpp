@@ -260,48 +260,74 @@ fused_SetPixelFloat:
   // truncated as the pixel's pop does; the operator's temporary is popped
   // within the step and left alone. The wrapping neighbourhood of filters,
   // x MOD w and y MOD h, has its own step.
-#define OMBRIX_COORDINATE_PUSHED(k, out)                                                                \
-  if (!ReadsQuickly(OMBRIX_NODE(k))) goto plain_PushOperand;                                            \
-  const auto out = static_cast<uint32_t>(TruncateSingle(ReadQuickly(OMBRIX_NODE(k))))
-#define OMBRIX_COORDINATE_COMPUTED(k, compute, function, out)                                          \
+// K is the kind the coordinates' operands are taken as; the step falls back
+// to `fallback` when one holds another.
+#define OMBRIX_COORDINATE_PUSHED(K, fallback, k, out)                                                   \
+  if (!K::Reads(OMBRIX_NODE(k))) goto fallback;                                                         \
+  const auto out = static_cast<uint32_t>(TruncateSingle(K::Read(OMBRIX_NODE(k))))
+#define OMBRIX_COORDINATE_COMPUTED(K, fallback, k, compute, function, out)                              \
   double out##Value;                                                                                    \
-  if (OMBRIX_NODE(k + 2)->key != kFloat || !ReadsQuickly(OMBRIX_NODE(k)) || !ReadsQuickly(OMBRIX_NODE(k + 1)) || \
-      !compute(function, ReadQuickly(OMBRIX_NODE(k)), ReadQuickly(OMBRIX_NODE(k + 1)), out##Value))     \
-    goto plain_PushOperand;                                                                             \
+  if (OMBRIX_NODE(k + 2)->key != kFloat || !K::Reads(OMBRIX_NODE(k)) || !K::Reads(OMBRIX_NODE(k + 1)) || \
+      !compute(function, K::Read(OMBRIX_NODE(k)), K::Read(OMBRIX_NODE(k + 1)), out##Value))             \
+    goto fallback;                                                                                      \
   const auto out = static_cast<uint32_t>(TruncateSingle(Single(out##Value)))
 #define OMBRIX_GET_PIXEL(length)                                                                          \
   if (!FusedGetPixel(OMBRIX_NODE(0), column, row, OMBRIX_NODE(length - 2), OMBRIX_NODE(length - 1)))      \
     goto plain_PushOperand;                                                                               \
   OMBRIX_DONE(length, pc + length)
+#define OMBRIX_GET_PIXEL_AT(K, fallback)                                                          \
+  {                                                                                               \
+    OMBRIX_FUSED(9, PushOperand);                                                                 \
+    if (!OMBRIX_ROOM(4)) goto plain_PushOperand;                                                  \
+    OMBRIX_COORDINATE_COMPUTED(K, fallback, 1, ComputeCoordinate, computes[pc + 3], column);      \
+    OMBRIX_COORDINATE_COMPUTED(K, fallback, 4, ComputeCoordinate, computes[pc + 6], row);         \
+    OMBRIX_GET_PIXEL(9);                                                                          \
+  }
+#define OMBRIX_GET_PIXEL_AT_MOD(K, fallback)                                                      \
+  {                                                                                               \
+    OMBRIX_FUSED(9, PushOperand);                                                                 \
+    if (!OMBRIX_ROOM(4)) goto plain_PushOperand;                                                  \
+    OMBRIX_COORDINATE_COMPUTED(K, fallback, 1, ComputeModOf, nullptr, column);                    \
+    OMBRIX_COORDINATE_COMPUTED(K, fallback, 4, ComputeModOf, nullptr, row);                       \
+    OMBRIX_GET_PIXEL(9);                                                                          \
+  }
+#define OMBRIX_GET_PIXEL_AT_X(K, fallback)                                                        \
+  {                                                                                               \
+    OMBRIX_FUSED(7, PushOperand);                                                                 \
+    if (!OMBRIX_ROOM(3)) goto plain_PushOperand;                                                  \
+    OMBRIX_COORDINATE_COMPUTED(K, fallback, 1, ComputeCoordinate, computes[pc + 3], column);      \
+    OMBRIX_COORDINATE_PUSHED(K, fallback, 4, row);                                                \
+    OMBRIX_GET_PIXEL(7);                                                                          \
+  }
+#define OMBRIX_GET_PIXEL_AT_Y(K, fallback)                                                        \
+  {                                                                                               \
+    OMBRIX_FUSED(7, PushOperand);                                                                 \
+    if (!OMBRIX_ROOM(4)) goto plain_PushOperand;                                                  \
+    OMBRIX_COORDINATE_PUSHED(K, fallback, 1, column);                                             \
+    OMBRIX_COORDINATE_COMPUTED(K, fallback, 2, ComputeCoordinate, computes[pc + 4], row);         \
+    OMBRIX_GET_PIXEL(7);                                                                          \
+  }
 
-fused_GetPixelAt : {
-  OMBRIX_FUSED(9, PushOperand);
-  if (!OMBRIX_ROOM(4)) goto plain_PushOperand;
-  OMBRIX_COORDINATE_COMPUTED(1, ComputeCoordinate, computes[pc + 3], column);
-  OMBRIX_COORDINATE_COMPUTED(4, ComputeCoordinate, computes[pc + 6], row);
-  OMBRIX_GET_PIXEL(9);
-}
-fused_GetPixelAtMod : {
-  OMBRIX_FUSED(9, PushOperand);
-  if (!OMBRIX_ROOM(4)) goto plain_PushOperand;
-  OMBRIX_COORDINATE_COMPUTED(1, ComputeModOf, nullptr, column);
-  OMBRIX_COORDINATE_COMPUTED(4, ComputeModOf, nullptr, row);
-  OMBRIX_GET_PIXEL(9);
-}
-fused_GetPixelAtX : {
-  OMBRIX_FUSED(7, PushOperand);
-  if (!OMBRIX_ROOM(3)) goto plain_PushOperand;
-  OMBRIX_COORDINATE_COMPUTED(1, ComputeCoordinate, computes[pc + 3], column);
-  OMBRIX_COORDINATE_PUSHED(4, row);
-  OMBRIX_GET_PIXEL(7);
-}
-fused_GetPixelAtY : {
-  OMBRIX_FUSED(7, PushOperand);
-  if (!OMBRIX_ROOM(4)) goto plain_PushOperand;
-  OMBRIX_COORDINATE_PUSHED(1, column);
-  OMBRIX_COORDINATE_COMPUTED(2, ComputeCoordinate, computes[pc + 4], row);
-  OMBRIX_GET_PIXEL(7);
-}
+fused_GetPixelAt:
+  OMBRIX_GET_PIXEL_AT(KindQ, plain_PushOperand)
+fused_GetPixelAtFloat:
+  OMBRIX_GET_PIXEL_AT(KindF, fused_GetPixelAt)
+fused_GetPixelAtMod:
+  OMBRIX_GET_PIXEL_AT_MOD(KindQ, plain_PushOperand)
+fused_GetPixelAtModFloat:
+  OMBRIX_GET_PIXEL_AT_MOD(KindF, fused_GetPixelAtMod)
+fused_GetPixelAtX:
+  OMBRIX_GET_PIXEL_AT_X(KindQ, plain_PushOperand)
+fused_GetPixelAtXFloat:
+  OMBRIX_GET_PIXEL_AT_X(KindF, fused_GetPixelAtX)
+fused_GetPixelAtY:
+  OMBRIX_GET_PIXEL_AT_Y(KindQ, plain_PushOperand)
+fused_GetPixelAtYFloat:
+  OMBRIX_GET_PIXEL_AT_Y(KindF, fused_GetPixelAtY)
+#undef OMBRIX_GET_PIXEL_AT_Y
+#undef OMBRIX_GET_PIXEL_AT_X
+#undef OMBRIX_GET_PIXEL_AT_MOD
+#undef OMBRIX_GET_PIXEL_AT
 #undef OMBRIX_GET_PIXEL
 #undef OMBRIX_COORDINATE_COMPUTED
 #undef OMBRIX_COORDINATE_PUSHED
