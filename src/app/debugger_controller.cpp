@@ -98,7 +98,8 @@ DebuggerController::DebuggerController(QMainWindow* frame, COmbrixView* view, Pr
   dock_->hide();
 
   view_->SetMarginMarks([this](QPainter& painter, int line, const QRect& strip) { PaintMarks(painter, line, strip); });
-  view_->LineNumberMargin()->installEventFilter(this);
+  margin_ = view_->LineNumberMargin();
+  margin_->installEventFilter(this);
   connect(&breakpoints_, &Breakpoints::Changed, this, [this] {
     StoreBreakpoints();
     if (runDepth_) debugger_->SetBreakpoints(breakpoints_.ForRun());  // the run under way takes them too
@@ -316,7 +317,7 @@ void DebuggerController::PaintMarks(QPainter& painter, int line, const QRect& st
 }
 
 bool DebuggerController::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != view_->LineNumberMargin()) return false;
+  if (watched != margin_) return false;
   if (event->type() == QEvent::MouseButtonPress) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() != Qt::LeftButton) return false;

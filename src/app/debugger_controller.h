@@ -88,6 +88,9 @@ class DebuggerController : public QObject {
   QMainWindow* frame_;
   QtPlatform* platform_ = nullptr;
   QPointer<COmbrixView> view_;  // the main window deletes it before this
+  // Compared with, never called through: its events still come while the
+  // view is being destroyed.
+  QWidget* margin_ = nullptr;
   Profile& profile_;
   QString path_;
   Breakpoints breakpoints_;

@@ -185,7 +185,10 @@ void CMainFrame::CreateActions() {
   connect(output, &QAction::toggled, output_, &QDockWidget::setVisible);
   // Hidden by its close box, by the command or by the restored layout; a
   // minimised window hides it too, but does not turn it off.
-  connect(output_, &QDockWidget::visibilityChanged, output, [this, output] { output->setChecked(!output_->isHidden()); });
+  // The dock's signal still comes while the frame is being destroyed: the
+  // slot reaches it without the frame.
+  connect(output_, &QDockWidget::visibilityChanged, output,
+          [dock = output_, output] { output->setChecked(!dock->isHidden()); });
 
   // The frame has no panes to split or to move between.
   for (const int id : {ID_WINDOW_SPLIT, ID_NEXT_PANE, ID_PREV_PANE}) Action(id)->setEnabled(false);
