@@ -253,6 +253,20 @@ TEST(FusionTest, UnaryOperatorsRunAlikeBothWays) {
   for (const char* body : bodies) ExpectSameBothWays(setup + body + sum + "NEXT i\nDSPMES(k)\n");
 }
 
+// Weighted sums, whose terms after the first fuse, with members, FLOATs and
+// operands that make the step fall back: a text, an image, a colour, Lum.
+TEST(FusionTest, WeightedSumsRunAlikeBothWays) {
+  const std::string setup = "FLOAT a, b, i, k\nRGB p\nSTRING s\nDEVCON img\nb = 0.37\np.Blue = 9\n"
+                            "img = CreateImage(3, 3, 24)\ns = \"x\"\nFOR i = 1 TO 1500\n  p.Green = i * 3\n";
+  const std::string sum = "\n  k = k + a + p.Red\nNEXT i\nDSPMES(k)\n";
+  const char* const sums[] = {
+      "a = (p.Red * 0.299) + (p.Green * 0.587) + (p.Blue * 0.114)", "a = i + (p.Green * b)",
+      "a = i + (b * p.Green)", "p.Red = (p.Red * 0.5) + (p.Green * 0.5)", "a = i + (p.Lum * 3)",
+      "a = i + (s * 2)", "a = i + (img * 2)", "a = p + (b * 2)", "a = s + (b * 2)", "a = i + (b * (0 - 1 / 0))",
+  };
+  for (const char* line : sums) ExpectSameBothWays(setup + line + sum);
+}
+
 // GETPIXEL at computed coordinates, with FLOAT operands and with others:
 // wrapping below 0 and past the edges, a MOD by 0, colour members, an 8-bit
 // image, a text.

@@ -20,6 +20,8 @@
 //   GetPixelAtX     P P P op P OpGetPixel OpAssign         (x computed)
 //   GetPixelAtY     P P P P op OpGetPixel OpAssign         (y computed)
 //   SetPixel        P P P P OpSetPixel
+//   MulAdd          P P OpMul OpAdd        a weighted sum's next term
+//   MulAddMember    typed variant: a colour member times a FLOAT
 //   GetPixelAssignFloat, SetPixelFloat, GetPixelAt..Float
 //                   typed variants: FLOAT coordinates and operands
 //   and, for every operator of kFusedOperators, its forms:
@@ -82,7 +84,9 @@ namespace ombrix {
   X(GetPixelAtFloat, 9)       \
   X(GetPixelAtModFloat, 9)    \
   X(GetPixelAtXFloat, 7)      \
-  X(GetPixelAtYFloat, 7)
+  X(GetPixelAtYFloat, 7)      \
+  X(MulAdd, 4)                \
+  X(MulAddMember, 4)
 
 #define OMBRIX_FUSED_OPERATORS(X) X(Add) OMBRIX_BINARY_OPERATORS(X)
 

@@ -332,6 +332,30 @@ fused_GetPixelAtYFloat:
 #undef OMBRIX_COORDINATE_COMPUTED
 #undef OMBRIX_COORDINATE_PUSHED
 
+  // P a, P b, OpMul t, OpAdd u: u := the value under them + a * b, the
+  // next term of a weighted sum; t, popped within the step, is left alone.
+#define OMBRIX_MUL_ADD(A, B, fallback)                                                              \
+  {                                                                                                 \
+    OMBRIX_FUSED(4, PushOperand);                                                                   \
+    const NamedNode* a = OMBRIX_NODE(0);                                                            \
+    const NamedNode* b = OMBRIX_NODE(1);                                                            \
+    NamedNode* sum = OMBRIX_NODE(3);                                                                \
+    if (!OMBRIX_ROOM(2) || !IsValue(sp, base, 1) || !A::Reads(a) || !B::Reads(b) ||                 \
+        !KindQ::Reads(NodeOf(sp[-1])) || sum->key != kFloat)                                        \
+      goto fallback;                                                                                \
+    double product, total;                                                                          \
+    ComputeMul(A::Read(a), B::Read(b), product);                                                    \
+    ComputeAdd(KindQ::Read(NodeOf(sp[-1])), Single(product), total);                                \
+    StoreFloat(sum, total);                                                                         \
+    sp[-1] = reinterpret_cast<StackWord>(sum);                                                      \
+    OMBRIX_DONE(4, pc + 4);                                                                         \
+  }
+fused_MulAdd:
+  OMBRIX_MUL_ADD(KindQ, KindQ, plain_PushOperand)
+fused_MulAddMember:
+  OMBRIX_MUL_ADD(KindB, KindF, fused_MulAdd)
+#undef OMBRIX_MUL_ADD
+
   // The operator forms. `left` and `right` are the nodes the operator pops;
   // its result goes to its temporary t, or, with OpAssign, to the target only:
   // a temporary is read only where it is popped, so when that happens within
