@@ -13,6 +13,8 @@
 #include <csignal>
 #include <set>
 
+#include "io/prefault.h"
+
 namespace ombrix {
 
 namespace {
@@ -121,7 +123,9 @@ WriteStatus WriteParts(int fd, const std::vector<ByteRange>& parts, const std::f
     const uint8_t* data = part.data;
     size_t size = part.size;
     while (size) {
-      const ssize_t written = ::write(fd, data, std::min(size, kWritePiece));
+      const size_t piece = std::min(size, kWritePiece);
+      Prefault(data, piece, PageUse::kToRead);
+      const ssize_t written = ::write(fd, data, piece);
       if (written < 0 && errno == EINTR) continue;
       if (written <= 0) {
         if (written == 0) errno = ENOSPC;

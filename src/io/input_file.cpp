@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "io/prefault.h"
+
 namespace ombrix {
 
 namespace {
@@ -73,7 +75,12 @@ SourceStatus InputFile::Read(uint64_t offset, uint8_t* to, size_t count, size_t&
 
 SourceStatus InputFile::ReadFile(uint64_t offset, uint8_t* to, size_t count, size_t& got) {
   while (got < count) {
-    const ssize_t read = ::pread(fd_, to + got, std::min(count - got, kPiece), static_cast<off_t>(offset + got));
+    const size_t piece = std::min(count - got, kPiece);
+    // Only what the file still holds: a short file must not make the rest
+    // of a large block resident.
+    const uint64_t at = offset + got;
+    if (at < size_) Prefault(to + got, static_cast<size_t>(std::min<uint64_t>(piece, size_ - at)), PageUse::kToWrite);
+    const ssize_t read = ::pread(fd_, to + got, piece, static_cast<off_t>(at));
     if (read < 0 && errno != EINTR) return Failed();
     if (read == 0) break;
     if (read > 0) got += static_cast<size_t>(read);
