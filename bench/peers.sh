@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Ombrix against G'MIC's -fill, ImageMagick's -fx and a Pillow loop on the same
-# three per-pixel jobs, one thread each, whole-process times (median of RUNS).
+# three per-pixel jobs, one thread each, whole-process times: RUNS pairs of
+# runs in turn, medians of the times and of the pair ratios.
 # Checks that every output has the same pixels as Ombrix's.
 # usage: bench/peers.sh [SIZE] [RUNS]     (defaults 2048 and 3; needs build/ombrix-run)
 set -euo pipefail
@@ -44,29 +45,33 @@ command_for() {  # tool job -> command line writing $work/out-tool-job.bmp
   esac
 }
 
-median_seconds() {  # command... -> median wall time of $runs runs (one, when it takes minutes)
-  local times=() n=$runs
-  for ((i = 0; i < n; i++)); do
-    local start end
-    start=$(date +%s.%N)
-    "$@" > /dev/null 2>&1
-    end=$(date +%s.%N)
-    times+=("$(echo "$end - $start" | bc -l)")
-    if [ "$i" -eq 0 ] && [ "$(echo "${times[0]} > 60" | bc)" -eq 1 ]; then n=1; fi
-  done
-  printf '%s\n' "${times[@]}" | sort -n | sed -n "$(( (${#times[@]} + 1) / 2 ))p"
+seconds() {  # command... -> wall time of one run
+  local start end
+  start=$(date +%s.%N)
+  "$@" > /dev/null 2>&1
+  end=$(date +%s.%N)
+  echo "$end - $start" | bc -l
 }
 
-printf '%-10s %-8s %10s %10s  %s\n' job tool seconds peer/ombrix pixels
+median_of() { printf '%s\n' "$@" | sort -n | sed -n "$(( ($# + 1) / 2 ))p"; }
+
+# Ombrix and each peer run in turn, so that the machine's drift from one
+# minute to the next falls on both; the ratio is the median of the pairs'.
+printf '%-10s %-8s %10s %10s %12s  %s\n' job peer ombrix_s peer_s peer/ombrix pixels
 for job in negative greyscale blur; do
-  base=""
-  for tool in ombrix gmic magick pillow; do
-    # shellcheck disable=SC2046
-    t=$(median_seconds $(command_for $tool $job))
-    [ -z "$base" ] && base=$t
+  for tool in gmic magick pillow; do
+    ombrix=() peer=() ratios=() n=$runs
+    for ((i = 0; i < n; i++)); do
+      # shellcheck disable=SC2046
+      o=$(seconds $(command_for ombrix "$job"))
+      # shellcheck disable=SC2046
+      p=$(seconds $(command_for "$tool" "$job"))
+      ombrix+=("$o") peer+=("$p") ratios+=("$(echo "$p / $o" | bc -l)")
+      if [ "$i" -eq 0 ] && [ "$(echo "$p > 60" | bc)" -eq 1 ]; then n=1; fi  # one pair when it takes minutes
+    done
     same=same
-    [ "$tool" = ombrix ] || "$py" "$root/bench/same_pixels.py" "$work/out-ombrix-$job.bmp" \
-        "$work/out-$tool-$job.bmp" || same=DIFFERENT
-    printf '%-10s %-8s %10.3f %10.1f  %s\n' "$job" "$tool" "$t" "$(echo "$t / $base" | bc -l)" "$same"
+    "$py" "$root/bench/same_pixels.py" "$work/out-ombrix-$job.bmp" "$work/out-$tool-$job.bmp" || same=DIFFERENT
+    printf '%-10s %-8s %10.3f %10.3f %12.1f  %s\n' "$job" "$tool" "$(median_of "${ombrix[@]}")" \
+        "$(median_of "${peer[@]}")" "$(median_of "${ratios[@]}")" "$same"
   done
 done
