@@ -123,7 +123,7 @@ inline float LumValue(const NamedNode* source) {
 OMBRIX_ALWAYS_INLINE unsigned ColourByteOf(double number) { return static_cast<uint32_t>(Truncate(number)) & 0xFF; }
 
 // The 8-bit value a colour member receives.
-inline unsigned ColourByteFrom(const NamedNode* source) {
+OMBRIX_ALWAYS_INLINE unsigned ColourByteFrom(const NamedNode* source) {
   if (source->key == kFloat) return ColourByteOf(ReadNumber(source));
   if (source->key == kMemberLum) return LumOf(ReadWord(source));
   if (IsColourByteMember(source->key)) return Byte(ReadWord(source), MemberByte(source->key));
@@ -147,7 +147,7 @@ OMBRIX_ALWAYS_INLINE void SetRgbMember(NamedNode* target, unsigned v) {
 }
 
 // Colour members of a DEVCON variable would write over its image record.
-inline bool AssignRgbMember(NamedNode* target, const NamedNode* source) {
+OMBRIX_ALWAYS_INLINE bool AssignRgbMember(NamedNode* target, const NamedNode* source) {
   if (HoldsImageRecord(target)) return false;
   SetRgbMember(target, ColourByteFrom(source));
   return true;
@@ -180,20 +180,7 @@ OMBRIX_ALWAYS_INLINE bool AssignQuickly(NamedNode* target, const NamedNode* sour
     std::memcpy(target->payload, &value, sizeof value);
     return true;
   }
-  if (IsRgbMember(key) && fromNumberOrByte && !HoldsImageRecord(target)) {
-    const uint32_t word = ReadWord(source);
-    unsigned byte;
-    if (from == kFloat) {
-      float value;
-      std::memcpy(&value, &word, sizeof value);
-      byte = static_cast<uint32_t>(TruncateSingle(value)) & 0xFF;
-    } else {
-      byte = from == kMemberLum ? LumOf(word) : Byte(word, MemberByte(from));
-    }
-    SetRgbMember(target, byte);
-    return true;
-  }
-  return false;
+  return IsRgbMember(key) && fromNumberOrByte && AssignRgbMember(target, source);
 }
 
 // The text of a STRING node, never read past its block.
