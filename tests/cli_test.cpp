@@ -7,7 +7,10 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -683,6 +686,139 @@ TEST_F(CliTest, FailEndsTheRunWithStatus1) {
   EXPECT_EQ(failed.out, "checking\n");
   EXPECT_NE(failed.err.find("wrong bit count 16"), std::string::npos) << failed.err;
   EXPECT_EQ(failed.status, 1);
+}
+
+// Images that differ from each other, made by ombrix-run itself: a gradient
+// whose start is the file's number.
+class BatchTest : public CliTest {
+ protected:
+  std::string Image(const std::string& name, int seed) {
+    const std::string path = dir_.path() + "/" + name;
+    const Finished made = RunCli(
+        {"-e", "devcon img\nrgb pix\nfloat x, y\nimg = CreateImage(7, 5, 24)\nFor y = 0 to 4\nFor x = 0 to 6\n"
+               "pix.Red = x*30+" + std::to_string(seed) + "\npix.Green = y*50\npix.Blue = 200-x*" +
+               std::to_string(seed % 7) + "\nSetPixel(img, x, y, pix)\nNext x\nNext y\nSaveImage(img, ClArg[1])",
+         path});
+    EXPECT_EQ(made.status, 0) << made.err;
+    return path;
+  }
+
+  static std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return in ? std::string(std::istreambuf_iterator<char>(in), {}) : "<missing>";
+  }
+
+  const std::string greyscale_ = std::string(OMBRIX_SOURCE_DIR) + "/examples/greyscale.bas";
+};
+
+TEST_F(BatchTest, EachFileGivesWhatARunOfItsOwnGives) {
+  std::vector<std::string> inputs;
+  for (int i = 0; i < 6; ++i) inputs.push_back(Image("in " + std::to_string(i) + ".bmp", i * 11));
+  inputs.push_back(Image("photo", 3));  // no extension: {ext} and its full stop drop out
+  const std::string out = dir_.path() + "/out/deeper";
+  std::vector<std::string> arguments = {"--batch", "-o", out, "--name", "{name}_grey.{ext}", "--jobs", "3",
+                                        greyscale_};
+  arguments.insert(arguments.end(), inputs.begin(), inputs.end());
+  const Finished batch = RunCli(arguments);
+  EXPECT_EQ(batch.status, 0) << batch.err;
+  EXPECT_EQ(batch.err, "");
+  for (int i = 0; i < 6; ++i) {
+    const std::string expected = dir_.path() + "/expected.bmp";
+    ASSERT_EQ(RunCli({greyscale_, inputs[i], expected}).status, 0);
+    EXPECT_EQ(Bytes(out + "/in " + std::to_string(i) + "_grey.bmp"), Bytes(expected)) << i;
+  }
+  EXPECT_TRUE(std::filesystem::exists(out + "/photo_grey"));
+}
+
+TEST_F(BatchTest, AFailingFileIsOneLineWithItsScriptLineAndTheOthersAreWritten) {
+  const std::string good = Image("good.bmp", 5);
+  const std::string broken = Write("broken.bmp", "BM broken");
+  const std::string script = Write("loud.bas", "DSPMES(\"on \", ClArg[1])\n" +
+                                                   Bytes(greyscale_));
+  const std::string out = dir_.path() + "/out";
+  const Finished batch = RunCli({"--batch", "-o", out, script, broken, good});
+  EXPECT_EQ(batch.status, 1);
+  // One line, the run's message and the reason after it.
+  EXPECT_EQ(batch.err.rfind(broken + ": " + script + ":18: Error: Loading image '" + broken + "': ", 0), 0u)
+      << batch.err;
+  EXPECT_EQ(std::count(batch.err.begin(), batch.err.end(), '\n'), 1) << batch.err;
+  EXPECT_NE(batch.out.find("on " + good + "\n"), std::string::npos) << batch.out;
+  EXPECT_TRUE(std::filesystem::exists(out + "/good.bmp"));
+  EXPECT_FALSE(std::filesystem::exists(out + "/broken.bmp"));
+}
+
+TEST_F(BatchTest, PlansThatWouldLoseAFileAndWrongOptionsAreRefusedBeforeAnyRun) {
+  const std::string a = Image("a.bmp", 1);
+  std::filesystem::create_directory(dir_.path() + "/sub");
+  const std::string b = Image("sub/a.bmp", 2);
+  const std::string before = Bytes(a);
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--batch", "-o", dir_.path(), greyscale_, a}, "would overwrite the input"},
+      {{"--batch", "-o", dir_.path() + "/./sub/..", "--name", "{name}.bmp", greyscale_, a}, "would overwrite the input"},
+      {{"--batch", "-o", dir_.path() + "/out", greyscale_, a, b}, "would both be written to"},
+      {{"--batch", "-o", dir_.path() + "/out", "--name", "{stem}.png", greyscale_, a}, "it knows {name} and {ext}"},
+      {{"--batch", "-o", dir_.path() + "/out", "--name", "x/{name}", greyscale_, a}, "without '/'"},
+      {{"--batch", greyscale_, a}, "--batch needs -o OUTDIR"},
+      {{"--batch", "-o", "out", greyscale_}, "at least one FILE"},
+      {{"--batch", "-o", "out", "--jobs", "0", greyscale_, a}, "at least 1"},
+      {{"--batch", "-o", "out", "--jobs", "many", greyscale_, a}, "a number wanted"},
+      {{"--batch", "-o", "out", "-", a}, "not \"-\""},
+      {{"-o", "out", greyscale_, a}, "go with --batch"},
+      {{"--batch", "-o", "out", "--set", "nothing=1", greyscale_, a}, "has no parameter nothing"},
+  };
+  for (const Case& c : cases) {
+    const Finished finished = RunCli(c.arguments);
+    EXPECT_EQ(finished.status, 2) << c.error;
+    EXPECT_NE(finished.err.find(c.error), std::string::npos) << finished.err;
+  }
+  EXPECT_EQ(Bytes(a), before);
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() + "/out"));
+}
+
+TEST_F(BatchTest, ParametersReachEveryRun) {
+  const std::string a = Image("a.bmp", 1), b = Image("b.bmp", 9);
+  const std::string threshold = std::string(OMBRIX_SOURCE_DIR) + "/examples/threshold.bas";
+  const Finished batch = RunCli({"--batch", "-o", dir_.path() + "/out", "--set", "level=40", threshold, a, b});
+  ASSERT_EQ(batch.status, 0) << batch.err;
+  for (const std::string name : {"a.bmp", "b.bmp"}) {
+    const std::string expected = dir_.path() + "/expected.bmp";
+    ASSERT_EQ(RunCli({"--set", "level=40", threshold, dir_.path() + "/" + name, expected}).status, 0);
+    EXPECT_EQ(Bytes(dir_.path() + "/out/" + name), Bytes(expected)) << name;
+  }
+}
+
+TEST_F(BatchTest, AProgressLineOnATerminalIsClearedAtTheEnd) {
+  const std::string a = Image("a.bmp", 1);
+  const Finished batch =
+      Runner({"--batch", "-o", dir_.path() + "/out", greyscale_, a}, "", true, Terminal::kError).Wait();
+  EXPECT_EQ(batch.status, 0);
+  EXPECT_NE(batch.err.find("1 of 1 files done, 0 failed"), std::string::npos) << batch.err;
+  EXPECT_EQ(batch.err.substr(batch.err.size() - 4), "\r\033[K");
+}
+
+TEST_F(BatchTest, AnInterruptStopsTheRunsAndStartsNoMore) {
+  // Each run writes its output, then runs until stopped.
+  const std::string script = Write("endless.bas", "devcon img\nFLOAT i\nimg = CreateImage(1, 1, 24)\n"
+                                                  "SaveImage(img, ClArg[2])\nFor i=0 to 0 step 0\nNext i\n");
+  const std::string out = dir_.path() + "/out";
+  std::vector<std::string> arguments = {"--batch", "-o", out, "--jobs", "2", script};
+  for (int i = 0; i < 5; ++i) arguments.push_back(Image(std::to_string(i) + ".bmp", i));
+  Runner runner(arguments);
+  for (int waited = 0; waited < 1000 && !(std::filesystem::exists(out + "/0.bmp") &&
+                                          std::filesystem::exists(out + "/1.bmp"));
+       ++waited)
+    usleep(10000);
+  runner.Signal(SIGINT);
+  const Finished stopped = runner.Wait();
+  EXPECT_EQ(stopped.status, 1);
+  EXPECT_NE(stopped.err.find("0.bmp: Warning: Program stopped\n"), std::string::npos) << stopped.err;
+  EXPECT_NE(stopped.err.find("1.bmp: Warning: Program stopped\n"), std::string::npos) << stopped.err;
+  EXPECT_NE(stopped.err.find("ombrix-run: stopped; 3 of 5 files not run\n"), std::string::npos) << stopped.err;
+  EXPECT_FALSE(std::filesystem::exists(out + "/2.bmp"));
 }
 
 }  // namespace

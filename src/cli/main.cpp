@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/batch_run.h"
 #include "cli/options.h"
 #include "cli/parameter_options.h"
 #include "cli/script_input.h"
@@ -66,6 +67,7 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "ombrix-run: %s\n", error.c_str());
     return 2;
   }
+  if (options.batch) return ombrix::RunBatch(options);
 
   ombrix::SetScriptArguments(options.scriptArguments);
   ombrix::ConsolePlatform::InstallInterruptHandler(

@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace ombrix {
 
@@ -33,6 +34,17 @@ const OptionRow kOptions[] = {
     {"params", 0, nullptr, "list the script's parameters instead of running it, one a\n"
                            "line: name, type, default, range, label, separated by tabs",
      [](RunOptions& o, const char*) { o.listParameters = true; }},
+    {"batch", 0, nullptr, "run SCRIPT once for each FILE, several at a time: ClArg[1]\n"
+                          "is the FILE, ClArg[2] its output in OUTDIR",
+     [](RunOptions& o, const char*) { o.batch = true; }},
+    {"output-dir", 'o', "OUTDIR", "with --batch: the folder the outputs go to (made when\n"
+                                  "missing)",
+     [](RunOptions& o, const char* value) { o.outputFolder = value; }},
+    {"name", 0, "PATTERN", "with --batch: the output's name, {name} and {ext} the\n"
+                           "input's (default {name}.{ext}; the format by extension)",
+     [](RunOptions& o, const char* value) { o.namePattern = value; }},
+    {"jobs", 'j', "N", "with --batch: run N at a time (default: one a processor)",
+     [](RunOptions& o, const char* value) { o.jobs = value; }},
     {"help", 0, nullptr, "show this text", [](RunOptions& o, const char*) { o.help = true; }},
     {"version", 0, nullptr, "show the version", [](RunOptions& o, const char*) { o.version = true; }},
 };
@@ -59,11 +71,32 @@ std::string AsWritten(const char* argument) {
   return text.rfind("--", 0) == 0 ? text.substr(0, text.find('=')) : text.substr(0, 2);
 }
 
+// The batch options come together, and only with a script file.
+bool BatchOptionsFit(const RunOptions& options, std::string& error) {
+  const bool batchOnly = !options.outputFolder.empty() || options.namePattern || !options.jobs.empty();
+  if (!options.batch) {
+    if (batchOnly) error = "-o, --name and --jobs go with --batch";
+    return !batchOnly;
+  }
+  if (options.hasText || options.dumpTable || options.listParameters || options.scriptArguments[0] == "-")
+    error = "--batch runs a SCRIPT file (not \"-\"), without -e, --dump-table or --params";
+  else if (options.outputFolder.empty())
+    error = "--batch needs -o OUTDIR";
+  else if (options.scriptArguments.size() < 2)
+    error = "--batch needs at least one FILE after SCRIPT";
+  else if (!options.jobs.empty() && options.jobs.find_first_not_of("0123456789") != std::string::npos)
+    error = "--jobs " + options.jobs + ": a number wanted";
+  else if (std::strtoul(options.jobs.c_str(), nullptr, 10) == 0 && !options.jobs.empty())
+    error = "--jobs " + options.jobs + ": at least 1";
+  return error.empty();
+}
+
 }  // namespace
 
 std::string UsageText() {
   std::string text = "usage: ombrix-run [OPTION ...] [--] SCRIPT [ARG ...]\n"
                      "       ombrix-run [OPTION ...] -e TEXT [ARG ...]\n"
+                     "       ombrix-run --batch -o OUTDIR [OPTION ...] SCRIPT FILE ...\n"
                      "Compiles and runs an Ombrix script (.BAS or plain text); SCRIPT \"-\" reads it\n"
                      "from standard input. Scripts see SCRIPT and the ARGs as ClArg[0..] and their\n"
                      "number as ClNum.\n"
@@ -86,7 +119,12 @@ std::string UsageText() {
       "unless it is \"End\", goes to standard error, as SCRIPT:LINE: MESSAGE when it\n"
       "belongs to a line of the script. Exit status: 0 after a normal end, 1 after\n"
       "any other message or a failed write to standard output or error, 2 for a\n"
-      "usage error or an unreadable SCRIPT.\n";
+      "usage error or an unreadable SCRIPT.\n"
+      "\n"
+      "With --batch, each FILE that fails is one line on standard error,\n"
+      "FILE: SCRIPT:LINE: MESSAGE, and the status is 0 only when every FILE\n"
+      "succeeded. An output that would be one of the FILEs is refused; one that\n"
+      "exists is written over.\n";
   return text;
 }
 
@@ -128,7 +166,7 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& options, std::string& er
     error = "no SCRIPT given";
     return false;
   }
-  return true;
+  return options.help || options.version || BatchOptionsFit(options, error);
 }
 
 }  // namespace ombrix

@@ -2,6 +2,7 @@
 // -e) and the arguments that belong to the script.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,10 @@ struct RunOptions {
   bool dumpTable = false;
   bool listParameters = false;
   std::vector<std::string> settings;  // --set NAME=VALUE, in order
+  bool batch = false;                 // --batch: SCRIPT once for each FILE
+  std::string outputFolder;           // -o
+  std::optional<std::string> namePattern;  // --name
+  std::string jobs;                   // --jobs, as written
   bool hasText = false;  // -e: `text` is the script, there is no SCRIPT
   std::string text;
   // ClArg: SCRIPT as given ("-" for standard input, "-e" for -e) and the

@@ -27,6 +27,7 @@ LAYERS = {
     "runtime_ui": ("compiler/expressions.h", ["run/run_script.h", "<QString>"]),
     "script": ("script/run_text.h", ["engine/values.h", "compiler/keywords.h", "<QString>"]),
     "run": ("runtime_ui/progress.h", ["platform/qt/qt_platform.h", "cli/options.h", "<QString>"]),
+    "batch": ("batch/batch_plan.h", ["script/script_file.h", "engine/values.h", "run/run_script.h", "<QString>"]),
     "cli": ("script/script_file.h", ["run/run_script.h", "engine/values.h", "<QString>"]),
 }
 
