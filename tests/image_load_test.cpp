@@ -2,6 +2,7 @@
 // colour-table rules, and files that must be refused.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -20,6 +21,7 @@ namespace {
 
 using test::BmpSpec;
 using test::Bytes;
+using test::Delivery;
 using test::LoadedImage;
 using test::MakeBmp;
 using test::Rgb;
@@ -386,32 +388,59 @@ TEST(LoadRefusalTest, FilesThatAreNoReadableBitmapLoadNothing) {
       {"huge table", [](BmpSpec& s) { s.clrUsed = 0x12345678; }},
       {"OS/2 width 0", [](BmpSpec& s) { s.headerSize = 12; s.width = 0; }},
   };
-  for (const Refusal& refusal : refusals) {
-    BmpSpec spec = EightBitSpec(40);
-    refusal.change(spec);
-    LoadedImage loaded(MakeBmp(spec));
-    EXPECT_EQ(loaded.status, ImageReadStatus::kInvalid) << refusal.what;
-    EXPECT_EQ(loaded.image.header, nullptr) << refusal.what;
-  }
-  for (size_t size : {0, 1, 14, 25}) {
-    const Bytes file = MakeBmp(EightBitSpec(40));
-    EXPECT_EQ(ReadBmpFile(file.data(), size).status, ImageReadStatus::kInvalid) << size;
+  for (const Delivery delivery : {Delivery::kMemory, Delivery::kPipe}) {
+    for (const Refusal& refusal : refusals) {
+      BmpSpec spec = EightBitSpec(40);
+      refusal.change(spec);
+      LoadedImage loaded(MakeBmp(spec), delivery);
+      EXPECT_EQ(loaded.status, ImageReadStatus::kInvalid) << refusal.what;
+      EXPECT_EQ(loaded.image.header, nullptr) << refusal.what;
+    }
+    for (size_t size : {0, 1, 14, 25}) {
+      const Bytes file = MakeBmp(EightBitSpec(40));
+      EXPECT_EQ(LoadedImage(Bytes(file.begin(), file.begin() + size), delivery).status, ImageReadStatus::kInvalid) << size;
+    }
   }
 }
 
 TEST(LoadRefusalTest, ATableLargerThanUsualMustBeInTheFile) {
-  BmpSpec spec = EightBitSpec(40);
-  spec.clrUsed = 300;
-  spec.palette.assign(300, Rgb(3, 3, 3));
-  LoadedImage present(MakeBmp(spec));
-  ASSERT_TRUE(present.Loaded());
-  EXPECT_EQ(present.image.bits - present.image.palette, 1200);
-  EXPECT_EQ(ReadTableEntry(present.image, 255), Rgb(3, 3, 3));
-  EXPECT_EQ(ReadTableEntry(present.image, 256), 0u);
-  spec.palette.clear();
-  spec.rows.clear();
-  LoadedImage absent(MakeBmp(spec));
-  EXPECT_FALSE(absent.Loaded());
+  for (const Delivery delivery : {Delivery::kMemory, Delivery::kPipe}) {
+    BmpSpec spec = EightBitSpec(40);
+    spec.clrUsed = 300;
+    spec.palette.assign(300, Rgb(3, 3, 3));
+    LoadedImage present(MakeBmp(spec), delivery);
+    ASSERT_TRUE(present.Loaded());
+    EXPECT_EQ(present.image.bits - present.image.palette, 1200);
+    EXPECT_EQ(ReadTableEntry(present.image, 255), Rgb(3, 3, 3));
+    EXPECT_EQ(ReadTableEntry(present.image, 256), 0u);
+    spec.palette.clear();
+    spec.rows.clear();
+    LoadedImage absent(MakeBmp(spec), delivery);
+    EXPECT_FALSE(absent.Loaded());
+  }
+}
+
+// A header whose rows and table together pass 2^64 bytes: the sum must not
+// wrap round to a small block, whether the data that follows is a stream or
+// a (sparse) file long enough for the table.
+TEST(LoadRefusalTest, SizesPastSixtyFourBitsAreTooLarge) {
+  BmpSpec spec;
+  spec.width = spec.height = INT32_MAX;
+  spec.bitCount = 32;
+  spec.clrUsed = 0xFFFFFFFF;
+  Bytes file = MakeBmp(spec);
+  file.resize(file.size() + 100000);
+  LoadedImage piped(file, Delivery::kPipe);
+  EXPECT_EQ(piped.status, ImageReadStatus::kInvalid);
+  test::ScratchFolder folder;
+  const std::string sparse = folder / "sparse.bmp";
+  test::WriteFileBytes(sparse, file);
+  ASSERT_EQ(::truncate(sparse.c_str(), static_cast<off_t>(uint64_t{0xFFFFFFFF} * 4 + 4096)), 0);
+  InputFile input(nullptr);
+  ASSERT_TRUE(input.Open(sparse));
+  const ImageReadResult read = ReadBmpFile(input);
+  EXPECT_EQ(read.status, ImageReadStatus::kInvalid);
+  EXPECT_EQ(read.reason, "image too large");
 }
 
 TEST(LoadPackedDibTest, RowsFollowTheTable) {

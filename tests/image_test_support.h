@@ -2,8 +2,10 @@
 // decoder, images loaded straight from bytes, and a scratch folder.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +20,7 @@
 #include "image/bmp_writer.h"
 #include "image/dib_layout.h"
 #include "image/image_record.h"
+#include "io/input_file.h"
 
 namespace ombrix::test {
 
@@ -189,13 +192,56 @@ inline Decoded ReferenceDecode(const Bytes& file) {
   return out;
 }
 
+// Bytes in a pipe whose writer has gone, named as a file: a source whose
+// length is unknown until it ends.
+class PipedBytes {
+ public:
+  explicit PipedBytes(const Bytes& bytes) {
+    int ends[2];
+    if (::pipe(ends) != 0) return;
+    if (bytes.size() > 65536) ::fcntl(ends[1], F_SETPIPE_SZ, static_cast<int>(bytes.size()));
+    const bool written = bytes.empty() || ::write(ends[1], bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    ::close(ends[1]);
+    reader_ = ends[0];
+    if (written) path_ = "/proc/self/fd/" + std::to_string(reader_);
+  }
+  ~PipedBytes() {
+    if (reader_ >= 0) ::close(reader_);
+  }
+  PipedBytes(const PipedBytes&) = delete;
+  PipedBytes& operator=(const PipedBytes&) = delete;
+
+  // Empty when the bytes did not fit in a pipe.
+  const std::string& path() const { return path_; }
+
+ private:
+  int reader_ = -1;
+  std::string path_;
+};
+
+enum class Delivery { kMemory, kPipe };
+
 // An image read from bytes, released at the end of the test.
 class LoadedImage {
  public:
   explicit LoadedImage(const Bytes& file, bool packed = false) {
     const ImageReadResult read = packed ? ReadPackedDib(file.data(), file.size()) : ReadBmpFile(file.data(), file.size());
-    status = read.status;
-    if (read.block) AttachBlock(image, read.block);
+    Keep(read);
+  }
+  // The same BMP file read from memory or through a pipe.
+  LoadedImage(const Bytes& file, Delivery delivery) {
+    if (delivery == Delivery::kMemory) {
+      Keep(ReadBmpFile(file.data(), file.size()));
+      return;
+    }
+    PipedBytes piped(file);
+    InputFile input(nullptr);
+    if (piped.path().empty() || !input.Open(piped.path())) {
+      ADD_FAILURE() << "no pipe for " << file.size() << " bytes";
+      status = ImageReadStatus::kInvalid;
+      return;
+    }
+    Keep(ReadBmpFile(input));
   }
   ~LoadedImage() { ReleaseImage(image); }
   LoadedImage(const LoadedImage&) = delete;
@@ -206,6 +252,12 @@ class LoadedImage {
 
   ImageReadStatus status;
   ImageRecord image{};
+
+ private:
+  void Keep(const ImageReadResult& read) {
+    status = read.status;
+    if (read.block) AttachBlock(image, read.block);
+  }
 };
 
 // The bytes SAVEIMAGE writes for `image`.

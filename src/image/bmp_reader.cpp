@@ -9,6 +9,7 @@
 #include "image/dib_header.h"
 #include "image/dib_layout.h"
 #include "image/rle_decoder.h"
+#include "io/checked_size.h"
 
 namespace ombrix {
 
@@ -22,6 +23,7 @@ constexpr uint64_t kSpareBytes = 2048;
 constexpr uint64_t kLargestTableBytes = 1024;
 constexpr uint64_t kLargestCoreTable = 256 * 3;
 constexpr uint64_t kTopDownPiece = uint64_t{8} << 20;
+constexpr uint32_t kLargestUncheckedTable = 256;
 
 // Reads what the source holds of `count` bytes at `from`; the rest of `to`
 // stays as it is (zero in a new block).
@@ -45,9 +47,9 @@ bool CopyTable(ByteSource& source, uint64_t dibStart, const DibDescription& dib,
   for (uint32_t i = 0; i < MaskBytes(dib.header) / 4; ++i, out += 4) WriteLe32(out, dib.masks[i]);
   const uint64_t tableStart = dibStart + dib.tableOffset;
   if (dib.entryBytes == kPaletteEntryBytes)
-    return CopyOut(source, tableStart, out, static_cast<uint64_t>(dib.tableEntries) * kPaletteEntryBytes);
+    return CopyOut(source, tableStart, out, StoredTableBytes(dib));
   uint8_t core[kLargestCoreTable] = {};  // 3-byte entries widen to 4
-  if (!CopyOut(source, tableStart, core, static_cast<uint64_t>(dib.tableEntries) * dib.entryBytes)) return false;
+  if (!CopyOut(source, tableStart, core, StoredTableBytes(dib))) return false;
   for (uint32_t i = 0; i < dib.tableEntries; ++i) std::memcpy(out + i * kPaletteEntryBytes, core + i * dib.entryBytes, dib.entryBytes);
   return true;
 }
@@ -55,7 +57,7 @@ bool CopyTable(ByteSource& source, uint64_t dibStart, const DibDescription& dib,
 // Run-length data long enough for the worst coding of every pixel, and the
 // codes that end lines and the bitmap.
 uint64_t LongestRleData(const BitmapInfoHeader& header) {
-  return (2 * static_cast<uint64_t>(header.biWidth) + 4) * static_cast<uint32_t>(header.biHeight) + 2;
+  return SizeSum(SizeProduct(SizeSum(SizeProduct(2, header.biWidth), 4), static_cast<uint32_t>(header.biHeight)), 2);
 }
 
 // Top-down rows are read in large pieces and turned over; where the data
@@ -104,21 +106,24 @@ ImageReadResult ReadDib(ByteSource& source, uint64_t dibStart, uint64_t rowsStar
   size_t available;
   if (source.Read(dibStart, raw, sizeof raw, available) != SourceStatus::kRead) return SourceFailure(source);
   if (available < kSmallestHeader) return Refused("file too short for a bitmap header");
-  // Long colour tables are checked against the whole data where its length
-  // is known; DescribeDib reads no more than the header bytes read here.
-  const std::optional<uint64_t> size = source.Size();
-  if (size && *size > dibStart) available = static_cast<size_t>(std::min<uint64_t>(*size - dibStart, SIZE_MAX));
-  else if (!size) available = SIZE_MAX;
   DibDescription dib;
   const uint64_t rowsOffset = rowsStart > dibStart ? rowsStart - dibStart : 0;
   if (!DescribeDib(raw, available, rowsOffset, dib)) return Refused("not a bitmap this program reads");
   BitmapInfoHeader& header = dib.header;
-  const uint64_t rowBytes = StrideFor(header.biWidth, header.biBitCount) * static_cast<uint32_t>(header.biHeight);
-  const uint64_t tableBytes = MaskBytes(header) + static_cast<uint64_t>(dib.tableEntries) * kPaletteEntryBytes;
-  const uint64_t blockSize = kInfoHeaderSize + rowBytes + std::max(kSpareBytes, tableBytes);
+  const uint64_t rowBytes = SizeProduct(StrideFor(header.biWidth, header.biBitCount), static_cast<uint32_t>(header.biHeight));
+  const uint64_t tableBytes = SizeSum(MaskBytes(header), SizeProduct(dib.tableEntries, kPaletteEntryBytes));
+  const uint64_t blockSize = SizeSum(kInfoHeaderSize, rowBytes, std::max(kSpareBytes, tableBytes));
   if (blockSize > kMaxImageBlockSize) return Refused("image too large");
+  // A table beyond the largest usual one must be in the data (counted, as
+  // ever, from the header), whether its length is known or not.
+  if (dib.tableEntries > kLargestUncheckedTable) {
+    const uint64_t end = SizeSum(dibStart, StoredTableBytes(dib));
+    uint64_t held;
+    if (source.Holds(end, held) != SourceStatus::kRead) return SourceFailure(source);
+    if (held < end) return Refused("not a bitmap this program reads");
+  }
   if (dib.rowsCompression) header.biSizeImage = static_cast<uint32_t>(rowBytes);
-  if (!rowsStart) rowsStart = dibStart + dib.tableOffset + static_cast<uint64_t>(dib.tableEntries) * dib.entryBytes;
+  if (!rowsStart) rowsStart = SizeSum(dibStart, dib.tableOffset, StoredTableBytes(dib));
 
   ImageBlock* block = NewImageBlock(blockSize);
   if (!block) return {ImageReadStatus::kNoMemory, nullptr, {}};

@@ -8,6 +8,7 @@
 #include "image/byte_order.h"
 #include "image/dib_layout.h"
 #include "image/image_arguments.h"
+#include "io/checked_size.h"
 #include "platform/platform.h"
 
 namespace ombrix {
@@ -51,7 +52,7 @@ NewImageStatus MakeNewImage(int32_t width, int32_t height, int32_t bitCount, Ima
   if (width < 1 || height < 1) return NewImageStatus::kInvalidSize;
   // The header keeps the low 16 bits; rows are sized for what it says.
   const uint16_t storedBitCount = static_cast<uint16_t>(bitCount);
-  const uint64_t size = StrideFor(width, storedBitCount) * static_cast<uint64_t>(height) + kNewImageExtraBytes;
+  const uint64_t size = SizeSum(SizeProduct(StrideFor(width, storedBitCount), static_cast<uint64_t>(height)), kNewImageExtraBytes);
   if (size > kMaxImageBlockSize) return NewImageStatus::kNoMemory;
   ImageBlock* block = NewImageBlock(size);
   if (!block) return NewImageStatus::kNoMemory;

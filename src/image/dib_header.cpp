@@ -6,6 +6,7 @@
 
 #include "image/byte_order.h"
 #include "image/dib_layout.h"
+#include "io/checked_size.h"
 
 namespace ombrix {
 
@@ -16,7 +17,6 @@ constexpr uint32_t kOs2HeaderSize = 64;   // OS/2 2.x: compressions 3 and 4 are 
 constexpr uint32_t kLargestHeaderSize = 124;
 constexpr uint32_t kFirstHeaderWithAlphaMask = 56;
 constexpr uint32_t kCoreEntryBytes = 3;
-constexpr uint32_t kLargestUncheckedTable = 256;
 
 bool IsKnownHeaderSize(uint32_t size) {
   switch (size) {
@@ -74,6 +74,8 @@ uint32_t CoreTableEntries(uint32_t bitCount, uint64_t rowsOffset) {
 
 }  // namespace
 
+uint64_t StoredTableBytes(const DibDescription& dib) { return SizeProduct(dib.tableEntries, dib.entryBytes); }
+
 bool DescribeDib(const uint8_t* dib, size_t available, uint64_t rowsOffset, DibDescription& out) {
   out = DibDescription{};
   if (available < 4) return false;
@@ -120,9 +122,7 @@ bool DescribeDib(const uint8_t* dib, size_t available, uint64_t rowsOffset, DibD
     out.entryBytes = kPaletteEntryBytes;
     out.tableEntries = StoredTableEntries(header);
   }
-  // A table beyond the largest one must at least fit in what was read.
-  return out.tableEntries <= kLargestUncheckedTable ||
-         static_cast<uint64_t>(out.tableEntries) * out.entryBytes <= available;
+  return true;
 }
 
 }  // namespace ombrix

@@ -25,9 +25,12 @@ struct DibDescription {
 };
 
 // Reads and checks the header at `dib` (`available` bytes, missing ones read as
-// zero). `rowsOffset`, the distance from the header to the pixel rows when it
+// zero; the colour table is the caller's to find in the data). `rowsOffset`, the distance from the header to the pixel rows when it
 // is known (0 otherwise), bounds OS/2 1.x tables, which have no count of their
 // own. False for anything that is not a readable bitmap.
 bool DescribeDib(const uint8_t* dib, size_t available, uint64_t rowsOffset, DibDescription& out);
+
+// The bytes of the colour table as stored, from `tableOffset` on.
+uint64_t StoredTableBytes(const DibDescription& dib);
 
 }  // namespace ombrix

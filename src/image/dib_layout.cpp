@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "io/checked_size.h"
+
 namespace ombrix {
 
 uint32_t DefaultTableEntries(uint32_t bitCount) { return bitCount <= 8 ? 1u << bitCount : 0; }
@@ -29,8 +31,7 @@ uint16_t PaletteCountFor(uint32_t bitCount) {
 }
 
 uint64_t RowsOffset(const BitmapInfoHeader& header) {
-  return kInfoHeaderSize + MaskBytes(header) +
-         static_cast<uint64_t>(StoredTableEntries(header)) * kPaletteEntryBytes;
+  return SizeSum(kInfoHeaderSize, MaskBytes(header), SizeProduct(StoredTableEntries(header), kPaletteEntryBytes));
 }
 
 void AttachBlock(ImageRecord& image, ImageBlock* block) {

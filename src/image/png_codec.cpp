@@ -13,6 +13,7 @@
 #include "image/decoded_image.h"
 #include "image/dib_layout.h"
 #include "image/saved_pixels.h"
+#include "io/checked_size.h"
 
 namespace ombrix {
 
@@ -130,7 +131,7 @@ ImageReadResult DecodeRows(spng_ctx* context, const Layout& layout, ImageBlock* 
   std::vector<uint8_t> rows;
   const bool interlaced = layout.ihdr.interlace_method != 0;
   // Interlaced rows come pass by pass: those images are decoded whole.
-  const uint64_t buffered = interlaced ? static_cast<uint64_t>(rowBytes) * height : rowBytes;
+  const uint64_t buffered = interlaced ? SizeProduct(rowBytes, height) : rowBytes;
   if (buffered > kMaxImageBlockSize) return Discard(block, Refused("interlaced image too large"));
   try {
     rows.resize(static_cast<size_t>(buffered));
@@ -168,8 +169,8 @@ ImageReadResult ReadPng(ByteSource& source) {
   if (error) return Failure(error, source);
   // Deflate at its worst, the filter bytes and the chunks around them: a
   // stream that goes on past that is cut off there.
-  const uint64_t rawBytes = (StrideFor(layout.ihdr.width, layout.ihdr.bit_depth * 4u) + 1) * layout.ihdr.height;
-  source.LimitTo(2 * rawBytes + kChunkLimit * 2);
+  const uint64_t rawBytes = SizeProduct(SizeSum(StrideFor(layout.ihdr.width, layout.ihdr.bit_depth * 4u), 1), layout.ihdr.height);
+  source.LimitTo(SizeSum(SizeProduct(2, rawBytes), kChunkLimit * 2));
   layout.hasTrns = spng_get_trns(context.get(), &layout.trns) == 0;
   if (layout.ihdr.color_type == kIndexed && spng_get_plte(context.get(), &layout.plte) != 0)
     return Refused("PNG palette missing");

@@ -17,6 +17,7 @@
 #include "image/decoded_image.h"
 #include "image/dib_layout.h"
 #include "image/saved_pixels.h"
+#include "io/checked_size.h"
 
 namespace ombrix {
 
@@ -224,7 +225,7 @@ void ConvertBand(const Layout& layout, const std::vector<uint8_t>& band, uint64_
 // Bytes of `pixels` in one line of one plane.
 uint64_t PlaneLineBytes(const Layout& layout, uint32_t pixels) {
   const uint64_t perPixel = Separate(layout) ? 1 : layout.samples;
-  return (static_cast<uint64_t>(pixels) * perPixel * layout.bits + 7) / 8;
+  return SizeSum(SizeProduct(pixels, perPixel, layout.bits), 7) / 8;
 }
 
 uint16_t PlanesOf(const Layout& layout) { return Separate(layout) ? layout.samples : 1; }
@@ -235,8 +236,8 @@ ImageReadResult ReadPlaneStrips(TIFF* tiff, const Layout& layout, ImageBlock* bl
   uint32_t rows = layout.height;
   TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rows);
   rows = std::max<uint32_t>(1, std::min(rows, layout.height));
-  const uint64_t lineBytes = PlaneLineBytes(layout, layout.width), planeBytes = lineBytes * rows;
-  if (planeBytes * layout.samples > kMaxImageBlockSize || static_cast<uint64_t>(TIFFStripSize64(tiff)) > planeBytes)
+  const uint64_t lineBytes = PlaneLineBytes(layout, layout.width), planeBytes = SizeProduct(lineBytes, rows);
+  if (SizeProduct(planeBytes, layout.samples) > kMaxImageBlockSize || static_cast<uint64_t>(TIFFStripSize64(tiff)) > planeBytes)
     return Discard(block, Refused("TIFF strips unreadable"));
   std::vector<uint8_t> band(static_cast<size_t>(planeBytes * layout.samples));
   for (uint32_t top = 0; top < layout.height; top += rows) {
@@ -257,11 +258,11 @@ ImageReadResult ReadTiles(TIFF* tiff, const Layout& layout, ImageBlock* block, c
   uint32_t tileWidth = 0, tileHeight = 0;
   TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
   TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileHeight);
-  const uint64_t lineBytes = PlaneLineBytes(layout, layout.width), planeBytes = lineBytes * tileHeight;
+  const uint64_t lineBytes = PlaneLineBytes(layout, layout.width), planeBytes = SizeProduct(lineBytes, tileHeight);
   const uint64_t tileLineBytes = static_cast<uint64_t>(TIFFTileRowSize64(tiff));
   const uint64_t tileBytes = static_cast<uint64_t>(TIFFTileSize64(tiff));
-  if (!tileWidth || !tileHeight || tileWidth % 16 || !tileLineBytes || tileBytes < tileLineBytes * tileHeight ||
-      planeBytes * PlanesOf(layout) > kMaxImageBlockSize || tileBytes > kMaxImageBlockSize)
+  if (!tileWidth || !tileHeight || tileWidth % 16 || !tileLineBytes || tileBytes < SizeProduct(tileLineBytes, tileHeight) ||
+      SizeProduct(planeBytes, PlanesOf(layout)) > kMaxImageBlockSize || tileBytes > kMaxImageBlockSize)
     return Discard(block, Refused("TIFF tiles unreadable"));
   std::vector<uint8_t> tile(static_cast<size_t>(tileBytes)), band(static_cast<size_t>(planeBytes * PlanesOf(layout)));
   for (uint32_t top = 0; top < layout.height; top += tileHeight) {
@@ -306,9 +307,9 @@ ImageReadResult ReadThroughRgba(TIFF* tiff, const Layout& layout, ImageBlock* bl
     return Discard(block, Refused(why[0] ? why : messages.last.c_str()));
   reader.req_orientation = reader.orientation;  // rows as stored, top line first
   std::vector<uint32_t> raster;
-  const uint64_t pixels = static_cast<uint64_t>(layout.width) * layout.height;
+  const uint64_t pixels = SizeProduct(layout.width, layout.height);
   bool read = false;
-  if (pixels * 4 <= kMaxImageBlockSize) {
+  if (SizeProduct(pixels, 4) <= kMaxImageBlockSize) {
     try {
       raster.resize(static_cast<size_t>(pixels));
       read = TIFFRGBAImageGet(&reader, raster.data(), layout.width, layout.height) != 0;

@@ -16,6 +16,7 @@
 #include "image/decoded_image.h"
 #include "image/dib_layout.h"
 #include "image/saved_pixels.h"
+#include "io/checked_size.h"
 
 namespace ombrix {
 
@@ -64,7 +65,7 @@ ImageReadResult ReadWebp(ByteSource& source) {
   size_t got;
   if (source.Read(0, riff, sizeof riff, got) != SourceStatus::kRead) return SourceFailure(source);
   // The RIFF header says how long the file is; nothing after it is read.
-  const uint64_t length = kRiffHeader + static_cast<uint64_t>(ReadLe32(riff + 4));
+  const uint64_t length = SizeSum(kRiffHeader, ReadLe32(riff + 4));
   if (length > kMaxImageBlockSize) return Refused("WebP file too large");
   std::vector<uint8_t> data;
   try {
@@ -84,9 +85,10 @@ ImageReadResult ReadWebp(ByteSource& source) {
 
   // Decoded straight into rows of our own, from the top, then turned over.
   const size_t lineBytes = static_cast<size_t>(width) * (alpha ? 4 : 3);
-  std::unique_ptr<uint8_t[]> rows(new (std::nothrow) uint8_t[lineBytes * height]);
+  const size_t rowsBytes = static_cast<size_t>(SizeProduct(lineBytes, height));
+  std::unique_ptr<uint8_t[]> rows(new (std::nothrow) uint8_t[rowsBytes]);
   std::unique_ptr<WebPIDecoder, void (*)(WebPIDecoder*)> decoder(
-      rows ? WebPINewRGB(alpha ? MODE_BGRA : MODE_BGR, rows.get(), lineBytes * height, static_cast<int>(lineBytes))
+      rows ? WebPINewRGB(alpha ? MODE_BGRA : MODE_BGR, rows.get(), rowsBytes, static_cast<int>(lineBytes))
            : nullptr,
       WebPIDelete);
   if (!decoder) return Discard(made.block, {ImageReadStatus::kNoMemory, nullptr, {}});

@@ -11,6 +11,26 @@ SourceStatus MemorySource::Read(uint64_t offset, uint8_t* to, size_t count, size
   return SourceStatus::kRead;
 }
 
+SourceStatus ByteSource::Holds(uint64_t end, uint64_t& held) {
+  if (const std::optional<uint64_t> size = Size()) {
+    held = std::min(*size, end);
+    return SourceStatus::kRead;
+  }
+  // A stream keeps what it has given: reading it through here costs the
+  // later reads nothing.
+  constexpr size_t kPiece = 64 * 1024;
+  static thread_local uint8_t discarded[kPiece];
+  for (held = 0; held < end;) {
+    const size_t piece = static_cast<size_t>(std::min<uint64_t>(kPiece, end - held));
+    size_t got;
+    const SourceStatus status = Read(held, discarded, piece, got);
+    if (status != SourceStatus::kRead) return status;
+    held += got;
+    if (got < piece) break;
+  }
+  return SourceStatus::kRead;
+}
+
 bool ReadAppending(ByteSource& source, std::vector<uint8_t>& data, uint64_t until, uint64_t from) {
   constexpr size_t kFirstPiece = 64 * 1024;
   while (data.size() < until) {

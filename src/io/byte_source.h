@@ -24,6 +24,10 @@ class ByteSource {
   // Reading past `bytes` fails: a decoder that knows what its image can need
   // says so, and a stream that goes on for ever is refused there.
   virtual void LimitTo(uint64_t bytes) = 0;
+  // In `held`, how much of the first `end` bytes the data holds: a stream is
+  // read as far as that (or its limit), so that what a header claims is
+  // checked against the data alike whether the length is known or not.
+  SourceStatus Holds(uint64_t end, uint64_t& held);
   // Whether a long decoding is to stop; the source then counts as stopped.
   virtual bool StopRequested() { return false; }
   const std::string& Reason() const { return reason_; }
