@@ -77,6 +77,8 @@ class FormatTest : public ::testing::Test {
         "convert -size 41x27 gradient:orange-navy -depth 16 " + f + "rgb16.png",
         "convert -size 41x27 gradient:orange-navy -interlace PNG " + f + "interlaced.png",
         "convert -size 41x27 gradient:orange-navy -interlace JPEG -quality 90 " + f + "progressive.jpg",
+        "convert -size 256x192 -seed 7 plasma:fractal -quality 90 " + f + "plasma.jpg",
+        "convert -size 256x192 -seed 7 plasma:fractal -interlace JPEG -quality 90 " + f + "plasma-progressive.jpg",
         "convert -size 41x27 gradient:white-black -depth 16 -colorspace Gray " + f + "grey16.tif",
         "convert -size 41x27 gradient:orange-navy -depth 16 " + f + "rgb16.tif",
         "convert -size 64x40 gradient:orange-navy -define tiff:tile-geometry=16x16 -depth 16 " + f + "tiled.tif",
@@ -238,6 +240,23 @@ std::pair<std::string, std::string> Load(const std::string& path) {
   return {run.message, FailureReasonFor(run.message)};
 }
 
+// The same for `bytes` from a file and through a pipe: the run's message is
+// the load error of each, and the two give the same reason.
+void ExpectRefusedBothWays(const std::string& path, const Bytes& bytes, const std::string& reason = "") {
+  test::WriteFileBytes(path, bytes);
+  const auto [message, fileReason] = Load(path);
+  EXPECT_EQ(message, LoadError(path));
+  EXPECT_NE(fileReason, "");
+  if (!reason.empty()) {
+    EXPECT_EQ(fileReason, reason);
+  }
+  const test::PipedBytes piped(bytes);
+  ASSERT_NE(piped.path(), "");
+  const auto [pipedMessage, pipedReason] = Load(piped.path());
+  EXPECT_EQ(pipedMessage, LoadError(piped.path()));
+  EXPECT_EQ(pipedReason, fileReason);
+}
+
 TEST_F(FormatTest, DamagedFilesAreRefusedWithTheDecodersReason) {
   const char* const files[] = {"rgb.png", "interlaced.png", "rgba.png", "rgb.jpg", "progressive.jpg", "rgb.tif",
                                "rgba.tif", "tiled.tif", "rgb.webp", "rgba.webp", "animated.webp"};
@@ -260,11 +279,7 @@ TEST_F(FormatTest, DamagedFilesAreRefusedWithTheDecodersReason) {
     }
     for (const auto& [how, bytes] : damaged) {
       SCOPED_TRACE(std::string(name) + " " + how);
-      const std::string path = File(std::string("damaged-") + how + "-" + name);
-      test::WriteFileBytes(path, bytes);
-      const auto [message, reason] = Load(path);
-      EXPECT_EQ(message, LoadError(path));
-      EXPECT_NE(reason, "");
+      ExpectRefusedBothWays(File(std::string("damaged-") + how + "-" + name), bytes);
     }
   }
 }
@@ -273,10 +288,29 @@ TEST_F(FormatTest, DamagedFilesAreRefusedWithTheDecodersReason) {
 TEST_F(FormatTest, FilesClaimingHugeImagesAreRefusedAtOnce) {
   for (const char* name : {"huge.png", "huge.tif", "huge.jpg", "huge.bmp", "huge.webp"}) {
     SCOPED_TRACE(name);
-    const auto [message, reason] = Load(File(name));
-    EXPECT_EQ(message, LoadError(File(name)));
-    EXPECT_EQ(reason, "image too large");
+    ExpectRefusedBothWays(File(std::string("copy-") + name), test::ReadFileBytes(File(name)), "image too large");
   }
+}
+
+// A JPEG cut short is refused wherever the cut falls, whatever libjpeg says
+// after its first complaint; one whose frame claims far more than its data
+// can code is refused before the picture is made.
+TEST_F(FormatTest, DamagedJpegsAreRefusedWhateverTheLastMessage) {
+  for (const char* name : {"rgb.jpg", "progressive.jpg", "plasma.jpg", "plasma-progressive.jpg", "grey.jpg"}) {
+    const Bytes whole = test::ReadFileBytes(File(name));
+    for (size_t part = 1; part < 32; ++part) {
+      SCOPED_TRACE(std::string(name) + " cut at " + std::to_string(part) + "/32");
+      ExpectRefusedBothWays(File("cut.jpg"), Bytes(whole.begin(), whole.begin() + whole.size() * part / 32));
+    }
+  }
+  Bytes claiming = test::ReadFileBytes(File("rgb.jpg"));
+  for (size_t at = 2; at + 9 < claiming.size(); ++at) {
+    if (claiming[at] != 0xFF || claiming[at + 1] != 0xC0) continue;
+    claiming[at + 5] = 20000 >> 8, claiming[at + 6] = 20000 & 0xFF;  // height, then width
+    claiming[at + 7] = 30000 >> 8, claiming[at + 8] = 30000 & 0xFF;
+    break;
+  }
+  ExpectRefusedBothWays(File("claiming.jpg"), claiming, "JPEG file too short for its size");
 }
 
 // Records the largest read it is asked for.

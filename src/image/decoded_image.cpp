@@ -5,6 +5,7 @@
 
 #include "image/create_image.h"
 #include "image/dib_layout.h"
+#include "io/checked_size.h"
 
 namespace ombrix {
 
@@ -18,9 +19,9 @@ uint8_t* ColourTableOf(ImageBlock* block) { return block->bytes + kInfoHeaderSiz
 
 }  // namespace
 
-ImageReadResult NewDecodedImage(const DecodedShape& shape) {
-  if (shape.width == 0 || shape.height == 0 || shape.width > INT32_MAX || shape.height > INT32_MAX)
-    return Refused("invalid image size");
+namespace {
+
+BitmapInfoHeader HeaderFor(const DecodedShape& shape) {
   BitmapInfoHeader header{};
   header.biSize = kInfoHeaderSize;
   header.biWidth = static_cast<int32_t>(shape.width);
@@ -29,8 +30,26 @@ ImageReadResult NewDecodedImage(const DecodedShape& shape) {
   header.biBitCount = shape.bitCount;
   header.biCompression = shape.bitCount == 32 ? kAlphaBitFields : 0;
   header.biXPelsPerMeter = header.biYPelsPerMeter = shape.pelsPerMeter;
-  const uint64_t size = RowsOffset(header) + StrideFor(shape.width, shape.bitCount) * shape.height + kSpareBytes;
-  if (size > kMaxImageBlockSize) return Refused("image too large");
+  return header;
+}
+
+uint64_t BlockSizeFor(const BitmapInfoHeader& header) {
+  return SizeSum(RowsOffset(header), SizeProduct(StrideFor(header.biWidth, header.biBitCount), header.biHeight), kSpareBytes);
+}
+
+}  // namespace
+
+const char* ShapeRefusal(const DecodedShape& shape) {
+  if (shape.width == 0 || shape.height == 0 || shape.width > INT32_MAX || shape.height > INT32_MAX)
+    return "invalid image size";
+  if (BlockSizeFor(HeaderFor(shape)) > kMaxImageBlockSize) return "image too large";
+  return nullptr;
+}
+
+ImageReadResult NewDecodedImage(const DecodedShape& shape) {
+  if (const char* refusal = ShapeRefusal(shape)) return Refused(refusal);
+  const BitmapInfoHeader header = HeaderFor(shape);
+  const uint64_t size = BlockSizeFor(header);
   ImageBlock* block = NewImageBlock(static_cast<size_t>(size));
   if (!block) return {ImageReadStatus::kNoMemory, nullptr, {}};
   HeaderIn(block) = header;

@@ -16,6 +16,10 @@ struct DecodedShape {
   int32_t pelsPerMeter = 0;
 };
 
+// Why no block can be made for the shape (sizes of 0, or past the block
+// limit), else null.
+const char* ShapeRefusal(const DecodedShape& shape);
+
 // A zero-filled block for the shape (colour table, or alpha masks for 32
 // bits), or why there is none: sizes of 0, or past the block limit.
 ImageReadResult NewDecodedImage(const DecodedShape& shape);

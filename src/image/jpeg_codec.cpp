@@ -9,6 +9,7 @@
 // clang-format off
 #include <cstdio>  // before jpeglib.h, which uses FILE
 #include <jpeglib.h>
+#include <jerror.h>
 // clang-format on
 #include <turbojpeg.h>
 
@@ -22,6 +23,7 @@
 #include "image/decoded_image.h"
 #include "image/dib_layout.h"
 #include "image/saved_pixels.h"
+#include "io/checked_size.h"
 
 namespace ombrix {
 
@@ -40,37 +42,47 @@ using Handle = std::unique_ptr<void, HandleFree>;
 
 constexpr JDIMENSION kRowsPerCall = 16;
 
-// libjpeg ends a call that fails by a jump back to it. The text kept is the
-// error's, else the first warning's, as TurboJPEG keeps it. No member needs
-// destroying, so the jump skips nothing.
+// libjpeg ends a call that fails by a jump back to it. Every warning is
+// looked at, not only the last: one that means missing or damaged data
+// refuses the picture as an error does. The text kept is that of the first
+// message that refuses it. No member needs destroying, so the jump skips
+// nothing.
 struct Errors {
   jpeg_error_mgr manager;  // first: libjpeg hands back a pointer to it
   std::jmp_buf back;
-  void (*countWarning)(j_common_ptr, int);  // libjpeg's own, which shows only the first
-  bool warned;
+  bool damaged;
   char text[JMSG_LENGTH_MAX];
 };
 
+// Warnings that leave the pixels whole: an unknown JFIF version, an
+// unreadable colour profile.
+bool MeansDamage(int code) { return code != JWRN_JFIF_MAJOR && code != JWRN_BOGUS_ICC && code != JWRN_ADOBE_XFORM; }
+
+void KeepText(j_common_ptr info) {
+  Errors* errors = reinterpret_cast<Errors*>(info->err);
+  if (!errors->text[0]) (*info->err->format_message)(info, errors->text);
+}
+
 void OnError(j_common_ptr info) {
-  (*info->err->output_message)(info);
+  KeepText(info);
   std::longjmp(reinterpret_cast<Errors*>(info->err)->back, 1);
 }
 
-void KeepText(j_common_ptr info) { (*info->err->format_message)(info, reinterpret_cast<Errors*>(info->err)->text); }
-
 void OnMessage(j_common_ptr info, int level) {
+  if (level >= 0) return;  // traces
   Errors* errors = reinterpret_cast<Errors*>(info->err);
-  errors->countWarning(info, level);
-  if (level < 0) errors->warned = true;
+  ++info->err->num_warnings;
+  if (!MeansDamage(info->err->msg_code)) return;
+  KeepText(info);
+  errors->damaged = true;
 }
 
 jpeg_error_mgr* Prepared(Errors& errors) {
   jpeg_std_error(&errors.manager);
   errors.manager.error_exit = OnError;
   errors.manager.output_message = KeepText;
-  errors.countWarning = errors.manager.emit_message;
   errors.manager.emit_message = OnMessage;
-  errors.warned = false;
+  errors.damaged = false;
   errors.text[0] = '\0';
   return &errors.manager;
 }
@@ -96,14 +108,15 @@ Coded DecodeRows(Errors& errors, const std::vector<uint8_t>& data, J_COLOR_SPACE
     const JDIMENSION count = std::min(kRowsPerCall, info.output_height - info.output_scanline);
     for (JDIMENSION i = 0; i < count; ++i) rows[i] = first + (info.output_scanline + i) * step;
     jpeg_read_scanlines(&info, rows, count);
-    if (source.StopRequested()) {
+    const bool stopped = source.StopRequested();
+    if (stopped || errors.damaged) {
       jpeg_destroy_decompress(&info);
-      return Coded::kStopped;
+      return stopped ? Coded::kStopped : Coded::kFailed;
     }
   }
   jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
-  return Coded::kDone;
+  return errors.damaged ? Coded::kFailed : Coded::kDone;
 }
 
 // The density of a JFIF marker right after the start of the image.
@@ -114,11 +127,30 @@ int32_t JfifPelsPerMeter(const std::vector<uint8_t>& data) {
   return PelsPerMeter(density, units == 2);
 }
 
-// Warnings about damaged data still give a picture, as other programs show
-// it, even when an error ends the decoding after them (the rows decoded so
-// far are kept, as TurboJPEG keeps them); a file that ends early does not.
-bool Acceptable(Coded coded, const Errors& errors) {
-  return errors.warned ? !std::strstr(errors.text, "Premature end") : coded == Coded::kDone;
+// The frame marker's code (0xC0 to 0xCF), 0 when none comes before the scans.
+int FrameMarker(const std::vector<uint8_t>& data) {
+  for (size_t at = 2; at + 4 <= data.size();) {
+    if (data[at] != 0xFF) return 0;
+    const int marker = data[at + 1];
+    if (marker == 0xFF) {  // fill byte
+      ++at;
+      continue;
+    }
+    if (marker == 0xDA || marker == 0xD9) return 0;
+    if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) return marker;
+    at += 2 + (data[at + 2] << 8 | data[at + 3]);
+  }
+  return 0;
+}
+
+// Huffman coding spends at least a bit on every 8 x 8 block of the
+// component with the finest sampling (its DC code); arithmetic coding can
+// spend less, and is not bounded.
+uint64_t SmallestCoding(const std::vector<uint8_t>& data, int width, int height) {
+  const int marker = FrameMarker(data);
+  if (marker == 0 || marker >= 0xC9) return 0;
+  const uint64_t blocks = SizeProduct((static_cast<uint64_t>(width) + 7) / 8, (static_cast<uint64_t>(height) + 7) / 8);
+  return (blocks + 7) / 8;
 }
 
 void CmykToBgr(ImageBlock* block, const std::vector<uint8_t>& cmyk, uint32_t width, uint32_t height) {
@@ -146,14 +178,22 @@ ImageReadResult ReadJpeg(ByteSource& source) {
   }
   const bool grey = colourSpace == TJCS_GRAY;
   const bool cmyk = colourSpace == TJCS_CMYK || colourSpace == TJCS_YCCK;
-  ImageReadResult made = NewDecodedImage({static_cast<uint32_t>(width), static_cast<uint32_t>(height),
-                                          static_cast<uint16_t>(grey ? 8 : 24), JfifPelsPerMeter(data)});
+  const DecodedShape shape{static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+                           static_cast<uint16_t>(grey ? 8 : 24), JfifPelsPerMeter(data)};
+  if (const char* refusal = ShapeRefusal(shape)) return Refused(refusal);
+  // What the data can hold, before the picture is allocated.
+  const uint64_t smallest = SmallestCoding(data, width, height);
+  uint64_t held;
+  if (source.Holds(smallest, held) != SourceStatus::kRead) return SourceFailure(source);
+  if (held < smallest) return Refused("JPEG file too short for its size");
+  ImageReadResult made = NewDecodedImage(shape);
   if (made.status != ImageReadStatus::kLoaded) return made;
   if (grey) SetGreyTable(made.block);
 
   // No coding of this picture can need more than twice the worst case of
   // one, and the markers around it.
-  const uint64_t longest = std::min<uint64_t>(2 * tjBufSize(width, height, TJSAMP_444) + kMarkerAllowance, kMaxImageBlockSize);
+  const uint64_t longest =
+      std::min<uint64_t>(SizeSum(SizeProduct(2, tjBufSize(width, height, TJSAMP_444)), kMarkerAllowance), kMaxImageBlockSize);
   source.LimitTo(longest);
   if (!ReadAppending(source, data, longest)) return Discard(made.block, SourceFailure(source));
 
@@ -164,7 +204,7 @@ ImageReadResult ReadJpeg(ByteSource& source) {
   std::vector<uint8_t> pixels;
   if (cmyk) {
     try {
-      pixels.resize(static_cast<size_t>(width) * height * 4);
+      pixels.resize(static_cast<size_t>(SizeProduct(width, height, 4)));
     } catch (const std::bad_alloc&) {
       return Discard(block, {ImageReadStatus::kNoMemory, nullptr, {}});
     }
@@ -176,7 +216,7 @@ ImageReadResult ReadJpeg(ByteSource& source) {
                        block->bytes + RowsOffset(header) + (height - 1) * stride, -stride, source);
   }
   if (coded == Coded::kStopped) return Discard(block, {ImageReadStatus::kStopped, nullptr, {}});
-  if (!Acceptable(coded, errors)) return Discard(block, Refused(errors.text));
+  if (coded != Coded::kDone) return Discard(block, Refused(errors.text));
   if (cmyk) CmykToBgr(block, pixels, width, height);
   return {ImageReadStatus::kLoaded, block, {}};
 }
