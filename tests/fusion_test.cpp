@@ -286,6 +286,24 @@ TEST(FusionTest, ComputedCoordinatesRunAlikeBothWays) {
   for (const char* read : reads) ExpectSameBothWays(setup + read + sum);
 }
 
+// Array elements selected at pushed and computed indices, read and written,
+// with index operands of other kinds (a text, an image, a colour, Lum), past
+// either end, and through two declarations of one name that lie one after
+// the other, where an index past the newer reaches the older.
+TEST(FusionTest, ArrayElementsRunAlikeBothWays) {
+  const std::string setup = "FLOAT i, k, f\nFLOAT a[7]\nFLOAT a[5]\nRGB p\nSTRING s\nDEVCON img\n"
+                            "img = CreateImage(3, 3, 24)\ns = \"x\"\nFOR i = 0 TO 11\n  a[i] = i * 3\nNEXT i\n"
+                            "FOR i = 1 TO 1500\n  p.Red = i * 7\n  p.Green = i\n";
+  const std::string sum = "\n  k = k + f + p.Red + p.Blue\nNEXT i\nDebug\nDSPMES(k)\n";
+  const char* const bodies[] = {
+      "f = a[i % 12]",        "f = a[p.Red % 12] + a[3]", "p.Blue = a[p.Green % 12]", "a[i % 12] = a[(i + 1) % 12] + 1",
+      "f = a[p.Lum % 12]",    "p.Red = a[p.Red]",         "f = a[s]",                  "f = a[img]",
+      "f = a[p]",             "f = a[i - 1490]",          "f = a[0 - 1]",              "f = a[11.9] + a[-0.5]",
+      "a[i % 12] = p",        "f = a[4294967297]",
+  };
+  for (const char* body : bodies) ExpectSameBothWays(setup + body + sum);
+}
+
 // Calls in a loop long enough to drain: as expressions, nested, and as
 // statements whose results are dropped.
 TEST(FusionTest, CallsRunAlikeBothWays) {

@@ -37,6 +37,25 @@ TEST_F(NamedListTest, KeyAndNameMustBothMatch) {
   EXPECT_EQ(FindNode(list, 4, "A"), nullptr);
 }
 
+// Against the walk it stands for: two runs of one name (the older reached
+// past the newer), a node of another name between runs, and the list's end.
+TEST_F(NamedListTest, ElementAtFindsWhatTheWalkFinds) {
+  for (int n = 0; n < 3; ++n) AddNode(list, 3, nullptr, 4, "a");
+  AddNode(list, 3, nullptr, 4, "b");
+  for (int n = 0; n < 2; ++n) AddNode(list, 3, nullptr, 4, "a");
+  for (int n = 0; n < 4; ++n) AddNode(list, 3, nullptr, 4, "a");
+  NamedNode* const first = list;
+  for (bool indexed : {false, true}) {
+    if (indexed) IndexElements(first);
+    for (uint32_t index : {0u, 3u, 5u, 6u, 7u, 9u, 10u, 11u, 4294967295u}) {
+      NamedNode* walked = NodeAt(list, index);
+      if (walked && !SameName(walked, first)) walked = nullptr;
+      EXPECT_EQ(ElementAt(first, index), walked) << index << (indexed ? " indexed" : "");
+    }
+  }
+  EXPECT_EQ(first->elementCount, 6u);
+}
+
 TEST_F(NamedListTest, NodeAtCountsFromTheHead) {
   NamedNode* first = AddNode(list, 1, nullptr, 0, "1");
   NamedNode* second = AddNode(list, 2, nullptr, 0, "2");

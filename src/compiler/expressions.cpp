@@ -261,6 +261,7 @@ NamedNode* ResolveVariable(const char* text) {
     ValueCount = savedCount;
     NamedNode* element0 = FindVariable(name);
     if (!element0) ReportError("[%.4u] Error: Var not found '%s'", LineNumber, name.c_str());
+    else IndexElements(element0);
     EmitInstruction(OpSelectElement, element0);
     return element0;
   }

@@ -22,6 +22,8 @@
 //   SetPixel        P P P P OpSetPixel
 //   MulAdd          P P OpMul OpAdd        a weighted sum's next term
 //   MulAddMember    typed variant: a colour member times a FLOAT
+//   PushSelect      P OpSelectElement      an array element at a pushed index
+//   Select          OpSelectElement        the index already on the stack
 //   GetPixelAssignFloat, SetPixelFloat, GetPixelAt..Float
 //                   typed variants: FLOAT coordinates and operands
 //   and, for every operator of kFusedOperators, its forms:
@@ -86,7 +88,9 @@ namespace ombrix {
   X(GetPixelAtXFloat, 7)      \
   X(GetPixelAtYFloat, 7)      \
   X(MulAdd, 4)                \
-  X(MulAddMember, 4)
+  X(MulAddMember, 4)           \
+  X(PushSelect, 2)            \
+  X(Select, 1)
 
 #define OMBRIX_FUSED_OPERATORS(X) X(Add) OMBRIX_BINARY_OPERATORS(X)
 

@@ -27,6 +27,7 @@ void FormatName(char (&out)[kMaxNameLength + 1], const char* pattern, va_list ar
 }
 
 void FreeNode(NamedNode* node) {
+  std::free(node->elements);
   std::free(node->name);
   std::free(node);
 }
@@ -105,6 +106,35 @@ NamedNode* NodeAt(NamedList list, size_t index) {
   NamedNode* node = list;
   while (node && index--) node = node->next;
   return node;
+}
+
+bool SameName(const NamedNode* a, const NamedNode* b) {
+  return a && b && a->name && b->name && std::strcmp(a->name, b->name) == 0;
+}
+
+void IndexElements(NamedNode* first) {
+  if (first->elements) return;
+  uint32_t count = 1;
+  for (const NamedNode* node = first->next; node && SameName(node, first); node = node->next) ++count;
+  if (count == 1) return;
+  auto** elements = static_cast<NamedNode**>(std::malloc(count * sizeof(NamedNode*)));
+  if (!elements) return;
+  NamedNode* node = first;
+  for (uint32_t i = 0; i < count; ++i, node = node->next) elements[i] = node;
+  first->elements = elements;
+  first->elementCount = count;
+}
+
+NamedNode* ElementWalked(NamedNode* first, uint32_t index) {
+  // Past the indexed run the walk goes on from its last node: an older node
+  // of the same name further down is an element too.
+  NamedNode* node = first;
+  if (first->elementCount) {
+    node = first->elements[first->elementCount - 1];
+    index -= first->elementCount - 1;
+  }
+  while (node && index--) node = node->next;
+  return node && SameName(node, first) ? node : nullptr;
 }
 
 bool RemoveNode(NamedList& list, int32_t key, const char* pattern, ...) {

@@ -11,10 +11,14 @@ struct NamedNode {
   uint8_t* payload;  // value storage, zero-filled; an alias points into its variable's
   NamedNode* aux;    // the ForList's notes keep their holder here, a member alias its variable
   int32_t key;       // type code, instruction index or 0, by list
+  uint32_t elementCount;  // entries of `elements`
   char* name;        // at most 255 characters, owned
   NamedNode* next;   // the next older node
   uint32_t size;     // payload bytes the value may use
   bool ownsPayload;  // false for member aliases, which share their variable's block
+  // The node and the nodes after it that share its name, in list order, when
+  // IndexElements made them an array's elements; owned.
+  NamedNode** elements;
 };
 
 using NamedList = NamedNode*;
@@ -48,6 +52,22 @@ bool RemoveNode(NamedList& list, int32_t key, const char* pattern, ...)
 void RemoveHead(NamedList& list);
 
 void ClearList(NamedList& list);
+
+// Whether both nodes exist and have the same name.
+bool SameName(const NamedNode* a, const NamedNode* b);
+
+// Lets ElementAt find every node of the run from `first` that shares its name
+// at once. Nothing after `first` may be unlinked while it is indexed (nodes
+// only ever come in at the head); without memory the node stays unindexed,
+// and ElementAt walks.
+void IndexElements(NamedNode* first);
+
+// The node `index` steps after `first` (NodeAt) when it has first's name, as
+// an array's element is found; null otherwise.
+NamedNode* ElementWalked(NamedNode* first, uint32_t index);
+inline NamedNode* ElementAt(NamedNode* first, uint32_t index) {
+  return index < first->elementCount ? first->elements[index] : ElementWalked(first, index);
+}
 
 // The normal end of a run, and the stop a second Run or Ctrl+C asks for.
 constexpr const char* kEndMessage = "End";

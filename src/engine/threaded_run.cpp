@@ -356,6 +356,32 @@ fused_MulAddMember:
   OMBRIX_MUL_ADD(KindB, KindF, fused_MulAdd)
 #undef OMBRIX_MUL_ADD
 
+  // OpSelectElement at an index pushed just before it or already on the
+  // stack: the element becomes the next instruction's operand, as the
+  // handler makes it, and that instruction runs next. An index past the
+  // array goes to the handler, which reports.
+fused_PushSelect : {
+  OMBRIX_FUSED(2, PushOperand);
+  const NamedNode* index = OMBRIX_NODE(0);
+  NamedNode* first = OMBRIX_NODE(1);
+  if (!OMBRIX_ROOM(1) || !first || !KindQ::Reads(index)) goto plain_PushOperand;
+  NamedNode* element = ElementAt(first, static_cast<uint32_t>(TruncateSingle(KindQ::Read(index))));
+  if (!element) goto plain_PushOperand;
+  table[pc + 2].operand.node = element;
+  OMBRIX_DONE(2, pc + 2);
+}
+
+fused_Select : {
+  OMBRIX_FUSED(1, SelectElement);
+  NamedNode* first = OMBRIX_NODE(0);
+  if (!first || !IsValue(sp, base, 1) || !KindQ::Reads(NodeOf(sp[-1]))) goto plain_SelectElement;
+  NamedNode* element = ElementAt(first, static_cast<uint32_t>(TruncateSingle(KindQ::Read(NodeOf(sp[-1])))));
+  if (!element) goto plain_SelectElement;
+  --sp;
+  table[pc + 1].operand.node = element;
+  OMBRIX_DONE(1, pc + 1);
+}
+
   // The operator forms. `left` and `right` are the nodes the operator pops;
   // its result goes to its temporary t, or, with OpAssign, to the target only:
   // a temporary is read only where it is popped, so when that happens within

@@ -122,10 +122,9 @@ void OpAssign() {
 // the next instruction; elements are consecutive nodes sharing one name.
 void OpSelectElement() {
   NamedNode* first = CurrentOperand().node;
-  NamedNode* element = first;
-  // Counted unsigned: a negative index walks off the end of the list.
-  for (uint32_t i = static_cast<uint32_t>(Truncate(PopNumber())); i != 0 && element; --i) element = element->next;
-  if (element && first && element->name && first->name && std::strcmp(element->name, first->name) == 0) {
+  // Unsigned: a negative index walks off the end of the list.
+  const auto index = static_cast<uint32_t>(Truncate(PopNumber()));
+  if (NamedNode* element = first ? ElementAt(first, index) : nullptr) {
     InstructionTable[CurrentPosition + 1].operand.node = element;
     return;
   }

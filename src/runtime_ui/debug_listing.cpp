@@ -33,10 +33,6 @@ const char* TypeWord(int32_t key) {
 
 namespace {
 
-bool SameName(const NamedNode* a, const NamedNode* b) {
-  return a && b && a->name && b->name && std::strcmp(a->name, b->name) == 0;
-}
-
 // The type word and the name, padded as every line starts.
 std::string LinePrefix(const char* typeWord, const std::string& name) {
   char prefix[kMaxShownText + 1];
