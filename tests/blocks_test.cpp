@@ -64,24 +64,29 @@ TEST(IfBlockTest, JumpsArePatchedToTheInstructionBeforeTheirTarget) {
   EXPECT_EQ(InstructionTable[1].operand.index, 3);
 }
 
-TEST(IfBlockTest, UnpairedStatementsAreReportedWithoutALine) {
+// A stray ELSE or ENDIF belongs to its own line, a block left open to the IF
+// that opened it: the innermost one still open.
+TEST(IfBlockTest, UnpairedStatementsAreReportedAtTheirLine) {
   struct Case {
     std::vector<std::string> lines;
     const char* message;
+    unsigned line;
   };
   const Case cases[] = {
-      {{"DSPMES(1)", "ELSE"}, "Else senza IF"},
-      {{"IF 1", "ELSE", "ELSE", "ENDIF"}, "Else senza IF"},
-      {{"ENDIF"}, "Endif senza IF"},
-      {{"IF 1", "ENDIF", "ENDIF"}, "Endif senza IF"},
-      {{"DSPMES(1)", "IF 1"}, "IF senza Endif"},
-      {{"IF 1", "ELSE", "DSPMES(1)"}, "IF senza Endif"},
-      {{"IF 1", "IF 1", "ENDIF"}, "IF senza Endif"},
+      {{"DSPMES(1)", "ELSE"}, "Else senza IF", 2},
+      {{"IF 1", "ELSE", "ELSE", "ENDIF"}, "Else senza IF", 3},
+      {{"ENDIF"}, "Endif senza IF", 1},
+      {{"IF 1", "ENDIF", "ENDIF"}, "Endif senza IF", 3},
+      {{"DSPMES(1)", "IF 1"}, "IF senza Endif", 2},
+      {{"IF 1", "ELSE", "DSPMES(1)"}, "IF senza Endif", 1},
+      {{"IF 1", "IF 1", "ENDIF"}, "IF senza Endif", 1},
+      {{"IF 1", "ENDIF", "IF 1", "IF 1", "ELSE", "ENDIF", "IF 1", "ENDIF"}, "IF senza Endif", 3},
+      {{"IF 1", "IF 1", "ELSE", "DSPMES(1)"}, "IF senza Endif", 2},
   };
   for (const Case& c : cases) {
     const test::RunResult run = test::Run(Script(c.lines));
     EXPECT_EQ(run.message, c.message) << c.lines.back();
-    EXPECT_EQ(run.line, 0u);
+    EXPECT_EQ(run.line, c.line) << c.lines.back();
     EXPECT_TRUE(run.messages.empty());
   }
 }

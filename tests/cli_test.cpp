@@ -247,7 +247,9 @@ TEST_F(CliTest, MessagesGoToStandardOutputTheEndMessageToStandardError) {
       {"DSPMES(\"x\")\nFLOAT a[2]\na[2] = 1\nDSPMES(\"y\")", "x\n", "SCRIPT:3: Error: Out of array space\n", 1},
       {"f(1)", "", "SCRIPT:1: [0001] Error: Function not found 'f'\n", 1},
       {"y%s = 1", "", "SCRIPT:1: [0001] Error: Var not found 'y%s '\n", 1},
-      {"IF 1", "", "IF senza Endif\n", 1},
+      {"IF 1", "", "SCRIPT:1: IF senza Endif\n", 1},
+      {"DSPMES(1)\nFLOAT x\n  Next x\nelse", "", "SCRIPT:4: Else senza IF\n", 1},
+      {"FLOAT x\nx = 1\nflaot y", "", "SCRIPT:3: Error valuating flaot y\n", 1},
       {"DSPMES(\"a%d\")", "a%d\n", "", 0},
       {"DspWhile(\"quiet\", 50)\nDSPMES(\"done\")", "done\n", "", 0},
   };

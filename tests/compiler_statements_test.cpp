@@ -252,7 +252,9 @@ TEST(CallStatementTest, FirstWordsThatAreNoStatementsAreCalls) {
   EXPECT_EQ(test::Run("LoadImage(f)").message, "[0001] Error: Function not found 'LoadImage'");
   EXPECT_EQ(test::Run("Red(1)").message, "[0001] Error: Function not found 'Red'");
   EXPECT_EQ(test::Run("Init").message, "Error valuating Init");
-  EXPECT_EQ(test::Run("FLOAT x\r\n   x+1  ").message, "Error valuating x+1  ");
+  const test::RunResult unbracketed = test::Run("FLOAT x\r\n   x+1  ");
+  EXPECT_EQ(unbracketed.message, "Error valuating x+1  ");
+  EXPECT_EQ(unbracketed.line, 2u);
   EXPECT_EQ(test::Run("Init ' comment").message, "Error valuating Init ");
   EXPECT_EQ(Compile("   ").instructions, kEnd);
 }

@@ -8,6 +8,7 @@
 
 #include "compiler/expressions.h"
 #include "compiler/keywords.h"
+#include "compiler/line_messages.h"
 #include "compiler/script_lines.h"
 #include "engine/handlers.h"
 #include "engine/run_state.h"
@@ -40,30 +41,42 @@ void CompileHolder(char* value, const char* noteName, const std::string& variabl
   EmitInstruction(OpAssign, holder);
 }
 
+// An IF's notes carry the line of the IF, where a block left open belongs.
+void AddBlockNote(const char* name, uint32_t ifLine) {
+  AddNode(BlockList, CompilePosition, &ifLine, sizeof ifLine, "%s", name);
+}
+
+uint32_t IfLineOf(const NamedNode* note) {
+  uint32_t line = 0;
+  if (note->payload && note->size >= sizeof line) std::memcpy(&line, note->payload, sizeof line);
+  return line;
+}
+
 }  // namespace
 
 void CompileIf(char* condition) {
   CompileExpression(condition);
-  AddNode(BlockList, CompilePosition, nullptr, 0, "FalseJmp");
+  AddBlockNote("FalseJmp", LineNumber);
   EmitInstruction(OpJumpIfFalse, 0);
 }
 
 void CompileElse() {
   NamedNode* open = BlockList;
   if (!open || std::strcmp(open->name, "FalseJmp") != 0) {
-    ReportError("Else senza IF");
+    ReportAtLine(LineNumber, "Else senza IF");
     return;
   }
   InstructionTable[open->key].operand.index = CompilePosition;
+  const uint32_t ifLine = IfLineOf(open);
   RemoveHead(BlockList);
-  AddNode(BlockList, CompilePosition, nullptr, 0, "ElseJmp");
+  AddBlockNote("ElseJmp", ifLine);
   EmitInstruction(OpJump, 0);
 }
 
 void CompileEndif() {
   NamedNode* open = BlockList;
   if (!open) {
-    ReportError("Endif senza IF");
+    ReportAtLine(LineNumber, "Endif senza IF");
     return;
   }
   InstructionTable[open->key].operand.index = CompilePosition - 1;
@@ -71,7 +84,7 @@ void CompileEndif() {
 }
 
 void CheckBlocksClosed() {
-  if (BlockList) ReportError("IF senza Endif");
+  if (BlockList) ReportAtLine(IfLineOf(BlockList), "IF senza Endif");
 }
 
 void CompileFor(char* text) {

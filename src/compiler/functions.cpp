@@ -6,6 +6,7 @@
 #include <string>
 
 #include "compiler/expressions.h"
+#include "compiler/line_messages.h"
 #include "engine/handlers.h"
 #include "engine/run_state.h"
 
@@ -59,7 +60,7 @@ void CompileExit() { EmitInstruction(OpExit); }
 void CompileCallStatement(char* line) {
   char* bracket = std::strchr(line, '(');
   if (!bracket) {
-    ReportError("Error valuating %s", line);
+    ReportAtLine(LineNumber, "Error valuating %s", line);
     return;
   }
   // The arguments compile as one bracketed group, trailing text included.

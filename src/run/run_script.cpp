@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "compiler/line_messages.h"
 #include "compiler/statements.h"
 #include "engine/disassembler.h"
 #include "engine/executor.h"
@@ -34,12 +35,13 @@ void ReleaseVariables() {
   }
 }
 
-// A compile message starts with "[" and the line number; a run-time one has
-// the line of the instruction that reported it. The normal end and a stop
+// A compile message starts with "[" and the line number or was reported with
+// its line; a run-time one has the line of the instruction that reported it. The normal end and a stop
 // request belong to no line.
 unsigned LineOfMessage(const NamedNode* reported, const char* message) {
   if (std::strcmp(message, kEndMessage) == 0 || std::strcmp(message, kStoppedMessage) == 0) return 0;
   if (reported == ReportedMessage && ReportedPosition >= 0) return InstructionLines[ReportedPosition];
+  if (const uint32_t line = LineOfReported(reported)) return line;
   if (!message[0] || !std::isdigit(static_cast<unsigned char>(message[1]))) return 0;
   return static_cast<unsigned>(std::strtoul(message + 1, nullptr, 10));
 }

@@ -93,12 +93,12 @@ class RunTest : public QObject {
     QCOMPARE(editor.View().textCursor().selectedText(), QStringLiteral("a[5] = 1") + QChar::ParagraphSeparator);
   }
 
-  void AMessageWithoutALineKeepsTheSelection() {
+  void ABlockLeftOpenSelectsTheIfThatOpenedIt() {
     Editor editor;
-    editor.View().setPlainText(QStringLiteral("float a\nIF a"));
+    editor.View().setPlainText(QStringLiteral("float a\nIF a\nENDIF\nIF (a)\nIF a\nENDIF\nDspMes(a)"));
     editor.Trigger(ID_EXECUTE_RUN);
     QCOMPARE(editor.Platform().messages, Messages{"IF senza Endif"});
-    QVERIFY(!editor.View().textCursor().hasSelection());
+    QCOMPARE(editor.View().textCursor().selectedText(), QStringLiteral("IF (a)") + QChar::ParagraphSeparator);
   }
 
   void ACallOfNoFunctionSelectsTheCallsLine() {
