@@ -119,8 +119,8 @@ class ScriptGenerator {
 
   std::string Script(const std::string& output) {
     std::vector<std::string> lines = {
-        "FLOAT a, b, c, i, j, k, z, la, lb", "RGB p, q", "HBS h", "STRING s", "DEVCON img, pal, bw, none",
-        "a = 3", "b = -2.5", "c = 7", "z = 0", "s = \"text\"", "p.Red = 10", "p.Green = 200", "p.Blue = 33",
+        "FLOAT a, b, c, i, j, k, z, la, lb, n, m, w", "RGB p, q", "HBS h", "STRING s", "DEVCON img, pal, bw, none",
+        "a = 3", "b = -2.5", "c = 7", "z = 0", "n = SQR(0 - 1)", "m = ABS(n)", "w = 1 / 0", "s = \"text\"", "p.Red = 10", "p.Green = 200", "p.Blue = 33",
         "q = p", "h = p",
         "img = CreateImage(5, 4, 24)", "pal = CreateImage(6, 3, 8)", "bw = CreateImage(9, 2, 1)"};
     const int statements = Pick(4, 14);
@@ -147,7 +147,7 @@ class ScriptGenerator {
 
   std::string Number() {
     static const char* const common[] = {"a", "b", "c", "la", "lb", "p.Red", "p.Green", "p.Blue", "q.Lum",
-                                         "2", "255", "0.5", "h.Hue", "h.Sat"};
+                                         "2", "255", "0.5", "h.Hue", "h.Sat", "n", "m", "w"};
     static const char* const odd[] = {"z", "s", "p", "h", "img", "img.Width", "none.Height", "pal.BitCount",
                                       "-1", "100000", "Twice(a)"};
     return Pick(0, 39) ? OneOf(common) : OneOf(odd);
@@ -265,6 +265,22 @@ TEST(FusionTest, WeightedSumsRunAlikeBothWays) {
       "a = i + (s * 2)", "a = i + (img * 2)", "a = p + (b * 2)", "a = s + (b * 2)", "a = i + (b * (0 - 1 / 0))",
   };
   for (const char* line : sums) ExpectSameBothWays(setup + line + sum);
+}
+
+// Every term of a weighted sum and every operator over NaNs of both signs,
+// the infinities and plain numbers: the same NaN comes out both ways.
+TEST(FusionTest, NansAndInfinitiesComeOutAlikeBothWays) {
+  const char* const operands[] = {"n", "m", "w", "v", "1", "0"};
+  const char* const operators[] = {"+", "-", "*", "/"};
+  std::string text = "FLOAT n, m, w, v, c, i\nn = SQR(0 - 1)\nm = ABS(n)\nw = 1 / 0\nv = 0 - w\nFOR i = 1 TO 2\n";
+  for (const char* x : operands) {
+    for (const char* y : operands) {
+      for (const char* z : operands) text += std::string("c = ") + x + "\nc = c + (" + y + " * " + z + ")\nDSPMES(c)\n";
+      for (const char* op : operators) text += std::string("c = ") + x + " " + op + " " + y + "\nDSPMES(c)\n";
+      text += std::string("c = POW(") + x + ", " + y + ")\nDSPMES(c)\n";
+    }
+  }
+  ExpectSameBothWays(text + "NEXT i\n");
 }
 
 // GETPIXEL at computed coordinates, with FLOAT operands and with others:

@@ -20,11 +20,22 @@ namespace ombrix {
 OMBRIX_ALWAYS_INLINE float Single(double value) { return static_cast<float>(value); }
 OMBRIX_ALWAYS_INLINE uint32_t Bits(double value) { return static_cast<uint32_t>(Truncate(value)); }
 
-OMBRIX_ALWAYS_INLINE bool ComputeAdd(double a, double b, double& r) { return r = a + Single(b), true; }
-OMBRIX_ALWAYS_INLINE bool ComputeSub(double a, double b, double& r) { return r = a - Single(b), true; }
-OMBRIX_ALWAYS_INLINE bool ComputeMul(double a, double b, double& r) { return r = a * Single(b), true; }
-OMBRIX_ALWAYS_INLINE bool ComputeDiv(double a, double b, double& r) { return r = a / Single(b), true; }
-OMBRIX_ALWAYS_INLINE bool ComputePow(double a, double b, double& r) { return r = std::pow(a, Single(b)), true; }
+// Which NaN an operation on NaNs gives is not left to the compiler, which may
+// swap the operands of an addition or a product where it inlines one: the
+// left operand's where it is one, else the right's; a NaN that the operation
+// makes itself (infinity minus infinity) is the processor's.
+OMBRIX_ALWAYS_INLINE double NanRule(double left, double right, double result) {
+  if (__builtin_expect(result == result, 1)) return result;
+  return left != left ? left : right != right ? right : result;
+}
+
+OMBRIX_ALWAYS_INLINE bool ComputeAdd(double a, double b, double& r) { return r = NanRule(a, Single(b), a + Single(b)), true; }
+OMBRIX_ALWAYS_INLINE bool ComputeSub(double a, double b, double& r) { return r = NanRule(a, Single(b), a - Single(b)), true; }
+OMBRIX_ALWAYS_INLINE bool ComputeMul(double a, double b, double& r) { return r = NanRule(a, Single(b), a * Single(b)), true; }
+OMBRIX_ALWAYS_INLINE bool ComputeDiv(double a, double b, double& r) { return r = NanRule(a, Single(b), a / Single(b)), true; }
+OMBRIX_ALWAYS_INLINE bool ComputePow(double a, double b, double& r) {
+  return r = NanRule(a, Single(b), std::pow(a, Single(b))), true;
+}
 OMBRIX_ALWAYS_INLINE bool ComputeMin(double a, double b, double& r) {
   const double y = Single(b);
   return r = y <= a ? y : a, true;
