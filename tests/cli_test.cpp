@@ -296,8 +296,7 @@ TEST_F(CliTest, ScriptArgumentsStartWithTheScriptPath) {
 
 TEST_F(CliTest, ReadsBasFilesByTheirCount) {
   const std::string text = "DSPMES(\"bas\")\r\nDSPMES(\"second\")";
-  EXPECT_EQ(RunCli({Write("a.bas", BasFile(text, text.size()) + "\r\nDSPMES(\"ignored\")")}).out,
-            "bas\nsecond\n");
+  EXPECT_EQ(RunCli({Write("a.bas", BasFile(text, text.size()))}).out, "bas\nsecond\n");
   EXPECT_EQ(RunCli({Write("b.bas", BasFile("DSPMES(1)\nDSPMES(2)", 19))}).out, "1\n2\n");
   EXPECT_EQ(RunCli({Write("c.bas", BasFile("", 0))}).status, 0);
   // A count the file cannot satisfy, or one above 0xFFFFF, makes it plain text,
@@ -309,6 +308,30 @@ TEST_F(CliTest, ReadsBasFilesByTheirCount) {
     EXPECT_EQ(plain.err, dir_.path() + "/d.bas:1: [0001] Error: NUL byte in the script\n");
   }
   EXPECT_EQ(RunCli({Write("e.txt", "DSPMES(\"plain\")")}).out, "plain\n");
+}
+
+// A count that leaves text after it would drop that text without a word:
+// the file is refused, as is a zero-filled one (a count of 0), and a device
+// that never ends.
+TEST_F(CliTest, ABasCountThatLeavesTextUnreadIsRefused) {
+  const std::string text = "DSPMES(\"bas\")\r\nDSPMES(\"second\")";
+  struct Case {
+    std::string path;
+    size_t count;
+  };
+  const Case cases[] = {
+      {Write("short.bas", BasFile(text, 13)), 13},
+      {Write("zero.bas", BasFile(text, 0)), 0},
+      {Write("zeros.bas", std::string(4096, '\0')), 0},
+      {"/dev/zero", 0},
+  };
+  for (const Case& c : cases) {
+    const Finished refused = RunCli({c.path});
+    EXPECT_EQ(refused.status, 1) << c.path;
+    EXPECT_EQ(refused.out, "") << c.path;
+    EXPECT_EQ(refused.err, "ombrix-run: cannot run '" + c.path + "': the .BAS count at its start (" +
+                               std::to_string(c.count) + " bytes) leaves the text after it unread\n");
+  }
 }
 
 // A script that does not fit the Run buffer, or that a NUL byte would cut
@@ -355,8 +378,6 @@ TEST_F(CliTest, AStreamLongerThanAnyScriptIsNotReadToItsEnd) {
   EXPECT_EQ(tooLarge.status, 2);
   EXPECT_EQ(tooLarge.err, "ombrix-run: cannot read '" + dir_.path() +
                               "/large.txt': longer than any script (1048579 bytes)\n");
-  // Its first four bytes are the count 0 of an empty .BAS text.
-  EXPECT_EQ(RunCli({"/dev/zero"}).status, 0);
 }
 
 TEST_F(CliTest, AScriptIsReadWholeUpToTheLongestThereCanBe) {

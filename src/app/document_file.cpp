@@ -38,6 +38,11 @@ bool ReadDocumentFile(const QString& path, ScriptFile& script, QString& error) {
     error = OpenFailure(path, TooLong());
     return false;
   }
+  const std::string framing = FramingProblem(script);
+  if (!framing.empty()) {
+    error = OpenFailure(path, QString::fromStdString(framing));
+    return false;
+  }
   return true;
 }
 

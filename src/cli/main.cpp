@@ -52,6 +52,11 @@ int Run(int argc, char** argv) {
     return 2;
   }
   const std::string& name = options.scriptArguments[0];
+  const std::string framing = ombrix::FramingProblem(script);
+  if (!framing.empty()) {
+    std::fprintf(stderr, "ombrix-run: cannot run '%s': %s\n", name.c_str(), framing.c_str());
+    return 1;
+  }
   std::string text = ombrix::ToRunText(script.text);
   unsigned line = 0;
   const std::string refusal = ombrix::RunTextRefusal(text, line);

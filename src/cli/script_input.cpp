@@ -47,6 +47,7 @@ bool ReadScriptInput(const RunOptions& options, ScriptFile& script, std::string&
     return false;
   }
   script = DecodeScript(bytes);
+  if (more) ++script.unread;  // at least: the stream goes on
   if (more && script.format == ScriptFormat::kPlain) {
     error = "cannot read '" + path + "': longer than any script (" + std::to_string(kMaxBasFileBytes) + " bytes)";
     return false;

@@ -56,7 +56,6 @@ class DocumentTest : public QObject {
     QTest::addColumn<QString>("text");
     QTest::newRow("abc") << QByteArray("\x03\0\0\0abc", 7) << "abc";
     QTest::newRow("empty") << QByteArray(4, '\0') << "";
-    QTest::newRow("bytes after the count ignored") << QByteArray("\x02\0\0\0abc", 7) << "ab";
     QTest::newRow("CR LF") << QByteArray("\x05\0\0\0a\r\nb\xe9", 9) << QString::fromUtf8("a\nb\xc3\xa9");
   }
 
@@ -130,6 +129,17 @@ class DocumentTest : public QObject {
     QVERIFY(message.Text().endsWith(QStringLiteral("the script is longer than 1048575 characters")));
     QCOMPARE(editor.View().toPlainText(), QStringLiteral("kept"));
     QCOMPARE(ShownTitle(editor.Frame()), QStringLiteral("Untitled - Ombrix"));
+  }
+
+  // A count that leaves text after it would drop that text on the next save.
+  void ABasCountThatLeavesTextUnreadIsRefused() {
+    WriteFile(PathOf("cut.bas"), QByteArray("\x02\0\0\0abc", 7));
+    Editor editor;
+    editor.View().setPlainText(QStringLiteral("kept"));
+    MessageBoxAnswer message(QMessageBox::Ok);
+    QVERIFY(!editor.Frame().LoadFile(PathOf("cut.bas")));
+    QVERIFY(message.Text().endsWith(QStringLiteral("the .BAS count at its start (2 bytes) leaves the text after it unread")));
+    QCOMPARE(editor.View().toPlainText(), QStringLiteral("kept"));
   }
 
   // Save As offers both formats, the script's own first; the one chosen stays.
