@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -32,6 +33,8 @@
 #include "app/profile.h"
 #include "app/resources.h"
 #include "app/run_controller.h"
+#include "app/filters_menu.h"
+#include "app/workbench.h"
 #include "engine/named_list.h"
 #include "engine/run_state.h"
 #include "platform/qt/dialog_flags.h"
@@ -92,6 +95,7 @@ CMainFrame::CMainFrame(Profile& profile, QWidget* parent)
   const QSize screen = QGuiApplication::primaryScreen()->availableSize();
   resize(screen.width() * 2 / 3, screen.height() * 3 / 4);
   AddLiveMode();
+  AddWorkbench();
   ReadSettings();
   connect(doc_, &COmbrixDoc::TitleChanged, this, &CMainFrame::UpdateTitle);
   connect(view_->document(), &QTextDocument::modificationChanged, this, &QWidget::setWindowModified);
@@ -247,6 +251,23 @@ void CMainFrame::AddLiveMode() {
           });
 }
 
+// The picture's commands follow Save As and Run, the Filters menu Execute.
+void CMainFrame::AddWorkbench() {
+  workbench_ = new Workbench(this, doc_, parameters_, profile_, FiltersMenu::DefaultUserFolder(),
+                             FiltersMenu::InstalledExamplesFolder());
+  connect(workbench_->Filters(), &FiltersMenu::SaveAsFilterRequested, this, &CMainFrame::OnSaveAsFilter);
+  const auto insertBefore = [this](QAction* before, const QList<QAction*>& actions) {
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>())
+      if (menu->actions().contains(before)) menu->insertActions(before, actions);
+  };
+  auto* separator = new QAction(this);
+  separator->setSeparator(true);
+  insertBefore(Action(ID_FILE_PRINT), {workbench_->OpenPictureAction(), workbench_->SaveResultAction(), separator});
+  insertBefore(Action(ID_EXECUTE_ARGUMENTS), {workbench_->RunOnPictureAction()});
+  for (QAction* menu : menuBar()->actions())
+    if (menu->text() == QLatin1String("&Debug")) menuBar()->insertMenu(menu, workbench_->Filters()->Menu());
+}
+
 // The message pane shows the idle text, or a prompt while the pointer is on a
 // command; the lock-key panes are dim when their key is off or unknown.
 void CMainFrame::CreateStatusBar() {
@@ -394,7 +415,8 @@ void CMainFrame::dropEvent(QDropEvent* event) {
   if (path.isEmpty()) return;
   event->acceptProposedAction();
   activateWindow();
-  if (MaybeSave()) LoadFile(path);
+  if (Workbench::IsPicture(path)) workbench_->SetPicture(path);
+  else if (MaybeSave()) LoadFile(path);
 }
 
 bool CMainFrame::event(QEvent* event) {
@@ -420,6 +442,14 @@ void CMainFrame::OnFileOpen() {
 bool CMainFrame::OnFileSave() {
   if (doc_->PathName().isEmpty()) return OnFileSaveAs();
   return SaveFile(doc_->PathName());
+}
+
+// The open script becomes one of the user's filters.
+void CMainFrame::OnSaveAsFilter() {
+  const QString name = doc_->PathName().isEmpty() ? doc_->Title() : QFileInfo(doc_->PathName()).fileName();
+  const std::optional<SavePlace> place =
+      AskWhereToSave(this, workbench_->Filters()->UserFolder() + QLatin1Char('/') + name, doc_->Format());
+  if (place) SaveFile(place->path, place->format);
 }
 
 bool CMainFrame::OnFileSaveAs() {

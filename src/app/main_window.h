@@ -28,6 +28,7 @@ class LiveMode;
 class Profile;
 class QtPlatform;
 class RunController;
+class Workbench;
 
 class CMainFrame : public QMainWindow {
   Q_OBJECT
@@ -47,6 +48,7 @@ class CMainFrame : public QMainWindow {
   OutputPane* Output() const { return output_; }
   RunController* Runner() const { return runner_; }
   RunArguments& Arguments() { return arguments_; }
+  Workbench* Bench() const { return workbench_; }
 
   // The platform the runs use: script lines are selected in the view, what a
   // run shows reaches the Output pane, and Execute > "Messages in boxes"
@@ -76,6 +78,8 @@ class CMainFrame : public QMainWindow {
   void CreateToolBars();
   void CreateStatusBar();
   void AddLiveMode();
+  void AddWorkbench();
+  void OnSaveAsFilter();
   void CreateDebugger();
   void ReadSettings();
   void WriteSettings();
@@ -117,6 +121,7 @@ class CMainFrame : public QMainWindow {
   QtPlatform* platform_ = nullptr;
   LiveMode* live_ = nullptr;
   DebuggerController* debugger_ = nullptr;
+  Workbench* workbench_ = nullptr;
   std::map<int, QAction*> actions_;
   QList<QAction*> recentFileActions_;
   QToolBar* toolBar_ = nullptr;

@@ -7,6 +7,7 @@
 #include "engine/handlers.h"
 #include "engine/named_list.h"
 #include "engine/run_mode.h"
+#include "image/dib_layout.h"
 #include "image/failure_reason.h"
 #include "image/image_arguments.h"
 #include "image/image_clipboard.h"
@@ -54,6 +55,22 @@ bool SaveLive(const std::string& name, bool clipboard, const ImageRecord& image)
 }
 
 }  // namespace
+
+bool ReadImageFile(const std::string& path, ImageRecord& image, std::string& reason) {
+  InputFile file([] { return false; });
+  if (!file.Open(path)) {
+    reason = file.Reason();
+    return false;
+  }
+  const ImageReadResult read = ReadImage(file);
+  if (read.status != ImageReadStatus::kLoaded) {
+    reason = read.status == ImageReadStatus::kNoMemory ? "not enough memory" : read.reason;
+    return false;
+  }
+  image = {};
+  AttachBlock(image, read.block);
+  return true;
+}
 
 WriteStatus WriteImageFile(const std::string& name, const ImageRecord& image, int quality, std::string& reason) {
   const RunStopCheck stopRequested;

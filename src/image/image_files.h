@@ -13,4 +13,8 @@ namespace ombrix {
 // once it is complete; kFailed comes with `reason`.
 WriteStatus WriteImageFile(const std::string& name, const ImageRecord& image, int quality, std::string& reason);
 
+// Reads the image file at `path` (a native path) into `image`, outside any
+// run: false, with `reason`, when it cannot be read or is no image.
+bool ReadImageFile(const std::string& path, ImageRecord& image, std::string& reason);
+
 }  // namespace ombrix

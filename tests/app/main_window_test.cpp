@@ -44,10 +44,10 @@ class MainWindowTest : public QObject {
     Editor editor;
     QStringList titles;
     for (QAction* popup : editor.Frame().menuBar()->actions()) titles << popup->text();
-    QCOMPARE(titles, QStringList({"&File", "&Edit", "E&xecute", "&Debug", "&View", "&Help"}));
+    QCOMPARE(titles, QStringList({"&File", "&Edit", "E&xecute", "Fi&lters", "&Debug", "&View", "&Help"}));
     QCOMPARE(MenuTexts(MenuAt(editor.Frame(), 0)),
              QStringList({"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...", "-",
-                          "&Print...\tCtrl+P", "Print Pre&view", "P&rint Setup...", "Print &Line Numbers", "-", "Recent File", "-",
+                          "Open &Picture...", "Save &Result As...", "-", "&Print...\tCtrl+P", "Print Pre&view", "P&rint Setup...", "Print &Line Numbers", "-", "Recent File", "-",
                           "E&xit"}));
     QCOMPARE(MenuTexts(MenuAt(editor.Frame(), 1)),
              QStringList({"&Undo\tCtrl+Z", "&Redo\tCtrl+Y", "-", "Cu&t\tCtrl+X", "&Copy\tCtrl+C",
@@ -55,12 +55,12 @@ class MainWindowTest : public QObject {
                           "Find Pre&vious\tShift+F3", "R&eplace...\tCtrl+H", "&Go To Line...\tCtrl+G", "-",
                           "Co&mment/Uncomment\tCtrl+/"}));
     QCOMPARE(MenuTexts(MenuAt(editor.Frame(), 2)),
-             QStringList({"Run	Ctrl+R", "-", "&Arguments...", "&Parameters...", "&Messages in boxes", "-",
+             QStringList({"Run	Ctrl+R", "-", "Run on P&icture", "&Arguments...", "&Parameters...", "&Messages in boxes", "-",
                           "&Live mode", "Live si&ze"}));
-    QCOMPARE(MenuTexts(MenuAt(editor.Frame(), 4)),
+    QCOMPARE(MenuTexts(MenuAt(editor.Frame(), 5)),
              QStringList({"&Toolbar", "&Status Bar", "S&plit", "&Output", "-", "Zoom &In	Ctrl++",
                           "Zoom &Out	Ctrl+-", "&Reset Zoom	Ctrl+0", "&Keep previews after the run"}));
-    QCOMPARE(MenuTexts(MenuAt(editor.Frame(), 5)), QStringList({"&Help Topics", "-", "&About Ombrix..."}));
+    QCOMPARE(MenuTexts(MenuAt(editor.Frame(), 6)), QStringList({"&Help Topics", "-", "&About Ombrix..."}));
     QVERIFY(!editor.Frame().Action(ID_FILE_MRU_FILE1)->isEnabled());
     QVERIFY(!editor.Frame().Action(ID_WINDOW_SPLIT)->isEnabled());
   }
@@ -126,10 +126,10 @@ class MainWindowTest : public QObject {
       }
       QCOMPARE(editor.Frame().RecentFiles().Files(), paths.mid(0, 8));
       const QStringList menu = MenuTexts(MenuAt(editor.Frame(), 0));
-      QCOMPARE(menu.mid(10, 8).size(), 8);
-      QVERIFY(menu[10].startsWith(QStringLiteral("&1 ")) && menu[10].endsWith(QStringLiteral("s9.bas")));
-      QVERIFY(menu[17].startsWith(QStringLiteral("&8 ")) && menu[17].endsWith(QStringLiteral("s2.bas")));
-      QCOMPARE(menu[18], QStringLiteral("-"));
+      QCOMPARE(menu.mid(13, 8).size(), 8);
+      QVERIFY(menu[13].startsWith(QStringLiteral("&1 ")) && menu[13].endsWith(QStringLiteral("s9.bas")));
+      QVERIFY(menu[20].startsWith(QStringLiteral("&8 ")) && menu[20].endsWith(QStringLiteral("s2.bas")));
+      QCOMPARE(menu[21], QStringLiteral("-"));
     }
     const QString profile = QString::fromUtf8(ReadFile(Profile::DefaultPath()));
     QVERIFY(profile.startsWith(QStringLiteral("[Recent File List]\nFile1=") + paths[0] + QLatin1Char('\n')));
@@ -146,7 +146,7 @@ class MainWindowTest : public QObject {
     QVERIFY(editor.Frame().LoadFile(path));
     QFile::remove(path);
     MessageBoxAnswer answer(QMessageBox::Ok);
-    MenuAt(editor.Frame(), 0)->actions().at(10)->trigger();
+    MenuAt(editor.Frame(), 0)->actions().at(13)->trigger();
     QVERIFY(editor.Frame().RecentFiles().Files().isEmpty());
     QVERIFY(MenuTexts(MenuAt(editor.Frame(), 0)).contains(QStringLiteral("Recent File")));
   }

@@ -44,6 +44,8 @@ class ResultWindow : public QWidget {
   // extension; false, with the reason, when it cannot.
   bool SaveTo(const QString& path, QString& reason) const;
   void CopyToClipboard() const;
+  // Asks where, and in which of the formats, to save the image.
+  void SaveAs();
   QMenu* ContextMenu() const { return menu_; }
 
   // From the view: the pointer is over pixel x, y (-1, -1: over none), a
@@ -53,8 +55,6 @@ class ResultWindow : public QWidget {
   void ShowContextMenu(const QPoint& globalPosition, int x, int y);
 
  private:
-  void SaveAs();
-
   ImageRecord image_;
   QImage picture_;
   std::string variable_;

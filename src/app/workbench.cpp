@@ -1,0 +1,189 @@
+#include "app/workbench.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMessageBox>
+
+#include "app/filters_menu.h"
+#include "app/message_boxes.h"
+#include "app/ombrix_doc.h"
+#include "app/ombrix_view.h"
+#include "app/parameter_values.h"
+#include "app/parameters_dialog.h"
+#include "app/script_text.h"
+#include "compiler/parameters.h"
+#include "image/image_files.h"
+#include "script/run_text.h"
+#include "image/image_formats.h"
+#include "platform/qt/image_file_filters.h"
+#include "platform/qt/result_window.h"
+
+namespace ombrix {
+
+namespace {
+
+// ombrix-run stands beside the editor, in the build tree and installed.
+QString RunProgram() { return QCoreApplication::applicationDirPath() + QStringLiteral("/ombrix-run"); }
+
+}  // namespace
+
+Workbench::Workbench(QMainWindow* frame, COmbrixDoc* doc, ParameterValues& parameters, Profile& profile,
+                     const QString& userFolder, const QString& examplesFolder)
+    : QObject(frame),
+      frame_(frame),
+      doc_(doc),
+      parameters_(parameters),
+      filters_(new FiltersMenu(profile, userFolder, examplesFolder, frame)),
+      openPicture_(new QAction(QStringLiteral("Open &Picture..."), this)),
+      runOnPicture_(new QAction(QStringLiteral("Run on P&icture"), this)),
+      saveResult_(new QAction(QStringLiteral("Save &Result As..."), this)) {
+  openPicture_->setStatusTip(QStringLiteral("Choose the picture filters are tried on"));
+  runOnPicture_->setStatusTip(QStringLiteral("Run the script on the picture, as ClArg[1], and show its result"));
+  saveResult_->setStatusTip(QStringLiteral("Save the result of the last run on the picture"));
+  saveResult_->setEnabled(false);
+  connect(openPicture_, &QAction::triggered, this, &Workbench::OpenPicture);
+  connect(runOnPicture_, &QAction::triggered, this, &Workbench::RunOpenScript);
+  connect(saveResult_, &QAction::triggered, this, [this] {
+    if (resultWindow_) resultWindow_->SaveAs();
+  });
+  connect(filters_, &FiltersMenu::FilterChosen, this, &Workbench::RunFilter);
+  connect(&process_, &QProcess::finished, this, &Workbench::OnProcessFinished);
+  connect(&process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+    if (error == QProcess::FailedToStart) Fail(QStringLiteral("Cannot start %1: %2").arg(RunProgram(), process_.errorString()));
+  });
+
+}
+
+Workbench::~Workbench() {
+  process_.disconnect(this);
+  if (IsRunning()) {
+    process_.kill();
+    process_.waitForFinished();
+  }
+}
+
+bool Workbench::IsPicture(const QString& path) {
+  const QString extension = QFileInfo(path).suffix().toLower();
+  for (const ImageFormat& format : ImageFormats())
+    for (const char* known : format.extensions)
+      if (extension == QLatin1String(known)) return true;
+  return false;
+}
+
+void Workbench::OpenPicture() {
+  const QString path = QFileDialog::getOpenFileName(frame_, QStringLiteral("Open Picture"), picturePath_,
+                                                    ImageFileFilters().join(QStringLiteral(";;")));
+  if (!path.isEmpty()) SetPicture(path);
+}
+
+bool Workbench::SetPicture(const QString& path) {
+  ImageRecord image{};
+  std::string reason;
+  if (!ReadImageFile(QFile::encodeName(path).toStdString(), image, reason)) {
+    AskUser(frame_, QStringLiteral("Cannot open the picture %1: %2").arg(path, QString::fromStdString(reason)),
+            QMessageBox::Ok, QMessageBox::Ok);
+    return false;
+  }
+  picturePath_ = path;
+  const QRect at = pictureWindow_ ? pictureWindow_->geometry() : QRect(frame_->geometry().topRight(), QSize());
+  delete pictureWindow_.data();
+  pictureWindow_ = new ResultWindow(image, QStringLiteral("Picture - %1").arg(QFileInfo(path).fileName()),
+                                    std::string(), at, frame_, {});
+  pictureWindow_->show();
+  return true;
+}
+
+bool Workbench::RunFilter(const QString& path) {
+  return Start(path, QFileInfo(path).fileName(), path);
+}
+
+// The editor's text goes to a file of its own: ombrix-run reads scripts from files.
+bool Workbench::RunOpenScript() {
+  const QString script = scratch_.filePath(QStringLiteral("script.bas"));
+  QFile file(script);
+  const std::string text = ScriptBytes(doc_->View()->document()->toPlainText());
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+      file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
+    Fail(QStringLiteral("Cannot write %1: %2").arg(script, file.errorString()));
+    return false;
+  }
+  file.close();
+  return Start(script, doc_->Title(), doc_->PathName());
+}
+
+// `remembered`: the script's name for the parameter values kept for it.
+bool Workbench::Start(const QString& script, const QString& title, const QString& remembered) {
+  if (IsRunning()) return false;
+  if (picturePath_.isEmpty()) {
+    OpenPicture();
+    if (picturePath_.isEmpty()) return false;
+  }
+  QFile file(script);
+  if (!file.open(QIODevice::ReadOnly)) {
+    Fail(QStringLiteral("Cannot read %1: %2").arg(script, file.errorString()));
+    return false;
+  }
+  const QByteArray bytes = file.readAll();
+  std::string error;
+  const std::vector<ScriptParameter> parameters =
+      ListParameters(ToRunText(DecodeScript(bytes.toStdString()).text), &error);
+  QStringList arguments;
+  if (!parameters.empty() && error.empty()) {
+    ParametersDialog dialog(title, parameters, parameters_.Of(remembered), frame_);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    const ParameterMap values = dialog.Values();
+    parameters_.Set(remembered, values);
+    for (auto it = values.begin(); it != values.end(); ++it)
+      arguments << QStringLiteral("--set") << it.key() + QLatin1Char('=') + it.value();
+  }
+  // The result in the picture's format, under a name of its own each run.
+  resultPath_ = scratch_.filePath(QStringLiteral("result-%1.%2").arg(++runs_).arg(
+      IsPicture(picturePath_) ? QFileInfo(picturePath_).suffix() : QStringLiteral("bmp")));
+  runTitle_ = QStringLiteral("%1 on %2").arg(title, QFileInfo(picturePath_).fileName());
+  arguments << QStringLiteral("--") << script << picturePath_ << resultPath_;
+  process_.start(RunProgram(), arguments);
+  runOnPicture_->setEnabled(false);
+  return true;
+}
+
+void Workbench::OnProcessFinished() {
+  runOnPicture_->setEnabled(true);
+  const QString errors = QString::fromLocal8Bit(process_.readAllStandardError()).trimmed();
+  if (process_.exitStatus() != QProcess::NormalExit || process_.exitCode() != 0) {
+    Fail(errors.isEmpty() ? QStringLiteral("The run on the picture failed.") : errors);
+    return;
+  }
+  if (!QFileInfo::exists(resultPath_)) {
+    Fail(QStringLiteral("The script wrote no result (ClArg[2], %1).").arg(resultPath_));
+    return;
+  }
+  ShowResult(resultPath_);
+  emit Finished(QString());
+}
+
+void Workbench::ShowResult(const QString& path) {
+  ImageRecord image{};
+  std::string reason;
+  if (!ReadImageFile(QFile::encodeName(path).toStdString(), image, reason)) {
+    Fail(QStringLiteral("Cannot read the result: %1").arg(QString::fromStdString(reason)));
+    return;
+  }
+  QRect at = resultWindow_ ? resultWindow_->geometry() : QRect();
+  if (!resultWindow_ && pictureWindow_) at = pictureWindow_->geometry().translated(40, 40);
+  delete resultWindow_.data();
+  resultWindow_ = new ResultWindow(image, QStringLiteral("Result - %1").arg(runTitle_), std::string(), at, frame_, {});
+  resultWindow_->show();
+  saveResult_->setEnabled(true);
+  connect(resultWindow_, &QObject::destroyed, saveResult_, [this] { saveResult_->setEnabled(false); });
+}
+
+void Workbench::Fail(const QString& text) {
+  emit Finished(text);
+  AskUser(frame_, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+}  // namespace ombrix

@@ -1,0 +1,203 @@
+// The workbench through the editor's widgets: the Filters menu from its
+// folders, the picture (opened, dropped, read out) and a filter run on it
+// with its parameters, the result shown and saved.
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QDoubleSpinBox>
+#include <QTest>
+#include <QTimer>
+
+#include "app/filters_menu.h"
+#include "app/parameters_dialog.h"
+#include "app/workbench.h"
+#include "app_test_support.h"
+#include "image/image_files.h"
+#include "image/image_record.h"
+
+namespace ombrix::app_test {
+
+namespace {
+
+void Write(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).path());
+  WriteFile(path, bytes);
+}
+
+// ombrix-run, which the workbench finds beside the program, is the build's.
+void RunProgramBesideTheTest() {
+  const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/ombrix-run");
+  QFile::remove(beside);
+  QFile::link(QFileInfo(QStringLiteral(OMBRIX_EDITOR)).dir().filePath(QStringLiteral("ombrix-run")), beside);
+}
+
+// The actions of `menu` by their text, submenus as "Title/".
+QStringList Entries(const QMenu* menu) {
+  QStringList entries;
+  for (QAction* action : menu->actions())
+    if (!action->isSeparator()) entries << action->text() + (action->menu() ? QStringLiteral("/") : QString());
+  return entries;
+}
+
+QMenu* Submenu(const QMenu* menu, const QString& title) {
+  for (QAction* action : menu->actions())
+    if (action->menu() && action->text() == title) return action->menu();
+  return nullptr;
+}
+
+QAction* Entry(const QMenu* menu, const QString& text) {
+  for (QAction* action : menu->actions())
+    if (action->text() == text) return action;
+  return nullptr;
+}
+
+// A 4 x 3 picture: red rising to the right, green downwards.
+const char kMakePicture[] =
+    "devcon img\nrgb c\nfloat x, y\nimg = CreateImage(4, 3, 24)\nFor y = 0 to 2\nFor x = 0 to 3\n"
+    "c.Red = x*60\nc.Green = y*100\nc.Blue = 7\nSetPixel(img, x, y, c)\nNext x\nNext y\nSaveImage(img, ClArg[1])";
+
+// Adds `step` to every blue.
+const char kBlueFilter[] =
+    "' Bluer: more blue in every pixel\n' by a step you choose\nPARAM float step = 10, 0, 200, \"Step\"\n"
+    "devcon img\nrgb c\nfloat x, y\nimg = LoadImage(ClArg[1])\nFor y = 0 to img.Height-1\n"
+    "For x = 0 to img.Width-1\nc = GetPixel(img, x, y)\nc.Blue = c.Blue+step\nSetPixel(img, x, y, c)\n"
+    "Next x\nNext y\nSaveImage(img, ClArg[2])\n";
+
+QString MakePicture(const QString& path) {
+  const QString script = QDir::temp().filePath(QStringLiteral("make-picture.txt"));
+  Write(script, kMakePicture);
+  const QString run = QCoreApplication::applicationDirPath() + QStringLiteral("/ombrix-run");
+  if (QProcess::execute(run, {script, path}) != 0) qWarning("the picture was not made");
+  return path;
+}
+
+}  // namespace
+
+class WorkbenchTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { RunProgramBesideTheTest(); }
+  void init() { ClearUserFolders(); }
+
+  void TheMenuShowsTheFoldersAndFollowsTheirChanges() {
+    Editor editor;
+    FiltersMenu* filters = editor.Frame().Bench()->Filters();
+    const QString user = filters->UserFolder();
+    QVERIFY(QFileInfo(user).isDir());  // made on first use
+    QCOMPARE(Entries(filters->Menu()),
+             QStringList({QStringLiteral("(No filters of your own yet)"), QStringLiteral("Save as &Filter..."),
+                          QStringLiteral("Filter F&olders...")}));
+
+    Write(user + QStringLiteral("/bluer.bas"), kBlueFilter);
+    Write(user + QStringLiteral("/Tones/plain.bas"), "DSPMES(1)\n");  // no comment: the file's name
+    QTRY_VERIFY(Entry(filters->Menu(), QStringLiteral("Bluer")));
+    QCOMPARE(Entry(filters->Menu(), QStringLiteral("Bluer"))->toolTip(),
+             QStringLiteral("Bluer: more blue in every pixel by a step you choose"));
+    QTRY_VERIFY(Submenu(filters->Menu(), QStringLiteral("Tones")));
+    QCOMPARE(Entries(Submenu(filters->Menu(), QStringLiteral("Tones"))), QStringList{QStringLiteral("plain")});
+
+    // A changed first line changes the label; a removed file goes.
+    Write(user + QStringLiteral("/bluer.bas"), QByteArray("' Much bluer\n") + kBlueFilter);
+    QTRY_VERIFY(Entry(filters->Menu(), QStringLiteral("Much bluer")));
+    QFile::remove(user + QStringLiteral("/Tones/plain.bas"));
+    QTRY_VERIFY(!Submenu(filters->Menu(), QStringLiteral("Tones")));
+
+    // An added folder is a submenu of its own, and stays for the next start.
+    QTemporaryDir added;
+    Write(added.filePath(QStringLiteral("negate.bas")), "' Negate: the opposite colour\n");
+    filters->SetAddedFolders({added.path()});
+    const QString title = QDir(added.path()).dirName();
+    QVERIFY(Submenu(filters->Menu(), title));
+    Editor again;
+    QCOMPARE(again.Frame().Bench()->Filters()->AddedFolders(), QStringList{added.path()});
+    QVERIFY(Entry(Submenu(again.Frame().Bench()->Filters()->Menu(), title), QStringLiteral("Negate")));
+  }
+
+  void APictureIsOpenedOrDroppedAndReadOut() {
+    Editor editor;
+    Workbench* bench = editor.Frame().Bench();
+    QTemporaryDir dir;
+    const QString picture = MakePicture(dir.filePath(QStringLiteral("photo.bmp")));
+    QVERIFY(bench->SetPicture(picture));
+    QVERIFY(bench->PictureWindow()->isVisible());
+    QCOMPARE(bench->PictureWindow()->PixelText(2, 1), QStringLiteral("x=2 y=1  r=120 g=100 b=7"));
+
+    // Dropped: an image becomes the picture, a script opens as a script.
+    editor.Frame().setAcceptDrops(true);
+    const QString other = MakePicture(dir.filePath(QStringLiteral("other.png")));
+    const QString script = dir.filePath(QStringLiteral("script.bas"));
+    Write(script, "DSPMES(\"dropped\")\n");
+    for (const QString& path : {other, script}) {
+      QMimeData data;
+      data.setUrls({QUrl::fromLocalFile(path)});
+      QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(&editor.Frame(), &enter);
+      QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(&editor.Frame(), &drop);
+    }
+    QCOMPARE(bench->PicturePath(), other);
+    QCOMPARE(editor.Doc().PathName(), script);
+
+    MessageBoxAnswer ok(QMessageBox::Ok);
+    Write(dir.filePath(QStringLiteral("broken.bmp")), "BM broken");
+    QVERIFY(!bench->SetPicture(dir.filePath(QStringLiteral("broken.bmp"))));
+    QCOMPARE(bench->PicturePath(), other);
+  }
+
+  void AFilterRunsOnThePictureWithItsParametersAndTheResultIsSaved() {
+    Editor editor;
+    Workbench* bench = editor.Frame().Bench();
+    QTemporaryDir dir;
+    const QString picture = MakePicture(dir.filePath(QStringLiteral("photo.bmp")));
+    const QByteArray before = ReadFile(picture);
+    QVERIFY(bench->SetPicture(picture));
+    Write(bench->Filters()->UserFolder() + QStringLiteral("/bluer.bas"), kBlueFilter);
+    QTRY_VERIFY(Entry(bench->Filters()->Menu(), QStringLiteral("Bluer")));
+
+    // The dialog asks for the step; 50 is chosen.
+    QTimer::singleShot(0, [] {
+      auto* dialog = qobject_cast<ParametersDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      QDoubleSpinBox* field = dialog->findChild<QDoubleSpinBox*>();
+      if (field) field->setValue(50);
+      dialog->accept();
+    });
+    QSignalSpy finished(bench, &Workbench::Finished);
+    Entry(bench->Filters()->Menu(), QStringLiteral("Bluer"))->trigger();
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(finished.first().first().toString(), QString());
+    QVERIFY(bench->ResultShown());
+    QCOMPARE(bench->ResultShown()->PixelText(2, 1), QStringLiteral("x=2 y=1  r=120 g=100 b=57"));
+    QCOMPARE(ReadFile(picture), before);  // nothing written over the picture
+
+    QString reason;
+    const QString saved = dir.filePath(QStringLiteral("saved.png"));
+    QVERIFY2(bench->ResultShown()->SaveTo(saved, reason), qPrintable(reason));
+    ImageRecord image{};
+    std::string error;
+    QVERIFY(ReadImageFile(saved.toStdString(), image, error));
+    QCOMPARE(int(HeaderOf(image)->biWidth), 4);
+    ReleaseImage(image);
+
+    // The open script runs on the picture too; a failure says its line.
+    editor.View().setPlainText(QStringLiteral("DSPMES(1)\nFAIL(\"not for this picture\")\n"));
+    MessageBoxAnswer ok(QMessageBox::Ok);
+    QSignalSpy failed(bench, &Workbench::Finished);
+    QVERIFY(bench->RunOpenScript());
+    QVERIFY(failed.wait(20000));
+    QVERIFY2(failed.first().first().toString().contains(QStringLiteral(":2: ")),
+             qPrintable(failed.first().first().toString()));
+    QVERIFY2(failed.first().first().toString().contains(QStringLiteral("not for this picture")),
+             qPrintable(failed.first().first().toString()));
+  }
+};
+
+}  // namespace ombrix::app_test
+
+QTEST_MAIN(ombrix::app_test::WorkbenchTest)
+#include "workbench_test.moc"
