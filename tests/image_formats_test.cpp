@@ -13,6 +13,7 @@
 
 #include "image/failure_reason.h"
 #include "image/image_formats.h"
+#include "command_output.h"
 #include "image_test_support.h"
 #include "test_support.h"
 
@@ -20,24 +21,11 @@ namespace ombrix {
 namespace {
 
 using test::Bytes;
+using test::CommandOutput;
+using test::Quoted;
+using test::Succeeds;
 
 const std::string kFixtureTool = std::string(OMBRIX_SOURCE_DIR) + "/tests/tools/image_fixtures.py";
-
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
-
-// Standard output and error of a shell command.
-std::string CommandOutput(const std::string& command) {
-  std::string output;
-  if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
-    std::array<char, 4096> buffer;
-    while (size_t got = std::fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), got);
-    pclose(pipe);
-  }
-  while (!output.empty() && (output.back() == '\n' || output.back() == ' ')) output.pop_back();
-  return output;
-}
-
-bool Succeeds(const std::string& command) { return std::system((command + " > /dev/null 2>&1").c_str()) == 0; }
 
 bool ToolsPresent() {
   return Succeeds("convert -version") && Succeeds(std::string(OMBRIX_PYTHON) + " -c 'import PIL'");

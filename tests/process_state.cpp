@@ -5,6 +5,7 @@
 #include "engine/executor.h"
 #include "engine/named_list.h"
 #include "engine/run_state.h"
+#include "image/photo_metadata.h"
 #include "runtime_ui/progress.h"
 
 namespace ombrix::test {
@@ -29,6 +30,8 @@ void ResetProcessState() {
   UpdateProgress("", 0);
   ClearCompiled();
   ResetRunState();
+  CurrentPhotoOptions() = {};
+  ForgetLoadedPhotos();
   SetScriptArguments({});
   RunningFlag = false;
   ExitFlag = false;

@@ -9,6 +9,7 @@
 #include "engine/named_list.h"
 #include "engine/run_state.h"
 #include "image/failure_reason.h"
+#include "image/photo_metadata.h"
 #include "platform/console/console_platform.h"
 #include "run/run_script.h"
 #include "script/run_text.h"
@@ -75,6 +76,7 @@ int Run(int argc, char** argv) {
   if (options.batch) return ombrix::RunBatch(options);
 
   ombrix::SetScriptArguments(options.scriptArguments);
+  ombrix::CurrentPhotoOptions() = options.photo;
   ombrix::ConsolePlatform::InstallInterruptHandler(
       [] { ombrix::ReportError("%s", ombrix::kStoppedMessage); });
   std::string message;

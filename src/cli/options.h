@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "image/photo_metadata.h"
+
 namespace ombrix {
 
 struct RunOptions {
@@ -18,6 +20,7 @@ struct RunOptions {
   std::string outputFolder;           // -o
   std::optional<std::string> namePattern;  // --name
   std::string jobs;                   // --jobs, as written
+  PhotoOptions photo;                 // --keep-orientation, --strip
   bool hasText = false;  // -e: `text` is the script, there is no SCRIPT
   std::string text;
   // ClArg: SCRIPT as given ("-" for standard input, "-e" for -e) and the

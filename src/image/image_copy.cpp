@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "image/dib_layout.h"
+#include "image/photo_metadata.h"
 
 namespace ombrix {
 
@@ -15,8 +16,8 @@ bool IsPackable(uint32_t bitCount) {
   }
 }
 
-// The pixel at `column` of `row`, copied bit for bit; pixels below 8 bits are
-// packed from the high bits of each byte down.
+}  // namespace
+
 void CopyPixel(const uint8_t* sourceRow, uint32_t sourceColumn, uint8_t* targetRow,
                uint32_t targetColumn, uint32_t bitCount) {
   if (bitCount >= 8) {
@@ -33,13 +34,17 @@ void CopyPixel(const uint8_t* sourceRow, uint32_t sourceColumn, uint8_t* targetR
   target = static_cast<uint8_t>((target & ~(mask << shift)) | (value << shift));
 }
 
-}  // namespace
-
 bool CopyImage(const ImageRecord& source, ImageRecord& copy) {
   const ImageBlock& from = *source.memory;
   ImageBlock* block = NewImageBlock(from.size);
   if (!block) return false;
   std::memcpy(block->bytes, from.bytes, from.size);
+  if (!CarryPhoto(block, SharedPhotoOf(&from))) {
+    ImageRecord failed{};
+    failed.memory = block;
+    ReleaseImage(failed);
+    return false;
+  }
   const auto moved = [&](uint8_t* at) { return at ? block->bytes + (at - from.bytes) : nullptr; };
   copy = source;
   copy.memory = block;
@@ -59,6 +64,12 @@ bool ReduceImage(ImageRecord& image, unsigned factor) {
   const uint64_t rowsOffset = static_cast<uint64_t>(image.bits - image.header);
   ImageBlock* block = NewImageBlock(rowsOffset + stride * height);
   if (!block) return false;
+  if (!CarryPhoto(block, SharedPhotoOf(image.memory))) {
+    ImageRecord failed{};
+    failed.memory = block;
+    ReleaseImage(failed);
+    return false;
+  }
 
   std::memcpy(block->bytes, image.header, rowsOffset);
   BitmapInfoHeader& reduced = *reinterpret_cast<BitmapInfoHeader*>(block->bytes);

@@ -3,6 +3,8 @@
 // images it works on.
 #pragma once
 
+#include <cstdint>
+
 #include "image/image_record.h"
 
 namespace ombrix {
@@ -18,5 +20,11 @@ bool CopyImage(const ImageRecord& source, ImageRecord& copy);
 // same header fields, masks and colour table. Images without pixel data stay
 // as they are. False, with the image unchanged, when memory is exhausted.
 bool ReduceImage(ImageRecord& image, unsigned factor);
+
+// The pixel at `sourceColumn` of `sourceRow` into `targetColumn` of
+// `targetRow`, bit for bit; pixels below 8 bits are packed from the high bits
+// of each byte down.
+void CopyPixel(const uint8_t* sourceRow, uint32_t sourceColumn, uint8_t* targetRow, uint32_t targetColumn,
+               uint32_t bitCount);
 
 }  // namespace ombrix

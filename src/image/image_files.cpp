@@ -14,6 +14,7 @@
 #include "image/image_copy.h"
 #include "image/image_files.h"
 #include "image/image_formats.h"
+#include "image/photo_metadata.h"
 #include "image/run_stop.h"
 #include "image/save_stand_ins.h"
 #include "image/script_path.h"
@@ -76,6 +77,7 @@ WriteStatus WriteImageFile(const std::string& name, const ImageRecord& image, in
   const RunStopCheck stopRequested;
   EncodedFile encoded;
   encoded.stopRequested = stopRequested;
+  encoded.photo = PhotoForSaving(image);
   if (!FormatForName(name).write(image, quality, encoded)) {
     reason = encoded.reason;
     return encoded.stopped ? WriteStatus::kStopped : WriteStatus::kFailed;
@@ -94,6 +96,7 @@ void OpLoadImage() {
   else LoadFile(name, image);
   if (image.memory && !ReduceImage(image, LiveImageReduction()))
     ReportError("Error: Not enought memory to create image");
+  if (!NamesClipboard(name)) RememberLoadedPhoto(image);
 }
 
 // The quality (JPEG and WebP) is on top, supplied as none when the script

@@ -7,6 +7,7 @@
 #include "image/bmp_reader.h"
 #include "image/bmp_writer.h"
 #include "image/foreign_codecs.h"
+#include "image/orientation.h"
 
 namespace ombrix {
 
@@ -84,7 +85,7 @@ ImageReadResult ReadImage(ByteSource& source) {
   if (source.Read(0, head, sizeof head, got) != SourceStatus::kRead)
     return SourceFailure(source);
   const ImageFormat* format = ForeignFormatOf(head, got);
-  return (format ? *format : ImageFormats().front()).read(source);
+  return Upright((format ? *format : ImageFormats().front()).read(source));
 }
 
 }  // namespace ombrix

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "image/image_read_result.h"
+#include "image/photo_metadata.h"
 #include "io/atomic_file.h"
 #include "io/byte_source.h"
 
@@ -19,6 +20,7 @@ struct EncodedFile {
   std::vector<uint8_t> bytes;
   std::vector<ByteRange> parts;
   std::string reason;  // why encoding failed
+  SharedPhoto photo;   // profile and metadata to write with the pixels, or null
   // Asked as long encodings go; once it says yes the encoder gives up.
   std::function<bool()> stopRequested;
   bool stopped = false;

@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 
 #include "image/nearest_colour.h"
+#include "image/photo_metadata.h"
 #include "platform/platform.h"
 
 namespace ombrix {
@@ -52,6 +53,7 @@ void ReleaseImage(ImageRecord& image) {
   if (block && --block->references == 0) {
     if (block->preview) CurrentPlatform().DestroyPreview(block->preview);
     FreeNearestEntries(block);
+    FreeCarriedPhoto(block);
     FreeBytes(block->bytes, block->size);
     std::free(block);
   }

@@ -30,6 +30,7 @@ static_assert(sizeof(BitmapInfoHeader) == 40, "the header is stored byte for byt
 // `A = B`; the reference count makes the last of them release it, and the
 // preview window lives here so that every name shows and releases one window.
 struct NearestEntries;  // nearest_colour.cpp
+struct CarriedPhoto;    // photo_metadata.h
 
 // The bytes written since the preview last painted the block, as offsets from
 // its start, so that it converts and draws only the rows they lie in. A byte
@@ -46,6 +47,7 @@ struct ImageBlock {
   int references;
   PreviewWindow* preview;
   NearestEntries* nearest;  // colours SETPIXEL has looked up in the table, or null
+  CarriedPhoto* photo;      // profile and metadata of the file it was loaded from, or null
   WrittenBytes written;
   // Until the preview first paints the block, every row outside the written
   // bytes holds only zero bytes: a new image whose pixels start that way.

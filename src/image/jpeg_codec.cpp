@@ -22,6 +22,7 @@
 
 #include "image/decoded_image.h"
 #include "image/dib_layout.h"
+#include "image/photo_codec.h"
 #include "image/saved_pixels.h"
 #include "io/checked_size.h"
 
@@ -89,9 +90,38 @@ jpeg_error_mgr* Prepared(Errors& errors) {
 
 enum class Coded { kDone, kFailed, kStopped };
 
-// Decodes `data` as `space`; row y of the picture goes to `first + y * step`.
+constexpr int kExifMarker = JPEG_APP0 + 1;  // XMP shares it
+constexpr int kIccMarker = JPEG_APP0 + 2;
+constexpr unsigned kLongestMarker = 0xFFFF;
+constexpr char kXmpMark[] = "http://ns.adobe.com/xap/1.0/";  // and its terminating zero
+constexpr size_t kXmpMarkLength = sizeof kXmpMark;
+constexpr size_t kExifMarkLength = 6;
+
+bool Marked(const jpeg_saved_marker_ptr marker, const char* mark, size_t length) {
+  return marker->data_length >= length && std::memcmp(marker->data, mark, length) == 0;
+}
+
+// The profile, EXIF and XMP among the markers libjpeg kept.
+void TakePhoto(jpeg_decompress_struct& info, PhotoMetadata& photo) {
+  JOCTET* icc = nullptr;
+  unsigned int iccLength = 0;
+  if (jpeg_read_icc_profile(&info, &icc, &iccLength)) {
+    photo.icc.assign(icc, icc + iccLength);
+    std::free(icc);
+  }
+  for (jpeg_saved_marker_ptr marker = info.marker_list; marker; marker = marker->next) {
+    if (marker->marker != kExifMarker) continue;
+    if (photo.exif.empty() && Marked(marker, "Exif\0\0", kExifMarkLength))
+      photo.exif = ExifFrom(marker->data, marker->data_length);
+    else if (photo.xmp.empty() && Marked(marker, kXmpMark, kXmpMarkLength))
+      photo.xmp.assign(marker->data + kXmpMarkLength, marker->data + marker->data_length);
+  }
+}
+
+// Decodes `data` as `space`; row y of the picture goes to `first + y * step`,
+// what describes it to `photo`.
 Coded DecodeRows(Errors& errors, const std::vector<uint8_t>& data, J_COLOR_SPACE space, uint8_t* first,
-                 ptrdiff_t step, ByteSource& source) {
+                 ptrdiff_t step, ByteSource& source, PhotoMetadata& photo) {
   jpeg_decompress_struct info{};
   info.err = Prepared(errors);
   if (setjmp(errors.back)) {
@@ -100,7 +130,10 @@ Coded DecodeRows(Errors& errors, const std::vector<uint8_t>& data, J_COLOR_SPACE
   }
   jpeg_create_decompress(&info);
   jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
+  jpeg_save_markers(&info, kExifMarker, kLongestMarker);
+  jpeg_save_markers(&info, kIccMarker, kLongestMarker);
   jpeg_read_header(&info, TRUE);
+  TakePhoto(info, photo);
   info.out_color_space = space;
   jpeg_start_decompress(&info);
   while (info.output_scanline < info.output_height) {
@@ -201,6 +234,7 @@ ImageReadResult ReadJpeg(ByteSource& source) {
   const BitmapInfoHeader& header = *reinterpret_cast<const BitmapInfoHeader*>(block->bytes);
   Errors errors;
   Coded coded;
+  PhotoMetadata photo;
   std::vector<uint8_t> pixels;
   if (cmyk) {
     try {
@@ -208,17 +242,17 @@ ImageReadResult ReadJpeg(ByteSource& source) {
     } catch (const std::bad_alloc&) {
       return Discard(block, {ImageReadStatus::kNoMemory, nullptr, {}});
     }
-    coded = DecodeRows(errors, data, JCS_CMYK, pixels.data(), ptrdiff_t{width} * 4, source);
+    coded = DecodeRows(errors, data, JCS_CMYK, pixels.data(), ptrdiff_t{width} * 4, source, photo);
   } else {
     // The block's rows run from the bottom up.
     const auto stride = static_cast<ptrdiff_t>(StrideFor(width, header.biBitCount));
     coded = DecodeRows(errors, data, grey ? JCS_GRAYSCALE : JCS_EXT_BGR,
-                       block->bytes + RowsOffset(header) + (height - 1) * stride, -stride, source);
+                       block->bytes + RowsOffset(header) + (height - 1) * stride, -stride, source, photo);
   }
   if (coded == Coded::kStopped) return Discard(block, {ImageReadStatus::kStopped, nullptr, {}});
   if (coded != Coded::kDone) return Discard(block, Refused(errors.text));
   if (cmyk) CmykToBgr(block, pixels, width, height);
-  return {ImageReadStatus::kLoaded, block, {}};
+  return WithPhoto({ImageReadStatus::kLoaded, block, {}}, std::move(photo));
 }
 
 namespace {
@@ -245,10 +279,39 @@ Coded Abandon(jpeg_compress_struct& info, Coded coded) {
   return coded;
 }
 
+// The profile, and the EXIF and XMP markers whole; EXIF or XMP longer than a
+// marker holds is left out. Made before compression starts, so that
+// libjpeg's jump on an error skips nothing to destroy.
+struct PhotoMarkers {
+  std::vector<uint8_t> icc, exif, xmp;
+};
+
+std::vector<uint8_t> Marker(const char* mark, size_t length, const std::vector<uint8_t>& content) {
+  if (content.empty() || content.size() + length > kLongestMarker - 2) return {};
+  std::vector<uint8_t> marker(mark, mark + length);
+  marker.insert(marker.end(), content.begin(), content.end());
+  return marker;
+}
+
+PhotoMarkers MarkersFor(const EncodedFile& file) {
+  PhotoMetadata photo = PhotoToWrite(file);
+  return {std::move(photo.icc), Marker("Exif\0\0", kExifMarkLength, photo.exif), Marker(kXmpMark, kXmpMarkLength, photo.xmp)};
+}
+
+void WritePhoto(jpeg_compress_struct& info, const PhotoMarkers& markers) {
+  if (!markers.exif.empty())
+    jpeg_write_marker(&info, kExifMarker, markers.exif.data(), static_cast<unsigned>(markers.exif.size()));
+  if (!markers.icc.empty())
+    jpeg_write_icc_profile(&info, markers.icc.data(), static_cast<unsigned>(markers.icc.size()));
+  if (!markers.xmp.empty())
+    jpeg_write_marker(&info, kExifMarker, markers.xmp.data(), static_cast<unsigned>(markers.xmp.size()));
+}
+
 // Compresses as TurboJPEG does for the same quality and subsampling;
 // `jpeg` (to be freed) receives the file.
 Coded EncodeRows(Errors& errors, const Picture& picture, const Coding& coding, EncodedFile& file, unsigned char*& jpeg,
                  unsigned long& size) {
+  const PhotoMarkers photo = MarkersFor(file);
   jpeg_compress_struct info{};
   info.err = Prepared(errors);
   if (setjmp(errors.back)) return Abandon(info, Coded::kFailed);
@@ -266,6 +329,7 @@ Coded EncodeRows(Errors& errors, const Picture& picture, const Coding& coding, E
   if (!coding.grey)
     for (int c = 1; c < 3; ++c) info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
   jpeg_start_compress(&info, TRUE);
+  WritePhoto(info, photo);
   while (info.next_scanline < info.image_height) {
     if (file.StopAt(info.next_scanline)) return Abandon(info, Coded::kStopped);
     JSAMPROW rows[kRowsPerCall];

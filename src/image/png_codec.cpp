@@ -12,6 +12,7 @@
 
 #include "image/decoded_image.h"
 #include "image/dib_layout.h"
+#include "image/photo_codec.h"
 #include "image/saved_pixels.h"
 #include "io/checked_size.h"
 
@@ -21,6 +22,8 @@ namespace {
 
 constexpr size_t kChunkLimit = size_t{64} << 20;  // ancillary chunks: text, profiles
 constexpr uint32_t kRowsBetweenStopChecks = 256;
+
+constexpr char kXmpKeyword[] = "XML:com.adobe.xmp";
 
 enum ColourType { kGrey = 0, kTrueColour = 2, kIndexed = 3, kGreyAlpha = 4, kTrueColourAlpha = 6 };
 
@@ -156,6 +159,26 @@ ImageReadResult DecodeRows(spng_ctx* context, const Layout& layout, ImageBlock* 
   return {ImageReadStatus::kLoaded, block, {}};
 }
 
+// The profile, EXIF and XMP chunks (those after the pixels included, once
+// they are decoded).
+PhotoMetadata PhotoIn(spng_ctx* context) {
+  PhotoMetadata photo;
+  spng_iccp iccp{};
+  if (spng_get_iccp(context, &iccp) == 0) photo.icc.assign(iccp.profile, iccp.profile + iccp.profile_len);
+  spng_exif exif{};
+  if (spng_get_exif(context, &exif) == 0)
+    photo.exif = ExifFrom(reinterpret_cast<const uint8_t*>(exif.data), exif.length);
+  uint32_t count = 0;
+  if (spng_get_text(context, nullptr, &count) == 0 && count) {
+    std::vector<spng_text> texts(count);
+    if (spng_get_text(context, texts.data(), &count) == 0)
+      for (const spng_text& text : texts)
+        if (text.type == SPNG_ITXT && std::strcmp(text.keyword, kXmpKeyword) == 0)
+          photo.xmp.assign(text.text, text.text + text.length);
+  }
+  return photo;
+}
+
 }  // namespace
 
 ImageReadResult ReadPng(ByteSource& source) {
@@ -181,7 +204,8 @@ ImageReadResult ReadPng(ByteSource& source) {
                                           perMetre ? static_cast<int32_t>(std::min<uint32_t>(phys.ppu_x, INT32_MAX)) : 0});
   if (made.status != ImageReadStatus::kLoaded) return made;
   if (BitCountFor(layout) <= 8) FillTable(layout, made.block);
-  return DecodeRows(context.get(), layout, made.block, source);
+  ImageReadResult read = DecodeRows(context.get(), layout, made.block, source);
+  return WithPhoto(std::move(read), PhotoIn(context.get()));
 }
 
 namespace {
@@ -224,6 +248,19 @@ bool WritePng(const ImageRecord& image, int, EncodedFile& file) {
     }
     spng_set_plte(context.get(), &plte);
   }
+  // spng keeps pointers to what it is given until the file is finished.
+  PhotoMetadata photo = PhotoToWrite(file);
+  spng_iccp iccp{"ICC profile", photo.icc.size(), reinterpret_cast<char*>(photo.icc.data())};
+  if (!photo.icc.empty()) spng_set_iccp(context.get(), &iccp);
+  spng_exif exif{photo.exif.size(), reinterpret_cast<char*>(photo.exif.data())};
+  if (!photo.exif.empty()) spng_set_exif(context.get(), &exif);
+  spng_text xmp{};
+  std::strcpy(xmp.keyword, kXmpKeyword);
+  xmp.type = SPNG_ITXT;
+  xmp.length = photo.xmp.size();
+  xmp.text = reinterpret_cast<char*>(photo.xmp.data());
+  xmp.language_tag = xmp.translated_keyword = const_cast<char*>("");
+  if (!photo.xmp.empty()) spng_set_text(context.get(), &xmp, 1);
   const BitmapInfoHeader& header = *HeaderOf(image);
   if (header.biXPelsPerMeter > 0) {
     spng_phys phys{static_cast<uint32_t>(header.biXPelsPerMeter),

@@ -16,6 +16,7 @@
 
 #include "image/decoded_image.h"
 #include "image/dib_layout.h"
+#include "image/photo_codec.h"
 #include "image/saved_pixels.h"
 #include "io/checked_size.h"
 
@@ -342,6 +343,23 @@ int32_t ResolutionOf(TIFF* tiff) {
   return PelsPerMeter(resolution, unit == RESUNIT_CENTIMETER);
 }
 
+// The profile and XMP of the first directory; its Orientation tag says how
+// the rows are stored.
+PhotoMetadata PhotoIn(TIFF* tiff, uint16_t& orientation) {
+  PhotoMetadata photo;
+  const auto field = [&](ttag_t tag, std::vector<uint8_t>& into) {
+    uint32_t length = 0;
+    const uint8_t* bytes = nullptr;
+    if (TIFFGetField(tiff, tag, &length, &bytes) && bytes) into.assign(bytes, bytes + length);
+  };
+  field(TIFFTAG_ICCPROFILE, photo.icc);
+  field(TIFFTAG_XMLPACKET, photo.xmp);
+  orientation = ORIENTATION_TOPLEFT;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
+  if (orientation < ORIENTATION_TOPLEFT || orientation > ORIENTATION_LEFTBOT) orientation = ORIENTATION_TOPLEFT;
+  return photo;
+}
+
 }  // namespace
 
 ImageReadResult ReadTiff(ByteSource& source) {
@@ -381,8 +399,11 @@ ImageReadResult ReadTiff(ByteSource& source) {
   if (!asStored && layout.extra > 1) layout.extra = 1;
   ImageReadResult made = NewDecodedImage({layout.width, layout.height, BitCountFor(layout), ResolutionOf(tiff.get())});
   if (made.status != ImageReadStatus::kLoaded) return made;
-  return asStored ? ReadStored(tiff.get(), layout, made.block, messages, source)
-                  : ReadThroughRgba(tiff.get(), layout, made.block, messages);
+  uint16_t orientation;
+  PhotoMetadata photo = PhotoIn(tiff.get(), orientation);
+  ImageReadResult read = asStored ? ReadStored(tiff.get(), layout, made.block, messages, source)
+                                  : ReadThroughRgba(tiff.get(), layout, made.block, messages);
+  return WithPhoto(std::move(read), std::move(photo), orientation);
 }
 
 bool WriteTiff(const ImageRecord& image, int, EncodedFile& file) {
@@ -429,6 +450,9 @@ bool WriteTiff(const ImageRecord& image, int, EncodedFile& file) {
     TIFFSetField(t, TIFFTAG_XRESOLUTION, static_cast<float>(static_cast<int>(header.biXPelsPerMeter * 0.0254 + 0.5)));
     TIFFSetField(t, TIFFTAG_YRESOLUTION, static_cast<float>(static_cast<int>(header.biXPelsPerMeter * 0.0254 + 0.5)));
   }
+  const PhotoMetadata photo = PhotoToWrite(file);
+  if (!photo.icc.empty()) TIFFSetField(t, TIFFTAG_ICCPROFILE, static_cast<uint32_t>(photo.icc.size()), photo.icc.data());
+  if (!photo.xmp.empty()) TIFFSetField(t, TIFFTAG_XMLPACKET, static_cast<uint32_t>(photo.xmp.size()), photo.xmp.data());
   std::vector<uint8_t> row(stored ? (static_cast<size_t>(width) * bits + 7) / 8 : static_cast<size_t>(width) * samples);
   for (uint32_t y = 0; y < height; ++y) {
     if (file.StopAt(y)) return false;

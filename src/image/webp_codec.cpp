@@ -6,6 +6,7 @@
 #include <webp/decode.h>
 #include <webp/demux.h>
 #include <webp/encode.h>
+#include <webp/mux.h>
 
 #include <algorithm>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "image/byte_order.h"
 #include "image/decoded_image.h"
 #include "image/dib_layout.h"
+#include "image/photo_codec.h"
 #include "image/saved_pixels.h"
 #include "io/checked_size.h"
 
@@ -58,6 +60,43 @@ ImageReadResult DecodeFirstFrame(const std::vector<uint8_t>& data, ImageBlock* b
   return {ImageReadStatus::kLoaded, block, {}};
 }
 
+// The chunks of the file's profile, EXIF and XMP.
+PhotoMetadata PhotoIn(const std::vector<uint8_t>& data) {
+  PhotoMetadata photo;
+  const WebPData whole{data.data(), data.size()};
+  std::unique_ptr<WebPDemuxer, void (*)(WebPDemuxer*)> demuxer(WebPDemux(&whole), WebPDemuxDelete);
+  if (!demuxer) return photo;
+  const auto chunk = [&](const char* name, std::vector<uint8_t>& into) {
+    WebPChunkIterator found;
+    if (!WebPDemuxGetChunk(demuxer.get(), name, 1, &found)) return;
+    into.assign(found.chunk.bytes, found.chunk.bytes + found.chunk.size);
+    WebPDemuxReleaseChunkIterator(&found);
+  };
+  chunk("ICCP", photo.icc);
+  chunk("EXIF", photo.exif);
+  chunk("XMP ", photo.xmp);
+  if (!photo.exif.empty()) photo.exif = ExifFrom(photo.exif.data(), photo.exif.size());
+  return photo;
+}
+
+// The encoded `bitstream` with the chunks of `photo` added, through libwebpmux.
+bool AddPhoto(const PhotoMetadata& photo, std::vector<uint8_t>& bitstream) {
+  std::unique_ptr<WebPMux, void (*)(WebPMux*)> mux(WebPMuxNew(), WebPMuxDelete);
+  const WebPData image{bitstream.data(), bitstream.size()};
+  if (!mux || WebPMuxSetImage(mux.get(), &image, 1) != WEBP_MUX_OK) return false;
+  const auto chunk = [&](const char* name, const std::vector<uint8_t>& content) {
+    const WebPData data{content.data(), content.size()};
+    return content.empty() || WebPMuxSetChunk(mux.get(), name, &data, 1) == WEBP_MUX_OK;
+  };
+  if (!chunk("ICCP", photo.icc) || !chunk("EXIF", photo.exif) || !chunk("XMP ", photo.xmp)) return false;
+  WebPData assembled;
+  WebPDataInit(&assembled);
+  if (WebPMuxAssemble(mux.get(), &assembled) != WEBP_MUX_OK) return false;
+  bitstream.assign(assembled.bytes, assembled.bytes + assembled.size);
+  WebPDataClear(&assembled);
+  return true;
+}
+
 }  // namespace
 
 ImageReadResult ReadWebp(ByteSource& source) {
@@ -81,7 +120,7 @@ ImageReadResult ReadWebp(ByteSource& source) {
   const uint32_t width = static_cast<uint32_t>(features.width), height = static_cast<uint32_t>(features.height);
   ImageReadResult made = NewDecodedImage({width, height, static_cast<uint16_t>(alpha ? 32 : 24)});
   if (made.status != ImageReadStatus::kLoaded) return made;
-  if (features.has_animation) return DecodeFirstFrame(data, made.block, width, height);
+  if (features.has_animation) return WithPhoto(DecodeFirstFrame(data, made.block, width, height), PhotoIn(data));
 
   // Decoded straight into rows of our own, from the top, then turned over.
   const size_t lineBytes = static_cast<size_t>(width) * (alpha ? 4 : 3);
@@ -101,7 +140,7 @@ ImageReadResult ReadWebp(ByteSource& source) {
   if (decoded == VP8_STATUS_SUSPENDED) decoded = VP8_STATUS_NOT_ENOUGH_DATA;  // the data ended first
   if (decoded != VP8_STATUS_OK) return Discard(made.block, Refused(StatusText(decoded)));
   CopyLines(made.block, rows.get(), lineBytes, height, lineBytes);
-  return made;
+  return WithPhoto(made, PhotoIn(data));
 }
 
 bool WriteWebp(const ImageRecord& image, int quality, EncodedFile& file) {
@@ -146,6 +185,8 @@ bool WriteWebp(const ImageRecord& image, int quality, EncodedFile& file) {
   if (encoded) file.bytes.assign(writer.mem, writer.mem + writer.size);
   WebPMemoryWriterClear(&writer);
   if (!encoded) return file.reason = "WebP encoding failed", false;
+  const PhotoMetadata photo = PhotoToWrite(file);
+  if (!photo.Empty() && !AddPhoto(photo, file.bytes)) return file.reason = "WebP metadata not written", false;
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/type_codes.h"
 #include "engine/values.h"
 #include "image/image_values.h"
+#include "image/photo_metadata.h"
 #include "platform/platform.h"
 #include "runtime_ui/progress.h"
 
@@ -66,6 +67,7 @@ unsigned CompileAndRun(char* text, std::string* finalMessage, std::string* listi
   Platform& platform = CurrentPlatform();
   platform.DrainEvents();
   ReleaseVariables();
+  ForgetLoadedPhotos();
 
   unsigned line = 0;
   if (ErrorList) {

@@ -1,0 +1,60 @@
+#include "image/photo_metadata.h"
+
+#include <map>
+#include <new>
+#include <utility>
+
+namespace ombrix {
+
+namespace {
+
+using Size = std::pair<int32_t, int32_t>;
+
+// Per width and height, the metadata of the image loaded last at that size
+// (null for one without any), for images made in the run without their own.
+std::map<Size, SharedPhoto>& LoadedPhotos() {
+  static std::map<Size, SharedPhoto> photos;
+  return photos;
+}
+
+Size SizeOf(const ImageRecord& image) { return {HeaderOf(image)->biWidth, HeaderOf(image)->biHeight}; }
+
+}  // namespace
+
+const PhotoMetadata* PhotoOf(const ImageBlock* block) {
+  return block && block->photo ? block->photo->photo.get() : nullptr;
+}
+
+SharedPhoto SharedPhotoOf(const ImageBlock* block) { return block && block->photo ? block->photo->photo : nullptr; }
+
+bool CarryPhoto(ImageBlock* block, SharedPhoto photo) {
+  FreeCarriedPhoto(block);
+  if (!photo) return true;
+  block->photo = new (std::nothrow) CarriedPhoto{std::move(photo)};
+  return block->photo != nullptr;
+}
+
+void FreeCarriedPhoto(ImageBlock* block) {
+  delete block->photo;
+  block->photo = nullptr;
+}
+
+PhotoOptions& CurrentPhotoOptions() {
+  static PhotoOptions options;
+  return options;
+}
+
+void RememberLoadedPhoto(const ImageRecord& image) {
+  if (image.header) LoadedPhotos()[SizeOf(image)] = SharedPhotoOf(image.memory);
+}
+
+SharedPhoto PhotoForSaving(const ImageRecord& image) {
+  if (CurrentPhotoOptions().strip) return nullptr;
+  if (SharedPhoto own = SharedPhotoOf(image.memory)) return own;
+  const auto loaded = LoadedPhotos().find(SizeOf(image));
+  return loaded == LoadedPhotos().end() ? nullptr : loaded->second;
+}
+
+void ForgetLoadedPhotos() { LoadedPhotos().clear(); }
+
+}  // namespace ombrix
