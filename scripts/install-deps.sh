@@ -7,7 +7,8 @@ packages=(cmake make g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
           libbenchmark-dev qt6-base-dev xvfb xauth
           dpkg-dev lintian desktop-file-utils man-db file parallel pkg-config
           libspng-dev libturbojpeg0-dev libtiff-dev libwebp-dev libexiv2-dev
-          imagemagick python3-pil libimage-exiftool-perl)
+          libgif-dev libheif-dev libheif-examples
+          imagemagick python3-pil libimage-exiftool-perl libvips-tools)
 
 missing=()
 for p in "${packages[@]}"; do

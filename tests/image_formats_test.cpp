@@ -28,7 +28,8 @@ using test::Succeeds;
 const std::string kFixtureTool = std::string(OMBRIX_SOURCE_DIR) + "/tests/tools/image_fixtures.py";
 
 bool ToolsPresent() {
-  return Succeeds("convert -version") && Succeeds(std::string(OMBRIX_PYTHON) + " -c 'import PIL'");
+  return Succeeds("convert -version") && Succeeds("command -v heif-enc") &&
+         Succeeds(std::string(OMBRIX_PYTHON) + " -c 'import PIL'");
 }
 
 // What ImageMagick's compare counts as differing pixels (fuzz in percent).
@@ -61,7 +62,18 @@ class FormatTest : public ::testing::Test {
     if (!ToolsPresent()) return;
     const std::string f = folder_->path() + "/";
     const std::vector<std::string> made = {
+        // The HEIF files first: the fixture tool makes huge ones from them.
+        "convert -size 37x23 gradient:orange-navy -depth 8 " + f + "heifsource.png",
+        "heif-enc -q 80 -o " + f + "rgb.heic " + f + "heifsource.png",
+        "heif-enc -A -q 80 -o " + f + "rgb.avif " + f + "heifsource.png",
+        "convert " + f + "heifsource.png -quality 80 " + f + "magick.heic",
+        "convert " + f + "heifsource.png -quality 80 " + f + "magick.avif",
         std::string(OMBRIX_PYTHON) + " " + kFixtureTool + " make " + Quoted(folder_->path()),
+        "convert " + f + "rgb.png -colors 16 " + f + "pal.gif",
+        "convert " + f + "rgb.png -colors 2 " + f + "two.gif",
+        "convert " + f + "rgba.png -colors 64 " + f + "transparent.gif",
+        "convert " + f + "rgb.png -colors 200 -interlace GIF " + f + "interlaced.gif",
+        "convert -delay 10 " + f + "rgb.png " + f + "rgba.png -colors 32 " + f + "animated.gif",
         "convert -size 41x27 gradient:orange-navy -depth 16 " + f + "rgb16.png",
         "convert -size 41x27 gradient:orange-navy -interlace PNG " + f + "interlaced.png",
         "convert -size 41x27 gradient:orange-navy -interlace JPEG -quality 90 " + f + "progressive.jpg",
@@ -158,6 +170,12 @@ TEST_F(FormatTest, EveryKindLoadsWithThePixelsOtherProgramsRead) {
       {"planes4.tif", "32 0", kImageMagick, 0},      {"tiledplanes2.tif", "24 300", kImageMagick, 0},
       {"rgb.webp", "24 0", kImageMagick, 0},         {"rgba.webp", "32 0", kImageMagick, 0},
       {"animated.webp", "32 0", kPillow, 0},         {"alpha.bmp", "32 0", kImageMagick, 0},
+      {"pal.gif", "8 0", kImageMagick, 0},           {"two.gif", "8 0", kImageMagick, 0},
+      {"transparent.gif", "32 0", kImageMagick, 0},  {"interlaced.gif", "8 0", kImageMagick, 0},
+      {"animated.gif", "8 0", kImageMagick, 0},
+      // Lossy: YCbCr turned into RGB with other rounding.
+      {"rgb.heic", "24 0", kImageMagick, 4},         {"rgb.avif", "24 0", kImageMagick, 4},
+      {"magick.heic", "24 0", kImageMagick, 4},      {"magick.avif", "24 0", kImageMagick, 4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -220,6 +238,33 @@ TEST_F(FormatTest, EveryWriterKeepsWhatItsFormatHolds) {
   }
 }
 
+// GIF holds the images of a colour table, as they are; the others it refuses.
+TEST_F(FormatTest, GifKeepsImagesOfEightBitsOrFewer) {
+  const struct {
+    int bits;
+    const char* refusal;  // empty when written
+  } depths[] = {{1, ""}, {4, ""}, {8, ""}, {24, "GIF holds images of 8 bits or fewer, not of 24"},
+                {32, "GIF holds images of 8 bits or fewer, not of 32"}};
+  for (const auto& depth : depths) {
+    SCOPED_TRACE(depth.bits);
+    const std::string base = File("written" + std::to_string(depth.bits));
+    const test::RunResult run = test::Run(
+        "DEVCON a, b\nRGB c\nFLOAT x, y\na = CreateImage(19, 7, " + std::to_string(depth.bits) +
+            ")\nc.Red = 200\nc.Green = 40\nc.Blue = 90\nSetPalette(a, 1, c)\n"
+            "For y = 0 to 6\n  For x = 0 to 18\n    SetPixelVal(a, x, y, x * 5 + y)\n  Next x\nNext y\n"
+            "SaveImage(a, ClArg[1])\nSaveImage(a, ClArg[2])\nb = LoadImage(ClArg[2])\nDspMes(b.BitCount)\n",
+        {"gif.bas", base + ".bmp", base + ".gif"});
+    if (*depth.refusal) {
+      EXPECT_EQ(FailureReasonFor(run.message), depth.refusal);
+      continue;
+    }
+    ASSERT_EQ(run.message, "End");
+    EXPECT_EQ(run.messages, std::vector<std::string>{"8"});
+    EXPECT_EQ(PillowDifference(base + ".bmp", base + ".gif"), "0 0");
+    EXPECT_EQ(PillowMode(base + ".gif").substr(0, 2), "P ");
+  }
+}
+
 std::string LoadError(const std::string& path) { return "Error: Loading image '" + path + "'"; }
 
 // Loads `path` and returns the message that ends the run and its reason.
@@ -247,7 +292,8 @@ void ExpectRefusedBothWays(const std::string& path, const Bytes& bytes, const st
 
 TEST_F(FormatTest, DamagedFilesAreRefusedWithTheDecodersReason) {
   const char* const files[] = {"rgb.png", "interlaced.png", "rgba.png", "rgb.jpg", "progressive.jpg", "rgb.tif",
-                               "rgba.tif", "tiled.tif", "rgb.webp", "rgba.webp", "animated.webp"};
+                               "rgba.tif", "tiled.tif", "rgb.webp", "rgba.webp", "animated.webp",
+                               "pal.gif", "interlaced.gif", "rgb.heic", "rgb.avif"};
   for (const char* name : files) {
     const Bytes whole = test::ReadFileBytes(File(name));
     std::vector<std::pair<std::string, Bytes>> damaged = {
@@ -257,9 +303,13 @@ TEST_F(FormatTest, DamagedFilesAreRefusedWithTheDecodersReason) {
     // The signature stays, the header after it does not (of a TIFF file the
     // place of its first directory).
     const bool tiff = std::string(name).find(".tif") != std::string::npos;
-    Bytes garbled = whole;
-    for (size_t i = tiff ? 4 : 12; i < (tiff ? 8 : 40); ++i) garbled[i] = static_cast<uint8_t>(0xA5 ^ i);
-    damaged.push_back({"garbled", garbled});
+    // GIF has no checksum nor any length to contradict: its damage shows
+    // only where the data ends.
+    if (std::string(name).find(".gif") == std::string::npos) {
+      Bytes garbled = whole;
+      for (size_t i = tiff ? 4 : 12; i < (tiff ? 8 : 40); ++i) garbled[i] = static_cast<uint8_t>(0xA5 ^ i);
+      damaged.push_back({"garbled", garbled});
+    }
     if (std::string(name).find(".png") != std::string::npos) {
       Bytes flipped = whole;  // inside the image data: its checksum fails
       flipped[whole.size() / 2] ^= 0x10;
@@ -274,9 +324,16 @@ TEST_F(FormatTest, DamagedFilesAreRefusedWithTheDecodersReason) {
 
 // The declared size is checked before anything is allocated for it.
 TEST_F(FormatTest, FilesClaimingHugeImagesAreRefusedAtOnce) {
-  for (const char* name : {"huge.png", "huge.tif", "huge.jpg", "huge.bmp", "huge.webp"}) {
+  for (const char* name : {"huge.png", "huge.tif", "huge.jpg", "huge.bmp", "huge.webp", "huge.gif"}) {
     SCOPED_TRACE(name);
     ExpectRefusedBothWays(File(std::string("copy-") + name), test::ReadFileBytes(File(name)), "image too large");
+  }
+  // libheif's own limit comes first, with its reason.
+  for (const char* name : {"huge.heic", "huge.avif"}) {
+    SCOPED_TRACE(name);
+    const auto [message, reason] = Load(File(name));
+    EXPECT_EQ(message, LoadError(File(name)));
+    EXPECT_NE(reason, "");
   }
 }
 

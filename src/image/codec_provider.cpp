@@ -1,6 +1,8 @@
 // Part of the codecs themselves: hands them to the program as it starts (when
 // linked in) or as the module is loaded.
 #include "image/foreign_codecs.h"
+#include "image/gif_codec.h"
+#include "image/heif_codec.h"
 #include "image/jpeg_codec.h"
 #include "image/png_codec.h"
 #include "image/tiff_codec.h"
@@ -14,6 +16,8 @@ const ForeignCodecs kCodecs = {
     {ReadJpeg, WriteJpeg},
     {ReadTiff, WriteTiff},
     {ReadWebp, WriteWebp},
+    {ReadGif, WriteGif},
+    {ReadHeif, nullptr},
 };
 
 [[maybe_unused]] const bool provided = (ProvideCodecs(&kCodecs), true);

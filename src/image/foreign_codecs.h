@@ -12,11 +12,12 @@ namespace ombrix {
 
 struct CodecFunctions {
   ImageReadResult (*read)(ByteSource& source);
-  bool (*write)(const ImageRecord& image, int quality, EncodedFile& file);
+  bool (*write)(const ImageRecord& image, int quality, EncodedFile& file);  // null: not written
 };
 
 struct ForeignCodecs {
-  CodecFunctions png, jpeg, tiff, webp;
+  CodecFunctions png, jpeg, tiff, webp, gif;
+  CodecFunctions heif;  // reads only
 };
 
 // Called by the codecs themselves as the program starts or the module loads.

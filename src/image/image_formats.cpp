@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <cstring>
+#include <initializer_list>
 
 #include "image/bmp_reader.h"
 #include "image/bmp_writer.h"
@@ -29,6 +30,22 @@ bool IsWebp(const uint8_t* head, size_t size) {
   return size >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WEBP", 4) == 0;
 }
 
+bool IsGif(const uint8_t* head, size_t size) {
+  return StartsWith(head, size, "GIF87a", 6) || StartsWith(head, size, "GIF89a", 6);
+}
+
+// An ISO base media file whose brand (major, as a file starts) is one of `brands`.
+bool HasBrand(const uint8_t* head, size_t size, std::initializer_list<const char*> brands) {
+  if (size < 12 || std::memcmp(head + 4, "ftyp", 4) != 0) return false;
+  for (const char* brand : brands)
+    if (std::memcmp(head + 8, brand, 4) == 0) return true;
+  return false;
+}
+bool IsHeif(const uint8_t* head, size_t size) {
+  return HasBrand(head, size, {"heic", "heix", "hevc", "hevx", "heim", "heis", "mif1", "msf1"});
+}
+bool IsAvif(const uint8_t* head, size_t size) { return HasBrand(head, size, {"avif", "avis"}); }
+
 template <CodecFunctions ForeignCodecs::*codec>
 ImageReadResult ReadForeign(ByteSource& source) {
   std::string reason;
@@ -51,6 +68,9 @@ const std::vector<ImageFormat>& ImageFormats() {
       {"JPEG", {"jpg", "jpeg"}, IsJpeg, ReadForeign<&ForeignCodecs::jpeg>, WriteForeign<&ForeignCodecs::jpeg>},
       {"TIFF", {"tif", "tiff"}, IsTiff, ReadForeign<&ForeignCodecs::tiff>, WriteForeign<&ForeignCodecs::tiff>},
       {"WebP", {"webp"}, IsWebp, ReadForeign<&ForeignCodecs::webp>, WriteForeign<&ForeignCodecs::webp>},
+      {"GIF", {"gif"}, IsGif, ReadForeign<&ForeignCodecs::gif>, WriteForeign<&ForeignCodecs::gif>},
+      {"HEIF", {"heic", "heif"}, IsHeif, ReadForeign<&ForeignCodecs::heif>, nullptr},
+      {"AVIF", {"avif"}, IsAvif, ReadForeign<&ForeignCodecs::heif>, nullptr},
   };
   return formats;
 }
@@ -62,7 +82,7 @@ const ImageFormat& FormatForName(const std::string& name) {
     const char* extension = name.c_str() + dot + 1;
     for (const ImageFormat& format : ImageFormats())
       for (const char* known : format.extensions)
-        if (strcasecmp(extension, known) == 0) return format;
+        if (format.write && strcasecmp(extension, known) == 0) return format;
   }
   return ImageFormats().front();
 }

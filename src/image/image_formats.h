@@ -46,15 +46,17 @@ struct ImageFormat {
   std::vector<const char*> extensions;  // lower case, without the full stop
   bool (*recognises)(const uint8_t* head, size_t size);  // the first kSniffBytes
   ImageReadResult (*read)(ByteSource& source);
-  bool (*write)(const ImageRecord& image, int quality, EncodedFile& file);
+  bool (*write)(const ImageRecord& image, int quality, EncodedFile& file);  // null: read only
 };
 
 constexpr size_t kSniffBytes = 16;
 
-// BMP first: it is what names without a known extension are written as.
+// BMP first: it is what names without a known extension are written as;
+// the formats only read come last.
 const std::vector<ImageFormat>& ImageFormats();
 
-// By the name's extension, without regard to case; BMP for every other name.
+// The writer by the name's extension, without regard to case; BMP for every
+// other name (those of formats only read included).
 const ImageFormat& FormatForName(const std::string& name);
 
 // Reads whatever format the content is; BMP when no other recognises it (the

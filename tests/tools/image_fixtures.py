@@ -66,6 +66,8 @@ def make(folder):
     first.save(f"{folder}/animated.webp", save_all=True, append_images=[second], lossless=True, duration=100)
     extra_samples(folder)
     huge(folder)
+    claim_huge(f"{folder}/rgb.heic", f"{folder}/huge.heic")
+    claim_huge(f"{folder}/rgb.avif", f"{folder}/huge.avif")
 
 
 def extra_samples(folder):
@@ -97,6 +99,18 @@ def riff_chunk(kind, data):
     return kind + struct.pack("<I", len(data)) + data + (b"\0" if len(data) % 2 else b"")
 
 
+def claim_huge(source, target):
+    """A copy of the HEIF file `source` whose image size box claims 60000 x 60000."""
+    try:
+        data = bytearray(open(source, "rb").read())
+    except OSError:
+        return
+    at = data.find(b"ispe")
+    if at >= 0:
+        data[at + 8:at + 16] = struct.pack(">II", 60000, 60000)
+    open(target, "wb").write(bytes(data))
+
+
 def huge(folder):
     """Small files that claim 100000 x 100000 pixels (JPEG: 65000 x 65000; WebP,
     whose area stays below 2^32: an animation of 40000 x 40000)."""
@@ -118,7 +132,11 @@ def huge(folder):
     webp = b"WEBP" + riff_chunk(b"VP8X", canvas) + riff_chunk(b"ANIM", struct.pack("<IH", 0, 0))
     webp = b"RIFF" + struct.pack("<I", 92) + webp.ljust(92, b"\0")
     bmp = b"BM" + struct.pack("<IHHI", 100, 0, 0, 54) + struct.pack("<IiiHHIIiiII", 40, side, side, 1, 24, 0, 0, 0, 0, 0, 0)
-    for name, data in (("huge.png", png), ("huge.tif", tiff), ("huge.jpg", jpeg), ("huge.bmp", bmp), ("huge.webp", webp)):
+    # GIF: a screen and a frame of 65535 x 65535 (the largest it can say).
+    gif = b"GIF89a" + struct.pack("<HHBBB", 65535, 65535, 0x80, 0, 0) + b"\0\0\0\xff\xff\xff"
+    gif += b"," + struct.pack("<HHHHB", 0, 0, 65535, 65535, 0) + b"\x02\x02\x4c\x01\x00;"
+    for name, data in (("huge.png", png), ("huge.tif", tiff), ("huge.jpg", jpeg), ("huge.bmp", bmp), ("huge.webp", webp),
+                       ("huge.gif", gif)):
         with open(f"{folder}/{name}", "wb") as out:
             out.write(data if len(data) >= 100 else data.ljust(100, b"\0"))
 

@@ -12,19 +12,24 @@ QStringList Patterns(const ImageFormat& format) {
   return patterns;
 }
 
+QString FilterOf(const ImageFormat& format) {
+  return QStringLiteral("%1 (%2)").arg(QLatin1String(format.name), Patterns(format).join(QLatin1Char(' ')));
+}
+
 }  // namespace
 
 QStringList ImageFormatFilters() {
   QStringList filters;
   for (const ImageFormat& format : ImageFormats())
-    filters << QStringLiteral("%1 (%2)").arg(QLatin1String(format.name), Patterns(format).join(QLatin1Char(' ')));
+    if (format.write) filters << FilterOf(format);
   return filters;
 }
 
 QStringList ImageFileFilters() {
   QStringList all;
   for (const ImageFormat& format : ImageFormats()) all << Patterns(format);
-  QStringList filters = ImageFormatFilters();
+  QStringList filters;
+  for (const ImageFormat& format : ImageFormats()) filters << FilterOf(format);
   filters.prepend(QStringLiteral("Images (%1)").arg(all.join(QLatin1Char(' '))));
   filters << QStringLiteral("All files (*)");
   return filters;

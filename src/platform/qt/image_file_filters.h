@@ -6,10 +6,11 @@
 
 namespace ombrix {
 
-// One filter for each format, in the order of ImageFormats(): "PNG (*.png)".
+// One filter for each format SAVEIMAGE writes, in the order of
+// ImageFormats(), which lists those first: "PNG (*.png)".
 QStringList ImageFormatFilters();
 
-// "Images (*.bmp *.png ...)", then one filter for each format, then
+// "Images (*.bmp *.png ...)", then one filter for each format read, then
 // "All files (*)".
 QStringList ImageFileFilters();
 
