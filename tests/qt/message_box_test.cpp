@@ -109,9 +109,10 @@ class MessageBoxTest : public QObject {
     });
     QCOMPARE(platform.GetOpenFileName("Pick one"), chosen.toStdString());
     QCOMPARE(title, QString("Pick one"));
-    QCOMPARE(filters, QStringList({"Images (*.bmp *.png *.jpg *.jpeg *.tif *.tiff *.webp)", "Windows BMP (*.bmp)",
-                                   "PNG (*.png)", "JPEG (*.jpg *.jpeg)", "TIFF (*.tif *.tiff)", "WebP (*.webp)",
-                                   "All files (*)"}));
+    QCOMPARE(filters,
+             QStringList({"Images (*.bmp *.png *.jpg *.jpeg *.tif *.tiff *.webp *.gif *.heic *.heif *.avif)",
+                          "Windows BMP (*.bmp)", "PNG (*.png)", "JPEG (*.jpg *.jpeg)", "TIFF (*.tif *.tiff)",
+                          "WebP (*.webp)", "GIF (*.gif)", "HEIF (*.heic *.heif)", "AVIF (*.avif)", "All files (*)"}));
     QCOMPARE(name, QString("*.BMP"));
   }
 
