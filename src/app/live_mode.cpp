@@ -20,8 +20,6 @@ namespace {
 
 // How long typing must pause before the script runs again.
 constexpr int kTypingPauseMs = 300;
-// How soon to look again when another run is still under way.
-constexpr int kBusyRetryMs = 20;
 
 struct SizeChoice {
   const char* text;

@@ -20,6 +20,9 @@ class QMenu;
 
 namespace ombrix {
 
+// How soon a live run asked for while another run winds up tries again.
+constexpr int kBusyRetryMs = 20;
+
 class COmbrixDoc;
 class COmbrixView;
 class RunArguments;

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 
 #include "app/filters_menu.h"
+#include "app/live_mode.h"
 #include "app/message_boxes.h"
 #include "app/ombrix_doc.h"
 #include "app/ombrix_view.h"
@@ -16,6 +17,8 @@
 #include "app/parameters_dialog.h"
 #include "app/script_text.h"
 #include "compiler/parameters.h"
+#include "engine/run_state.h"
+#include "run/run_script.h"
 #include "image/image_files.h"
 #include "script/run_text.h"
 #include "image/image_formats.h"
@@ -40,7 +43,10 @@ Workbench::Workbench(QMainWindow* frame, COmbrixDoc* doc, ParameterValues& param
       filters_(new FiltersMenu(profile, userFolder, examplesFolder, frame)),
       openPicture_(new QAction(QStringLiteral("Open &Picture..."), this)),
       runOnPicture_(new QAction(QStringLiteral("Run on P&icture"), this)),
-      saveResult_(new QAction(QStringLiteral("Save &Result As..."), this)) {
+      saveResult_(new QAction(QStringLiteral("Save &Result As..."), this)),
+      preview_([](const std::string&) {}) {
+  previewTimer_.setSingleShot(true);
+  connect(&previewTimer_, &QTimer::timeout, this, &Workbench::Preview);
   openPicture_->setStatusTip(QStringLiteral("Choose the picture filters are tried on"));
   runOnPicture_->setStatusTip(QStringLiteral("Run the script on the picture, as ClArg[1], and show its result"));
   saveResult_->setStatusTip(QStringLiteral("Save the result of the last run on the picture"));
@@ -128,26 +134,75 @@ bool Workbench::Start(const QString& script, const QString& title, const QString
     return false;
   }
   const QByteArray bytes = file.readAll();
+  const std::string text = ToRunText(DecodeScript(bytes.toStdString()).text);
   std::string error;
-  const std::vector<ScriptParameter> parameters =
-      ListParameters(ToRunText(DecodeScript(bytes.toStdString()).text), &error);
+  const std::vector<ScriptParameter> parameters = ListParameters(text, &error);
+  // The result in the picture's format, named after both.
+  const QFileInfo picture(picturePath_);
+  resultPath_ = scratch_.filePath(QStringLiteral("%1_%2.%3").arg(
+      picture.completeBaseName(), QFileInfo(title).completeBaseName(),
+      IsPicture(picturePath_) ? picture.suffix() : QStringLiteral("bmp")));
+  runTitle_ = QStringLiteral("%1 on %2").arg(title, picture.fileName());
+  scriptPath_ = script;
   QStringList arguments;
   if (!parameters.empty() && error.empty()) {
     ParametersDialog dialog(title, parameters, parameters_.Of(remembered), frame_);
-    if (dialog.exec() != QDialog::Accepted) return false;
+    // The result follows the fields on the picture, in live runs.
+    previewText_ = text;
+    tried_ = dialog.Values();
+    connect(&dialog, &ParametersDialog::ValuesChanged, this, [this, &dialog] {
+      tried_ = dialog.Values();
+      preview_.Stop();
+      previewTimer_.start(0);
+    });
+    previewTimer_.start(0);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    EndPreview();
+    if (!accepted) return false;
     const ParameterMap values = dialog.Values();
     parameters_.Set(remembered, values);
     for (auto it = values.begin(); it != values.end(); ++it)
       arguments << QStringLiteral("--set") << it.key() + QLatin1Char('=') + it.value();
   }
-  // The result in the picture's format, under a name of its own each run.
-  resultPath_ = scratch_.filePath(QStringLiteral("result-%1.%2").arg(++runs_).arg(
-      IsPicture(picturePath_) ? QFileInfo(picturePath_).suffix() : QStringLiteral("bmp")));
-  runTitle_ = QStringLiteral("%1 on %2").arg(title, QFileInfo(picturePath_).fileName());
+  QFile::remove(resultPath_);
   arguments << QStringLiteral("--") << script << picturePath_ << resultPath_;
   process_.start(RunProgram(), arguments);
   runOnPicture_->setEnabled(false);
   return true;
+}
+
+// A live run writes nothing: the result shows in the window of ClArg[2]'s
+// name, on images reduced as live mode reduces them.
+void Workbench::Preview() {
+  if (previewText_.empty()) return;
+  if (ScriptRunActive()) {
+    preview_.Stop();
+    previewTimer_.start(kBusyRetryMs);
+    return;
+  }
+  std::vector<char> buffer(previewText_.begin(), previewText_.end());
+  buffer.push_back('\0');
+  SetScriptArguments({QFile::encodeName(scriptPath_).toStdString(), QFile::encodeName(picturePath_).toStdString(),
+                      QFile::encodeName(resultPath_).toStdString()});
+  GiveParameterValues(tried_);
+  const LiveRunResult result = preview_.Run(buffer.data(), NextLiveReduction(lastPreview_));
+  if (!result.ran) {
+    previewTimer_.start(kBusyRetryMs);
+    return;
+  }
+  if (result.stopped) return;
+  lastPreview_ = result;
+  emit PreviewShown();
+}
+
+// The preview's windows go with the dialog, once its run has wound up.
+void Workbench::EndPreview() {
+  previewText_.clear();
+  previewTimer_.stop();
+  preview_.Stop();
+  lastPreview_ = {};
+  if (preview_.Running()) QTimer::singleShot(kBusyRetryMs, this, &Workbench::EndPreview);
+  else preview_.CloseWindows();
 }
 
 void Workbench::OnProcessFinished() {

@@ -9,6 +9,11 @@
 #include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <string>
+
+#include "app/parameter_values.h"
+#include "run/live_session.h"
 
 #include "platform/qt/result_window.h"
 
@@ -50,6 +55,10 @@ class Workbench : public QObject {
   // The same with the editor's script.
   bool RunOpenScript();
   bool IsRunning() const { return process_.state() != QProcess::NotRunning; }
+  // While the Parameters dialog is open: the last live run of the filter on
+  // the picture, whose result shows in the window named after ClArg[2].
+  const LiveRunResult& LastPreview() const { return lastPreview_; }
+  size_t PreviewWindowCount() const { return preview_.KeptWindowCount(); }
 
   QAction* OpenPictureAction() const { return openPicture_; }
   QAction* RunOnPictureAction() const { return runOnPicture_; }
@@ -58,10 +67,14 @@ class Workbench : public QObject {
  signals:
   // Once a run on the picture has ended: its message when it failed.
   void Finished(const QString& failure);
+  // Once a live run of the Parameters dialog has shown its result.
+  void PreviewShown();
 
  private:
   void OpenPicture();
   bool Start(const QString& script, const QString& title, const QString& remembered);
+  void Preview();
+  void EndPreview();
   void OnProcessFinished();
   void ShowResult(const QString& path);
   void Fail(const QString& text);
@@ -78,8 +91,13 @@ class Workbench : public QObject {
   QPointer<ResultWindow> resultWindow_;
   QTemporaryDir scratch_;  // the open script and the results
   QProcess process_;
-  QString resultPath_, runTitle_;
-  int runs_ = 0;
+  QString resultPath_, runTitle_, scriptPath_;
+  // The live runs of the dialog: the filter's run text and the values tried.
+  LiveSession preview_;
+  std::string previewText_;
+  ParameterMap tried_;
+  QTimer previewTimer_;
+  LiveRunResult lastPreview_;
 };
 
 }  // namespace ombrix

@@ -18,6 +18,8 @@
 #include "app_test_support.h"
 #include "image/image_files.h"
 #include "image/image_record.h"
+#include "platform/qt/pixel_readout.h"
+#include "platform/qt/preview_window.h"
 
 namespace ombrix::app_test {
 
@@ -159,12 +161,23 @@ class WorkbenchTest : public QObject {
     Write(bench->Filters()->UserFolder() + QStringLiteral("/bluer.bas"), kBlueFilter);
     QTRY_VERIFY(Entry(bench->Filters()->Menu(), QStringLiteral("Bluer")));
 
-    // The dialog asks for the step; 50 is chosen.
-    QTimer::singleShot(0, [] {
+    // The dialog shows the result on the picture as the step changes, in
+    // live runs, in the window named after ClArg[2]; 50 is chosen.
+    QStringList previews;
+    QTimer::singleShot(0, [&] {
       auto* dialog = qobject_cast<ParametersDialog*>(QApplication::activeModalWidget());
       QVERIFY(dialog);
-      QDoubleSpinBox* field = dialog->findChild<QDoubleSpinBox*>();
-      if (field) field->setValue(50);
+      QSignalSpy shown(bench, &Workbench::PreviewShown);
+      for (const double step : {30.0, 50.0}) {
+        dialog->findChild<QDoubleSpinBox*>()->setValue(step);
+        QVERIFY(shown.wait(10000));
+        QCOMPARE(QString::fromStdString(bench->LastPreview().message), QStringLiteral("End"));
+        for (QWidget* window : QApplication::topLevelWidgets())
+          if (auto* preview = dynamic_cast<PreviewWindow*>(window); preview && preview->isVisible())
+            if (const std::optional<ImageRecord> image = preview->ShownImage())
+              previews << QFileInfo(preview->windowTitle()).fileName() + QStringLiteral(": ") + PixelReadout(*image, 2, 1);
+      }
+      QVERIFY(!bench->ResultShown());
       dialog->accept();
     });
     QSignalSpy finished(bench, &Workbench::Finished);
@@ -174,6 +187,9 @@ class WorkbenchTest : public QObject {
     QVERIFY(bench->ResultShown());
     QCOMPARE(bench->ResultShown()->PixelText(2, 1), QStringLiteral("x=2 y=1  r=120 g=100 b=57"));
     QCOMPARE(ReadFile(picture), before);  // nothing written over the picture
+    QCOMPARE(previews, QStringList({QStringLiteral("photo_bluer.bmp: x=2 y=1  r=120 g=100 b=37"),
+                                    QStringLiteral("photo_bluer.bmp: x=2 y=1  r=120 g=100 b=57")}));
+    QTRY_COMPARE(bench->PreviewWindowCount(), size_t(0));  // gone with the dialog
 
     QString reason;
     const QString saved = dir.filePath(QStringLiteral("saved.png"));
