@@ -38,7 +38,10 @@ For y = 0 to Ibmp.Height-1
     pix.Blue = b/n+0.5
     SetPixel(Obmp, x, y, pix)
   Next x
-  DspWhile("Blur", 100*y/Ibmp.Height)
+  if(DspWhile("Blur", 100*y/Ibmp.Height))   ' Stop! in the progress dialog
+    DspMes("Stopped: ", outFile, " not written")
+    RETURN
+  endif
 Next y
 DspWhile("", 0)
 SaveImage(Obmp, outFile)

@@ -27,7 +27,10 @@ if(img.BitCount>=16)
       pix = Lighter(pix)
       SetPixel(img, x, y, pix)
     Next x
-    DspWhile("Brighten", 100*y/img.Height)
+    if(DspWhile("Brighten", 100*y/img.Height))   ' Stop! in the progress dialog
+      DspMes("Stopped: ", outFile, " not written")
+      RETURN
+    endif
   Next y
 else
   For i = 0 to 255

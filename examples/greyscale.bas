@@ -23,7 +23,10 @@ if(img.BitCount>=16)
       pix.Lum = pix.Lum
       SetPixel(img, x, y, pix)
     Next x
-    DspWhile("Greyscale", 100*y/img.Height)
+    if(DspWhile("Greyscale", 100*y/img.Height))   ' Stop! in the progress dialog
+      DspMes("Stopped: ", outFile, " not written")
+      RETURN
+    endif
   Next y
 else
   For i = 0 to 255

@@ -28,7 +28,10 @@ if(img.BitCount>=16)
       pix.Blue = 255-pix.Blue
       SetPixel(img, x, y, pix)
     Next x
-    DspWhile("Negative", 100*y/img.Height)
+    if(DspWhile("Negative", 100*y/img.Height))   ' Stop! in the progress dialog
+      DspMes("Stopped: ", outFile, " not written")
+      RETURN
+    endif
     Preview(img, "Negative", 60+img.Width, 80)
   Next y
 else

@@ -32,7 +32,10 @@ For y = 0 to img.Height-1
     pix.Blue = pix.Blue+((b-pix.Blue)*strength)
     SetPixel(img, x, y, pix)
   Next x
-  DspWhile("Sepia", 100*y/img.Height)
+  if(DspWhile("Sepia", 100*y/img.Height))   ' Stop! in the progress dialog
+    DspMes("Stopped: ", outFile, " not written")
+    RETURN
+  endif
 Next y
 DspWhile("", 0)
 SaveImage(img, outFile)

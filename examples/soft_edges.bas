@@ -28,7 +28,10 @@ For y = 0 to img.Height-1
     fade = MAX(0, MIN(1, (1 - ((dx * dx) + (dy * dy))) * 2.5))
     SetAlpha(out, x, y, GetAlpha(img, x, y) * fade)
   Next x
-  DspWhile("Soft edges", 100*y/img.Height)
+  if(DspWhile("Soft edges", 100*y/img.Height))   ' Stop! in the progress dialog
+    DspMes("Stopped: ", outFile, " not written")
+    RETURN
+  endif
 Next y
 DspWhile("", 0)
 SaveImage(out, outFile)

@@ -26,7 +26,10 @@ For y = 0 to Ibmp.Height-1
       SetPixelVal(Obmp, x, y, 1)
     endif
   Next x
-  DspWhile("Threshold", 100*y/Ibmp.Height)
+  if(DspWhile("Threshold", 100*y/Ibmp.Height))   ' Stop! in the progress dialog
+    DspMes("Stopped: ", outFile, " not written")
+    RETURN
+  endif
 Next y
 DspWhile("", 0)
 SaveImage(Obmp, outFile)

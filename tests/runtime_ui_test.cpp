@@ -144,13 +144,28 @@ TEST(DspWhileTest, StopStaysPressedUntilADialogIsOpenedAgain) {
   test::ResetProcessState();
   test::RecordingPlatform pressing;
   pressing.pressStopOnDrain = true;
-  EXPECT_EQ(test::RunOn(pressing, Script({"FLOAT r", "DspWhile(\"a\", 1)", "r = DspWhile(\"a\", 2)",
+  EXPECT_EQ(test::RunOn(pressing, Script({"FLOAT r", "r = DspWhile(\"a\", 1)", "r = DspWhile(\"a\", 2)",
                                            "DSPMES(r, DspWhile(\"\", 0), DspWhile(\"\", 0))"}))
                 .messages,
             Names{"111"});
   // The flag outlives the run; only a new dialog clears it.
   EXPECT_EQ(Output("DSPMES(DspWhile(\"\", 0))"), Names{"1"});
   EXPECT_EQ(Output("DSPMES(DspWhile(\"again\", 0), DspWhile(\"\", 0))"), Names{"00"});
+}
+
+// A script that never looks at the flag stops at its next DSPWHILE statement;
+// one that has looked decides for itself.
+TEST(DspWhileTest, AStatementAfterStopEndsTheRunUntilTheScriptHasSeenTheFlag) {
+  test::ResetProcessState();
+  test::RecordingPlatform pressing;
+  pressing.pressStopOnDrain = true;
+  const test::RunResult unseen = test::RunOn(pressing, Script({"DspWhile(\"a\", 1)", "DSPMES(\"after\")"}));
+  EXPECT_EQ(unseen.message, kStoppedMessage);
+  EXPECT_TRUE(unseen.messages.empty());
+  test::RecordingPlatform again;
+  again.pressStopOnDrain = true;
+  EXPECT_EQ(test::RunOn(again, Script({"FLOAT r", "r = DspWhile(\"a\", 1)", "DspWhile(\"\", 0)", "DSPMES(r)"})).messages,
+            Names{"1"});
 }
 
 TEST(ProgressTest, ElapsedTimeIsHoursMinutesSeconds) {

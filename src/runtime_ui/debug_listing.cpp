@@ -119,7 +119,7 @@ std::vector<std::string> VariableLines() {
 void StopAtLine(unsigned line) {
   Platform& platform = CurrentPlatform();
   platform.SelectScriptLine(line);
-  if (platform.ShowDebugDialog(line, VariableLines()) == 2) ReportError("Debug: Program stopped");
+  if (platform.ShowDebugDialog(line, VariableLines()) == 2) ReportError("%s", kDebugStoppedMessage);
 }
 
 void OpDebug() { StopAtLine(static_cast<unsigned>(CurrentOperand().index)); }

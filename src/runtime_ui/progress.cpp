@@ -13,6 +13,7 @@ namespace {
 struct ProgressState {
   bool open = false;
   int stopFlag = 0;
+  bool stopSeen = false;
   uint16_t shownPercent = 0;
   uint32_t startTime = 0;
   std::string lastText;
@@ -39,6 +40,7 @@ int UpdateProgress(const std::string& text, int percent) {
   Platform& platform = CurrentPlatform();
   if (!progress.open && !text.empty()) {
     progress.stopFlag = 0;
+    progress.stopSeen = false;
     if (platform.OpenProgressDialog()) {
       progress.open = true;
       progress.shownPercent = 0;
@@ -63,6 +65,10 @@ void CloseProgress() {
 }
 
 void PressProgressStop() { progress.stopFlag = 1; }
+
+bool ProgressStopUnseen() { return progress.stopFlag && !progress.stopSeen; }
+
+void SeeProgressStop() { progress.stopSeen = progress.stopFlag != 0; }
 
 unsigned ShownProgressPercent() { return progress.shownPercent; }
 

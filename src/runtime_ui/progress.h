@@ -16,6 +16,11 @@ void CloseProgress();
 // "Stop!" was pressed: the flag stays set until a dialog is opened again.
 void PressProgressStop();
 
+// Whether the stop flag is set and no DSPWHILE in an expression has returned
+// it yet: until the script has seen it, a DSPWHILE statement ends the run.
+bool ProgressStopUnseen();
+void SeeProgressStop();
+
 // The percent the bar was last drawn for; repaints draw it unfilled.
 unsigned ShownProgressPercent();
 

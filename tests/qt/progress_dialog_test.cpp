@@ -105,6 +105,41 @@ class ProgressDialogTest : public QObject {
     QCOMPARE(ombrix::UpdateProgress("", 0), 1);
   }
 
+  // Stop! is pressed while the Debug stop waits; what follows decides. A
+  // statement ends the run; an expression gets the flag, and once the script
+  // has seen it, the script's own statements no longer end the run.
+  void StopEndsTheRunAtTheNextStatement_data() {
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("statement") << "DspWhile(\"Working\", 60)\nx = 5 % 0\n" << "Warning: Program stopped";
+    QTest::newRow("closing statement") << "DspWhile(\"\", 0)\nx = 5 % 0\n" << "Warning: Program stopped";
+    QTest::newRow("expression, then the close")
+        << "x = DspWhile(\"Working\", 60)\nDspWhile(\"\", 0)\nx = 5 % (1-x)\n" << "Error: Division by zero";
+  }
+  void StopEndsTheRunAtTheNextStatement() {
+    QFETCH(QString, after);
+    QFETCH(QString, message);
+    QStringList shown;
+    const ombrix::qt_test::ModalAnswers answers([&shown](QWidget* debug) {
+      auto* stop = OpenDialog()->findChild<QPushButton*>();
+      stop->click();
+      shown = LabelTexts(OpenDialog());
+      QVERIFY(!stop->isEnabled());
+      QTest::keyClick(debug, Qt::Key_Return);
+    });
+    const std::string script = "float x\nDspWhile(\"Working\", 50)\nDebug\n" + after.toStdString();
+    QCOMPARE(QString::fromStdString(ombrix::qt_test::RunText(script)), message);
+    QVERIFY(shown.contains("Stopping..."));
+  }
+
+  void StoppingStaysOverLaterTexts() {
+    ombrix::UpdateProgress("Working", 10);
+    OpenDialog()->findChild<QPushButton*>()->click();
+    ombrix::UpdateProgress("Still working", 20);
+    QVERIFY(LabelTexts(OpenDialog()).contains("Stopping..."));
+    QVERIFY(!LabelTexts(OpenDialog()).contains("Still working"));
+  }
+
   // Filled bars are gray up to the split and white after it along the top
   // inner line, which the label never reaches; empty ones are outlined.
   void BarIsDrawnAsItsLayout_data() {

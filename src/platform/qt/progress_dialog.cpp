@@ -36,8 +36,15 @@ ProgressDialog::ProgressDialog(QWidget* owner)
   auto* stop = new QPushButton(QStringLiteral("Stop!"), this);
   stop->setGeometry(units.Rect(108, 44, 37, 14));
   stop->setDefault(true);
-  connect(stop, &QPushButton::clicked, this, [] { PressProgressStop(); });
   text_ = AddLabel(this, QString(), units.Rect(35, 9, 103, 9));
+  // Pressed once, the button has done its part: the text says the stop is
+  // under way until the run ends or the script heeds it.
+  connect(stop, &QPushButton::clicked, this, [this, stop] {
+    PressProgressStop();
+    stopping_ = true;
+    stop->setEnabled(false);
+    text_->setText(QStringLiteral("Stopping..."));
+  });
   canvas_ = new ProgressBarCanvas(this);
   canvas_->setGeometry(units.Rect(34, 21, 110, 16));
   auto* icon = new QLabel(this);
@@ -52,7 +59,9 @@ ProgressDialog::ProgressDialog(QWidget* owner)
 
 void ProgressDialog::SetElapsed(const QString& hhmmss) { elapsed_->setText(hhmmss); }
 
-void ProgressDialog::SetText(const QString& text) { text_->setText(text); }
+void ProgressDialog::SetText(const QString& text) {
+  if (!stopping_) text_->setText(text);
+}
 
 void ProgressDialog::DrawBar(unsigned percent, bool filling) { canvas_->Draw(percent, filling); }
 

@@ -1,6 +1,6 @@
 // The modeless progress dialog of DSPWHILE: a text line, the percent bar, the
-// elapsed time and "Stop!", which raises the stop flag. It has no close box and
-// ignores Esc: only the run closes it.
+// elapsed time and "Stop!", which raises the stop flag and shows "Stopping...".
+// It has no close box and ignores Esc: only the run closes it.
 #pragma once
 
 #include <QDialog>
@@ -26,6 +26,7 @@ class ProgressDialog : public QDialog {
   QLabel* text_;
   QLabel* elapsed_;
   ProgressBarCanvas* canvas_;
+  bool stopping_ = false;
 };
 
 }  // namespace ombrix
