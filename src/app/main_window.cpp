@@ -107,6 +107,7 @@ void CMainFrame::AttachPlatform(QtPlatform* platform) {
   platform->SetEditor(view_);
   platform->SetMessageLog([this](const QString& text, bool warning) { LogRunMessage(text, warning); });
   platform->SetMessagesInBoxes(Action(ID_EXECUTE_MESSAGE_BOXES)->isChecked());
+  platform->SetWaitObserver([this](bool waiting) { runner_->SetWaiting(waiting); });
   debugger_->AttachPlatform(platform);
 }
 
@@ -148,6 +149,7 @@ void CMainFrame::CreateActions() {
   const auto on = [this](int id, auto handler) { connect(Action(id), &QAction::triggered, this, handler); };
   on(ID_FILE_NEW, &CMainFrame::OnFileNew);
   on(ID_FILE_OPEN, &CMainFrame::OnFileOpen);
+  on(ID_FILE_CLOSE, &CMainFrame::OnFileClose);
   on(ID_FILE_SAVE, &CMainFrame::OnFileSave);
   on(ID_FILE_SAVE_AS, &CMainFrame::OnFileSaveAs);
   on(ID_FILE_PRINT, [this] { printing_.Print(); });
@@ -373,9 +375,9 @@ bool CMainFrame::FinishFileCommand(bool done, const QString& error) {
 bool CMainFrame::MaybeSave() {
   if (!doc_->IsModified()) return true;
   const auto answer = AskUser(this, QStringLiteral("Save changes to %1?").arg(doc_->Title()),
-                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
-  if (answer == QMessageBox::Yes) return OnFileSave();
-  return answer == QMessageBox::No;
+                              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+  if (answer == QMessageBox::Save) return OnFileSave();
+  return answer == QMessageBox::Discard;
 }
 
 // A close during a run hides the window and stops the run; the window closes
@@ -390,7 +392,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     closeConfirmed_ = true;
     closePending_ = true;
     hide();
-    if (RunningFlag) ReportError("Error : Running program stopped");
+    if (RunningFlag) ReportError("%s", kClosedStoppedMessage);
     // A dialog of the run (Debug) would keep the hidden program waiting.
     for (QDialog* dialog : findChildren<QDialog*>())
       if (dialog->isModal() && dialog->isVisible()) dialog->reject();
@@ -427,10 +429,17 @@ bool CMainFrame::event(QEvent* event) {
   return QMainWindow::event(event);
 }
 
-// File New fills the open document with the template; its name stays.
+// An untitled document with the template: the next Save asks for a name
+// instead of writing the template over the script that was open.
 void CMainFrame::OnFileNew() {
   if (!MaybeSave()) return;
   doc_->OnNewScript();
+  debugger_->ScriptReplaced();
+}
+
+void CMainFrame::OnFileClose() {
+  if (!MaybeSave()) return;
+  doc_->OnNewDocument();
   debugger_->ScriptReplaced();
 }
 
@@ -466,10 +475,19 @@ void CMainFrame::OnOpenRecentFile(int index) {
   WriteSettings();
 }
 
-// A script with parameters asks for them first; a Run during a run stops it.
+// A Run during a run stops it. A script that does not compile says so at
+// once, before anything is asked; one with parameters asks for them the first
+// time it runs, later runs take the values kept.
 void CMainFrame::OnRunScript() {
   if (DeferForLiveRun(&CMainFrame::OnRunScript)) return;
-  if (runner_->IsActive() || RunningFlag || AskForParameters(false)) RunOrStop();
+  if (runner_->IsActive() || RunningFlag || !doc_->Compiles()) {
+    RunOrStop();
+    return;
+  }
+  QString kept;
+  const bool accepted = ParametersForRun(this, *doc_, parameters_, kept, LiveTrial());
+  live_->EndTrying();
+  if (accepted) RunOrStop(kept.isEmpty() ? QString() : QStringLiteral("parameters kept: ") + kept);
 }
 
 // A live run in the way of `command` is stopped, and the command follows once
@@ -483,20 +501,17 @@ bool CMainFrame::DeferForLiveRun(void (CMainFrame::*command)()) {
 }
 
 // In live mode the result follows the dialog's fields as they change.
-bool CMainFrame::AskForParameters(bool fromMenu) {
-  if (!live_->IsOn()) return AskParameters(this, *doc_, parameters_, fromMenu);
-  const bool accepted = AskParameters(this, *doc_, parameters_, fromMenu,
-                                              [this](const ParameterMap& values) { live_->TryParameters(values); });
-  live_->EndTrying();
-  return accepted;
+std::function<void(const ParameterMap&)> CMainFrame::LiveTrial() {
+  if (!live_->IsOn()) return {};
+  return [this](const ParameterMap& values) { live_->TryParameters(values); };
 }
 
 // The hidden window's close no longer counts as the last window closing, so
 // the program is ended here.
-void CMainFrame::RunOrStop() {
+void CMainFrame::RunOrStop(const QString& note) {
   const bool starts = !runner_->IsActive();
   debugger_->BeginRun();
-  runner_->RunOrStop();
+  runner_->RunOrStop(note);
   debugger_->EndRun();
   if (starts && closePending_ && close()) QCoreApplication::quit();
   else if (starts) live_->RunAgain();
@@ -512,7 +527,9 @@ void CMainFrame::OnExecuteArguments() {
 void CMainFrame::OnExecuteParameters() {
   if (DeferForLiveRun(&CMainFrame::OnExecuteParameters)) return;
   // In live mode the values only change the live result.
-  if (AskForParameters(true) && !live_->IsOn() && !runner_->IsActive()) RunOrStop();
+  const bool accepted = AskParameters(this, *doc_, parameters_, true, LiveTrial());
+  live_->EndTrying();
+  if (accepted && !live_->IsOn() && !runner_->IsActive()) RunOrStop();
 }
 
 void CMainFrame::OnAppAbout() {

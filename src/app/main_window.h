@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -86,6 +87,7 @@ class CMainFrame : public QMainWindow {
 
   void OnFileNew();
   void OnFileOpen();
+  void OnFileClose();
   bool OnFileSave();
   bool OnFileSaveAs();
   bool PrintsLineNumbers() const;
@@ -93,9 +95,10 @@ class CMainFrame : public QMainWindow {
   void OnRunScript();
   void OnExecuteArguments();
   void OnExecuteParameters();
-  bool AskForParameters(bool fromMenu);
+  std::function<void(const ParameterMap&)> LiveTrial();
   bool DeferForLiveRun(void (CMainFrame::*command)());
-  void RunOrStop();
+  // `note` follows the status bar's texts of the run.
+  void RunOrStop(const QString& note = {});
   void LogRunMessage(const QString& text, bool warning);
   void OnAppAbout();
   void OnHelpFinder();

@@ -1,7 +1,6 @@
 #include "app/ombrix_doc.h"
 
 #include <QFileInfo>
-#include <QTextCursor>
 #include <vector>
 
 #include "app/document_file.h"
@@ -34,18 +33,33 @@ unsigned COmbrixDoc::OnRunScript(std::string* finalMessage) {
   std::string refusal;
   unsigned line = 0;
   std::vector<char> buffer = RunBuffer(refusal, line);
-  if (!buffer.empty()) line = RunScript(buffer.data(), finalMessage);
-  else if (finalMessage) *finalMessage = refusal;
+  if (!buffer.empty()) {
+    line = RunScript(buffer.data(), finalMessage);
+    // A stop belongs to no line of the script, but the user wants to see
+    // where it was.
+    if (finalMessage && IsStopMessage(*finalMessage)) line = LastRunningLine();
+  } else if (finalMessage) {
+    *finalMessage = refusal;
+  }
   else CurrentPlatform().ShowMessage(refusal);
   if (line) view_->SelectScriptLine(line);
   return line;
 }
 
+bool COmbrixDoc::Compiles() const {
+  std::string refusal;
+  unsigned line = 0;
+  std::vector<char> buffer = RunBuffer(refusal, line);
+  if (buffer.empty()) return false;
+  std::string listing, message;
+  ListScript(buffer.data(), listing, &message);
+  return message.empty();
+}
+
 void COmbrixDoc::OnNewScript() {
-  // One undoable edit, so Undo brings the previous text back.
-  QTextCursor cursor(view_->document());
-  cursor.select(QTextCursor::Document);
-  cursor.insertText(TemplateScript());
+  OnNewDocument();
+  view_->setPlainText(TemplateScript());
+  view_->document()->setModified(false);
 }
 
 void COmbrixDoc::OnNewDocument() {

@@ -32,7 +32,9 @@ class COmbrixDoc : public QObject {
   // the compiler may rewrite in place; empty, with the reason and its line,
   // for a text that cannot run.
   std::vector<char> RunBuffer(std::string& refusal, unsigned& line) const;
-  // Replaces the editor's text with the template; name and title stay.
+  // Whether the script compiles (and fits the run buffer), without running it.
+  bool Compiles() const;
+  // An untitled document holding the template, unmodified.
   void OnNewScript();
 
   // An empty "Untitled" document.

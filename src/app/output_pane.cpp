@@ -5,6 +5,8 @@
 #include <QTextBrowser>
 #include <QUrl>
 
+#include "run/run_script.h"
+
 namespace ombrix {
 
 namespace {
@@ -17,6 +19,11 @@ QString Escaped(const QString& text) { return text.toHtmlEscaped().replace(QLati
 
 QString MessageWithLine(const QString& message, unsigned line) {
   return line ? QStringLiteral("Line %1: %2").arg(line).arg(message) : message;
+}
+
+QString RunEndText(const QString& message, unsigned line) {
+  if (!IsStopMessage(message.toStdString())) return MessageWithLine(message, line);
+  return line ? QStringLiteral("Stopped at line %1").arg(line) : QStringLiteral("Stopped");
 }
 
 OutputPane::OutputPane(QWidget* parent) : QDockWidget(QStringLiteral("Output"), parent), log_(new QTextBrowser(this)) {
@@ -39,11 +46,13 @@ void OutputPane::AddMessage(const QString& text, bool warning) {
   Append(warning ? QStringLiteral("<span style=\"color:#b00000\">%1</span>").arg(Escaped(text)) : Escaped(text));
 }
 
-void OutputPane::EndRun(const QString& message, unsigned line, double seconds) {
-  const QString shown = Escaped(MessageWithLine(message, line));
+void OutputPane::EndRun(const QString& message, unsigned line, double seconds, double waitingSeconds) {
+  const QString shown = Escaped(RunEndText(message, line));
   if (line) Append(QStringLiteral("<a href=\"%1:%2\">%3</a>").arg(kLineScheme).arg(line).arg(shown));
   else Append(shown);
-  Append(QStringLiteral("<i>Done in %1 s</i>").arg(seconds, 0, 'f', 2));
+  const QString waiting =
+      waitingSeconds >= 0.005 ? QStringLiteral(" (waiting %1 s)").arg(waitingSeconds, 0, 'f', 2) : QString();
+  Append(QStringLiteral("<i>Done in %1 s%2</i>").arg(seconds, 0, 'f', 2).arg(waiting));
 }
 
 QString OutputPane::Text() const { return log_->toPlainText(); }

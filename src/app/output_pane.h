@@ -16,8 +16,9 @@ class OutputPane : public QDockWidget {
 
   void BeginRun(const QString& scriptName);
   void AddMessage(const QString& text, bool warning);
-  // A message with a line is a link that selects it.
-  void EndRun(const QString& message, unsigned line, double seconds);
+  // A message with a line is a link that selects it; the time the run
+  // waited for the user is told apart from the time it ran.
+  void EndRun(const QString& message, unsigned line, double seconds, double waitingSeconds = 0);
 
   // Everything logged, as plain text.
   QString Text() const;
@@ -34,5 +35,8 @@ class OutputPane : public QDockWidget {
 
 // "Line N: MESSAGE", or the message alone when it belongs to no line.
 QString MessageWithLine(const QString& message, unsigned line);
+// How a run's end is shown: a stop the user asked for as "Stopped at line N",
+// any other message with its line.
+QString RunEndText(const QString& message, unsigned line);
 
 }  // namespace ombrix

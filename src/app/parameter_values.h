@@ -25,6 +25,8 @@ class ParameterValues {
   ParameterMap Of(const QString& path) const;
   // Remembered for the session, and in the profile when `path` names a file.
   void Set(const QString& path, const ParameterMap& values);
+  // Whether values were given for the script at `path` in this session.
+  bool GivenThisSession(const QString& path) const { return session_.contains(path); }
 
  private:
   Profile& profile_;

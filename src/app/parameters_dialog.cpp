@@ -181,10 +181,30 @@ bool AskParameters(QWidget* parent, const COmbrixDoc& doc, ParameterValues& reme
     return false;
   }
   ParametersDialog dialog(doc.Title(), parameters, remembered.Of(doc.PathName()), parent);
+  dialog.setObjectName(QStringLiteral("parametersDialog"));
   if (tried) QObject::connect(&dialog, &ParametersDialog::ValuesChanged, [&] { tried(dialog.Values()); });
   if (dialog.exec() != QDialog::Accepted) return false;
   const ParameterMap values = dialog.Values();
   remembered.Set(doc.PathName(), values);
+  GiveParameterValues(values);
+  return true;
+}
+
+bool ParametersForRun(QWidget* parent, const COmbrixDoc& doc, ParameterValues& remembered, QString& kept,
+                      const std::function<void(const ParameterMap&)>& tried) {
+  kept.clear();
+  std::string error;
+  const std::vector<ScriptParameter> parameters =
+      ListParameters(ScriptBytes(doc.View()->document()->toRawText()), &error);
+  const ParameterMap values = ValuesThatFit(parameters, remembered.Of(doc.PathName()));
+  const bool known = remembered.GivenThisSession(doc.PathName()) && values.size() == static_cast<qsizetype>(parameters.size());
+  if (parameters.empty() || !error.empty() || !known) return AskParameters(parent, doc, remembered, false, tried);
+  QStringList texts;
+  for (const ScriptParameter& parameter : parameters) {
+    const QString name = Latin1(parameter.name);
+    texts << name + QLatin1Char('=') + values.value(name);
+  }
+  kept = texts.join(QStringLiteral(", "));
   GiveParameterValues(values);
   return true;
 }

@@ -54,4 +54,11 @@ class ParametersDialog : public QDialog {
 bool AskParameters(QWidget* parent, const COmbrixDoc& doc, ParameterValues& remembered, bool fromMenu,
                    const std::function<void(const ParameterMap&)>& tried = {});
 
+// Before a Run: the first run of a script with parameters in this session
+// (or one whose parameters have changed since) asks as AskParameters does;
+// later runs take the values kept for it and give `kept` their text
+// ("step=5, level=128") for the status bar.
+bool ParametersForRun(QWidget* parent, const COmbrixDoc& doc, ParameterValues& remembered, QString& kept,
+                      const std::function<void(const ParameterMap&)>& tried = {});
+
 }  // namespace ombrix

@@ -18,6 +18,7 @@ const std::map<int, const char*>& StringTable() {
       {AFX_IDS_HELPMODEMESSAGE, "Select an object on which to get Help"},
       {ID_FILE_NEW, "Create a new document\nNew"},
       {ID_FILE_OPEN, "Open an existing document\nOpen"},
+      {ID_FILE_CLOSE, "Close the active document\nClose"},
       {ID_FILE_SAVE, "Save the active document\nSave"},
       {ID_FILE_SAVE_AS, "Save the active document with a new name\nSave As"},
       {ID_FILE_PRINT_SETUP, "Change the printer and printing options\nPrint Setup"},
@@ -82,6 +83,7 @@ const std::vector<MenuPopup> kMainMenu = {
     {"&File",
      {{"&New\tCtrl+N", ID_FILE_NEW},
       {"&Open...\tCtrl+O", ID_FILE_OPEN},
+      {"&Close\tCtrl+W", ID_FILE_CLOSE},
       {"&Save\tCtrl+S", ID_FILE_SAVE},
       {"Save &As...", ID_FILE_SAVE_AS},
       {nullptr, ID_SEPARATOR},
@@ -146,6 +148,7 @@ const std::vector<Accelerator> kAccelerators = {
     {Qt::CTRL | Qt::Key_X, ID_EDIT_CUT},
     {Qt::CTRL | Qt::Key_Z, ID_EDIT_UNDO},
     // Keys of the added commands.
+    {Qt::CTRL | Qt::Key_W, ID_FILE_CLOSE},
     {Qt::CTRL | Qt::Key_Y, ID_EDIT_REDO},
     {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, ID_EDIT_REDO},
     {Qt::CTRL | Qt::Key_A, ID_EDIT_SELECT_ALL},

@@ -11,6 +11,7 @@
 #include "engine/named_list.h"
 #include "engine/run_state.h"
 #include "platform/platform.h"
+#include "run/run_script.h"
 
 namespace ombrix {
 
@@ -35,9 +36,13 @@ RunController::RunController(COmbrixDoc* doc, QAction* runAction, QLabel* status
 }
 
 // A Run chosen during a run stops it, as RunScript does for a second Run.
-void RunController::RunOrStop() {
-  if (RunningFlag) Stop();
-  else if (!active_) Run();
+void RunController::RunOrStop(const QString& note) {
+  if (RunningFlag) {
+    Stop();
+  } else if (!active_) {
+    note_ = note;
+    Run();
+  }
 }
 
 void RunController::Stop() {
@@ -48,18 +53,20 @@ void RunController::Run() {
   active_ = true;
   SetScriptArguments(arguments_.ClArg(doc_->PathName()));
   output_->BeginRun(doc_->Title());
-  elapsed_.start();
+  clock_.Start();
   SetRunning(true);
   std::string finalMessage;
   const unsigned line = doc_->OnRunScript(&finalMessage);
   SetRunning(false);
 
   const QString message = QString::fromLatin1(finalMessage.c_str());
-  const qint64 took = elapsed_.elapsed();
-  output_->EndRun(message, line, took / 1000.0);
-  statusPane_->setText(finalMessage == kEndMessage ? QStringLiteral("Done in %1 s").arg(Seconds(took))
-                                                    : MessageWithLine(message, line));
-  if (finalMessage != kEndMessage) CurrentPlatform().ShowMessage(finalMessage);
+  const qint64 took = clock_.RunningMs();
+  output_->EndRun(message, line, took / 1000.0, clock_.WaitingMs() / 1000.0);
+  ShowStatus(finalMessage == kEndMessage ? QStringLiteral("Done in %1 s").arg(Seconds(took))
+                                         : RunEndText(message, line));
+  // The user knows why a run they stopped ended: a box would only be in the
+  // way (and, after a close, keep the hidden program waiting).
+  if (finalMessage != kEndMessage && !IsStopMessage(finalMessage)) CurrentPlatform().ShowMessage(finalMessage);
   active_ = false;
 }
 
@@ -91,8 +98,18 @@ void RunController::SetRunning(bool running) {
   }
 }
 
+void RunController::SetWaiting(bool waiting) {
+  if (!active_) return;
+  if (waiting) clock_.BeginWait();
+  else clock_.EndWait();
+}
+
 void RunController::ShowElapsed() {
-  statusPane_->setText(QStringLiteral("Running... %1 s").arg(elapsed_.elapsed() / 1000.0, 0, 'f', 1));
+  ShowStatus(QStringLiteral("Running... %1 s").arg(clock_.RunningMs() / 1000.0, 0, 'f', 1));
+}
+
+void RunController::ShowStatus(const QString& text) {
+  statusPane_->setText(note_.isEmpty() ? text : text + QStringLiteral(" (") + note_ + QLatin1Char(')'));
 }
 
 }  // namespace ombrix

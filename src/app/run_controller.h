@@ -3,10 +3,11 @@
 // in the Output pane, and the message that ends it with its line.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QIcon>
 #include <QObject>
 #include <QTimer>
+
+#include "app/run_clock.h"
 
 class QAction;
 class QLabel;
@@ -27,13 +28,19 @@ class RunController : public QObject {
   // From the Run command until its message has been shown.
   bool IsActive() const { return active_; }
 
-  // Runs the script, or stops the run that is going.
-  void RunOrStop();
+  // Runs the script, or stops the run that is going; `note` (the values the
+  // run takes) follows the status bar's texts of the run.
+  void RunOrStop(const QString& note = {});
   // Asks a run that is going to stop; nothing otherwise.
   static void Stop();
 
+  // The run waits for the user (a box, a debug stop): the time does not count.
+  void SetWaiting(bool waiting);
+  RunClock& Clock() { return clock_; }
+
  private:
   void Run();
+  void ShowStatus(const QString& text);
   void SetRunning(bool running);
   void ShowElapsed();
 
@@ -43,7 +50,8 @@ class RunController : public QObject {
   OutputPane* output_;
   const RunArguments& arguments_;
   bool active_ = false;
-  QElapsedTimer elapsed_;
+  QString note_;
+  RunClock clock_;
   QTimer elapsedTicker_;
   // The Run command as it is between runs, put back after each run.
   QString runText_, runTip_, runPrompt_;

@@ -72,6 +72,9 @@ inline NamedNode* ElementAt(NamedNode* first, uint32_t index) {
 // The normal end of a run, and the stop a second Run or Ctrl+C asks for.
 constexpr const char* kEndMessage = "End";
 constexpr const char* kStoppedMessage = "Warning: Program stopped";
+// The stops of the debug dialog and of the main window going away.
+constexpr const char* kDebugStoppedMessage = "Debug: Program stopped";
+constexpr const char* kClosedStoppedMessage = "Error : Running program stopped";
 
 // The one way to report an error or a stop: a new head of ErrorList.
 void ReportError(const char* pattern, ...) __attribute__((format(printf, 1, 2)));

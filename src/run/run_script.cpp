@@ -21,6 +21,7 @@ namespace ombrix {
 namespace {
 
 bool runActive = false;
+unsigned runningLine = 0;
 
 void ReleasePayload(NamedNode* node) {
   if (!node->ownsPayload) return;
@@ -47,6 +48,14 @@ unsigned LineOfMessage(const NamedNode* reported, const char* message) {
   return static_cast<unsigned>(std::strtoul(message + 1, nullptr, 10));
 }
 
+// The instruction that reported the message, or the one whose drain of events
+// took a stop request: the last one counted before the executor stopped.
+unsigned LineRunningAtTheEnd() {
+  if (ErrorList && ErrorList == ReportedMessage && ReportedPosition >= 0) return InstructionLines[ReportedPosition];
+  if (CurrentPosition > 0 && CurrentPosition <= CompilePosition) return InstructionLines[CurrentPosition - 1];
+  return 0;
+}
+
 // Compiles `text`, then runs it or, given a `listing`, lists its table.
 unsigned CompileAndRun(char* text, std::string* finalMessage, std::string* listing) {
   if (RunningFlag) {
@@ -55,17 +64,24 @@ unsigned CompileAndRun(char* text, std::string* finalMessage, std::string* listi
   }
   RunningFlag = true;
   runActive = true;
+  runningLine = 0;
   InstallImageValues();
   ResetRunState();
 
   if (CompileScript(text)) {
-    if (listing) *listing = DisassembleTable();
-    else ExecuteProgram();
+    if (listing) {
+      *listing = DisassembleTable();
+    } else {
+      ExecuteProgram();
+      runningLine = LineRunningAtTheEnd();
+    }
   }
 
   CloseProgress();
   Platform& platform = CurrentPlatform();
-  platform.DrainEvents();
+  // A listing ran nothing that left windows to paint; and a check before a
+  // Run must not let in the events (another Run) of the window it serves.
+  if (!listing) platform.DrainEvents();
   ReleaseVariables();
   ForgetLoadedPhotos();
 
@@ -92,6 +108,12 @@ unsigned CompileAndRun(char* text, std::string* finalMessage, std::string* listi
 bool ScriptRunActive() { return runActive; }
 
 unsigned RunScript(char* text, std::string* finalMessage) { return CompileAndRun(text, finalMessage, nullptr); }
+
+unsigned LastRunningLine() { return runningLine; }
+
+bool IsStopMessage(const std::string& message) {
+  return message == kStoppedMessage || message == kDebugStoppedMessage || message == kClosedStoppedMessage;
+}
 
 unsigned ListScript(char* text, std::string& listing, std::string* finalMessage) {
   return CompileAndRun(text, finalMessage, &listing);

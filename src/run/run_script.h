@@ -14,6 +14,14 @@ namespace ombrix {
 // and nothing is shown.
 unsigned RunScript(char* text, std::string* finalMessage = nullptr);
 
+// The script line that was running when the last run ended, also for a stop
+// (0 when no instruction ran): where the script was when the user stopped it.
+unsigned LastRunningLine();
+
+// The message of a stop the user asked for: Esc, Stop!, a second Run, the
+// debugger's Stop, the main window closing.
+bool IsStopMessage(const std::string& message);
+
 // True from the start of RunScript (or ListScript) until it returns.
 // RunningFlag goes down before that, when the executor stops and the run
 // drains the message queue a last time; a run must not begin in that drain.

@@ -209,7 +209,7 @@ class DebuggerTest : public QObject {
          {4, 9, 10, 11, 4, 5}, {"4"}},
         {"Step out", 0, {Qt::Key_F10, Qt::SHIFT | Qt::Key_F11}, {4, 9, 4}, {"4"}},
         {"Run to cursor", 7, {Qt::CTRL | Qt::Key_F10}, {4, 7}, {"4"}},
-        {"Stop", 0, {Qt::SHIFT | Qt::Key_F5}, {4}, {"Debug: Program stopped"}},
+        {"Stop, without a box", 0, {Qt::SHIFT | Qt::Key_F5}, {4}, {}},
     };
     for (const Case& c : cases) {
       Editor editor;

@@ -242,33 +242,68 @@ class DocumentTest : public QObject {
             std::string::npos);
   }
 
-  void NewFillsInTheTemplateAndKeepsTheName() {
+  // New and Close leave an untitled document, so the next Save asks for a
+  // name instead of writing over the script that was open.
+  void NewAndCloseLeaveAnUntitledDocument_data() {
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("new") << static_cast<int>(ID_FILE_NEW) << TemplateScript();
+    QTest::newRow("close") << static_cast<int>(ID_FILE_CLOSE) << QString();
+  }
+
+  void NewAndCloseLeaveAnUntitledDocument() {
+    QFETCH(int, command);
+    QFETCH(QString, text);
     WriteFile(PathOf("named.bas"), BasBytes("x"));
     Editor editor;
     QVERIFY(editor.Frame().LoadFile(PathOf("named.bas")));
-    editor.Trigger(ID_FILE_NEW);
-    QCOMPARE(editor.View().toPlainText(), TemplateScript());
-    QCOMPARE(ShownTitle(editor.Frame()), QStringLiteral("named.bas* - Ombrix"));
-    QCOMPARE(editor.Doc().PathName(), PathOf("named.bas"));
-    // A later Save writes the template to the file that was open.
+    editor.Trigger(command);
+    QCOMPARE(editor.View().toPlainText(), text);
+    QCOMPARE(ShownTitle(editor.Frame()), QStringLiteral("Untitled - Ombrix"));
+    QCOMPARE(editor.Doc().PathName(), QString());
+    bool askedForName = false;
+    const qt_test::ModalAnswers answers([&askedForName](QWidget* modal) {
+      askedForName = qobject_cast<QFileDialog*>(modal) != nullptr;
+      static_cast<QDialog*>(modal)->reject();
+    });
     editor.Trigger(ID_FILE_SAVE);
-    QCOMPARE(ReadFile(PathOf("named.bas")), BasBytes(QByteArray::fromStdString(ScriptBytes(TemplateScript()))));
-    // And Undo brings the text back.
-    editor.Trigger(ID_EDIT_UNDO);
-    QCOMPARE(editor.View().toPlainText(), QStringLiteral("x"));
+    QVERIFY(askedForName);
+    QCOMPARE(ReadFile(PathOf("named.bas")), BasBytes("x"));
   }
 
-  void NewAsksBeforeReplacingAModifiedScript() {
+  // Save, Discard or Cancel before a modified script goes.
+  void NewAndCloseAskBeforeAModifiedScriptGoes_data() {
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("saved");
+    const QString mine = QStringLiteral("mine");
+    for (const int command : {ID_FILE_NEW, ID_FILE_CLOSE}) {
+      const QString replaced = command == ID_FILE_NEW ? TemplateScript() : QString();
+      const char* name = command == ID_FILE_NEW ? "new" : "close";
+      QTest::addRow("%s, cancel", name) << command << static_cast<int>(QMessageBox::Cancel) << mine << QByteArray("x");
+      QTest::addRow("%s, discard", name) << command << static_cast<int>(QMessageBox::Discard) << replaced
+                                         << QByteArray("x");
+      QTest::addRow("%s, save", name) << command << static_cast<int>(QMessageBox::Save) << replaced
+                                      << QByteArray("mine");
+    }
+  }
+
+  void NewAndCloseAskBeforeAModifiedScriptGoes() {
+    QFETCH(int, command);
+    QFETCH(int, answer);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, saved);
+    WriteFile(PathOf("named.bas"), BasBytes("x"));
     Editor editor;
+    QVERIFY(editor.Frame().LoadFile(PathOf("named.bas")));
     editor.View().setPlainText(QStringLiteral("mine"));
     editor.View().document()->setModified(true);
-    MessageBoxAnswer prompt(QMessageBox::Cancel);
-    editor.Trigger(ID_FILE_NEW);
-    QCOMPARE(prompt.Text(), QStringLiteral("Save changes to Untitled?"));
-    QCOMPARE(editor.View().toPlainText(), QStringLiteral("mine"));
-    MessageBoxAnswer answer(QMessageBox::No);
-    editor.Trigger(ID_FILE_NEW);
-    QCOMPARE(editor.View().toPlainText(), TemplateScript());
+    MessageBoxAnswer prompt(static_cast<QMessageBox::StandardButton>(answer));
+    editor.Trigger(command);
+    QCOMPARE(prompt.Text(), QStringLiteral("Save changes to named.bas?"));
+    QCOMPARE(editor.View().toPlainText(), text);
+    QCOMPARE(ReadFile(PathOf("named.bas")), BasBytes(saved));
   }
 
   void TextConversions_data() {

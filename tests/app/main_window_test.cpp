@@ -46,7 +46,7 @@ class MainWindowTest : public QObject {
     for (QAction* popup : editor.Frame().menuBar()->actions()) titles << popup->text();
     QCOMPARE(titles, QStringList({"&File", "&Edit", "E&xecute", "Fi&lters", "&Debug", "&View", "&Help"}));
     QCOMPARE(MenuTexts(MenuAt(editor.Frame(), 0)),
-             QStringList({"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...", "-",
+             QStringList({"&New\tCtrl+N", "&Open...\tCtrl+O", "&Close\tCtrl+W", "&Save\tCtrl+S", "Save &As...", "-",
                           "Open &Picture...", "Save &Result As...", "-", "&Print...\tCtrl+P", "Print Pre&view", "P&rint Setup...", "Print &Line Numbers", "-", "Recent File", "-",
                           "E&xit"}));
     QCOMPARE(MenuTexts(MenuAt(editor.Frame(), 1)),
@@ -126,10 +126,10 @@ class MainWindowTest : public QObject {
       }
       QCOMPARE(editor.Frame().RecentFiles().Files(), paths.mid(0, 8));
       const QStringList menu = MenuTexts(MenuAt(editor.Frame(), 0));
-      QCOMPARE(menu.mid(13, 8).size(), 8);
-      QVERIFY(menu[13].startsWith(QStringLiteral("&1 ")) && menu[13].endsWith(QStringLiteral("s9.bas")));
-      QVERIFY(menu[20].startsWith(QStringLiteral("&8 ")) && menu[20].endsWith(QStringLiteral("s2.bas")));
-      QCOMPARE(menu[21], QStringLiteral("-"));
+      QCOMPARE(menu.mid(14, 8).size(), 8);
+      QVERIFY(menu[14].startsWith(QStringLiteral("&1 ")) && menu[14].endsWith(QStringLiteral("s9.bas")));
+      QVERIFY(menu[21].startsWith(QStringLiteral("&8 ")) && menu[21].endsWith(QStringLiteral("s2.bas")));
+      QCOMPARE(menu[22], QStringLiteral("-"));
     }
     const QString profile = QString::fromUtf8(ReadFile(Profile::DefaultPath()));
     QVERIFY(profile.startsWith(QStringLiteral("[Recent File List]\nFile1=") + paths[0] + QLatin1Char('\n')));
@@ -146,7 +146,7 @@ class MainWindowTest : public QObject {
     QVERIFY(editor.Frame().LoadFile(path));
     QFile::remove(path);
     MessageBoxAnswer answer(QMessageBox::Ok);
-    MenuAt(editor.Frame(), 0)->actions().at(13)->trigger();
+    MenuAt(editor.Frame(), 0)->actions().at(14)->trigger();
     QVERIFY(editor.Frame().RecentFiles().Files().isEmpty());
     QVERIFY(MenuTexts(MenuAt(editor.Frame(), 0)).contains(QStringLiteral("Recent File")));
   }

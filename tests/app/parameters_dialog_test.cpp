@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 #include <functional>
@@ -126,15 +127,56 @@ class ParametersDialogTest : public QObject {
     editor.Trigger(ID_EXECUTE_RUN);
     QCOMPARE(editor.Platform().messages, QStringList({"99|1.5|x.bmp"}));
 
-    // Offered again next time; Cancel does not run.
+    // The next Run takes the values kept, and the status bar says which.
+    editor.Trigger(ID_EXECUTE_RUN);
+    QCOMPARE(editor.Platform().messages, QStringList({"99|1.5|x.bmp", "99|1.5|x.bmp"}));
+    const QString status = editor.Frame().statusBar()->findChild<QLabel*>()->text();
+    QVERIFY2(status.endsWith(QStringLiteral("(parameters kept: level=99, gain=1.5, out=x.bmp)")), qPrintable(status));
+
+    // Execute > Parameters... offers them again; Cancel does not run.
     QString offered;
     WhenTheDialogOpens([&offered](ParametersDialog& dialog) {
       offered = dialog.Values().value(QStringLiteral("level"));
       Click(dialog, QDialogButtonBox::Cancel);
     });
-    editor.Trigger(ID_EXECUTE_RUN);
+    editor.Trigger(ID_EXECUTE_PARAMETERS);
     QCOMPARE(offered, QStringLiteral("99"));
-    QCOMPARE(editor.Platform().messages.size(), 1);
+    QCOMPARE(editor.Platform().messages.size(), 2);
+  }
+
+  // A script that does not compile says so before anything is asked.
+  void RunCompilesBeforeItAsks() {
+    Editor editor;
+    editor.View().setPlainText(QString::fromLatin1(kScript) + QStringLiteral("y = 1\n"));
+    bool asked = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&asked] {
+      if (auto* dialog = qobject_cast<ParametersDialog*>(QApplication::activeModalWidget())) {
+        asked = true;
+        dialog->reject();
+      }
+    });
+    poll.start(5);
+    editor.Trigger(ID_EXECUTE_RUN);
+    QVERIFY(!asked);
+    QCOMPARE(editor.Platform().messages, QStringList({"[0005] Error: Var not found ' y '"}));
+  }
+
+  // A parameter added since the values were given asks again.
+  void ANewParameterAsksAgain() {
+    Editor editor;
+    editor.View().setPlainText(QString::fromLatin1(kScript));
+    WhenTheDialogOpens([](ParametersDialog& dialog) { Click(dialog, QDialogButtonBox::Ok); });
+    editor.Trigger(ID_EXECUTE_RUN);
+    editor.View().setPlainText(QStringLiteral("PARAM float more = 2\n") + QString::fromLatin1(kScript));
+    bool asked = false;
+    WhenTheDialogOpens([&asked](ParametersDialog& dialog) {
+      asked = true;
+      Click(dialog, QDialogButtonBox::Ok);
+    });
+    editor.Trigger(ID_EXECUTE_RUN);
+    QVERIFY(asked);
+    QCOMPARE(editor.Platform().messages.size(), 2);
   }
 
   void AScriptWithoutParametersRunsAtOnce() {

@@ -17,6 +17,7 @@
 #include "platform/qt/preview_window.h"
 #include "platform/qt/progress_dialog.h"
 #include "app/resources.h"
+#include "app/run_controller.h"
 #include "app_test_support.h"
 #include "engine/run_state.h"
 
@@ -109,7 +110,10 @@ class RunOutputTest : public QObject {
     QCOMPARE(tipDuring, QStringLiteral("Stop script"));
     QVERIFY2(statusDuring.startsWith(QStringLiteral("Running... ")), qPrintable(statusDuring));
     QVERIFY2(statusDuring.endsWith(QStringLiteral(" s")), qPrintable(statusDuring));
-    QCOMPARE(editor.Platform().messages, QStringList{"Warning: Program stopped"});
+    // The stop the user asked for needs no box; the status bar says where it was.
+    QCOMPARE(editor.Platform().messages, QStringList{});
+    QVERIFY2(StatusPane(editor.Frame())->text().startsWith(QStringLiteral("Stopped at line ")),
+             qPrintable(StatusPane(editor.Frame())->text()));
     QCOMPARE(run->text(), runText);
     QCOMPARE(run->toolTip(), QStringLiteral("Run script"));
     QCOMPARE(run->shortcuts(), QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_R)});
@@ -150,7 +154,8 @@ class RunOutputTest : public QObject {
     poll.start(5);
     editor.Trigger(ID_EXECUTE_RUN);
     QVERIFY(!activeWindow.isEmpty());
-    QCOMPARE(editor.Platform().messages, QStringList{"Warning: Program stopped"});
+    QCOMPARE(editor.Platform().messages, QStringList{});
+    QVERIFY(!RunningFlag);
     // Once the run is over, Esc is no command.
     QCOMPARE(editor.Frame().Action(ID_EXECUTE_RUN)->shortcutContext(), Qt::WindowShortcut);
   }
@@ -181,6 +186,20 @@ class RunOutputTest : public QObject {
     editor.Trigger(ID_EXECUTE_RUN);
     QVERIFY2(editor.Frame().Output()->Text().contains(
                  QStringLiteral("\nRunning Untitled\n<b>\nR   G -> x & y\n2 < 3\n&gt;\nEnd\nDone in ")),
+             qPrintable(editor.Frame().Output()->Text()));
+  }
+
+  // The run's time leaves out the boxes it waited on, as the status bar's
+  // running time does: the clock is the test's, and only the boxes move it.
+  void TheRunsTimeLeavesOutTheBoxes() {
+    Editor editor;
+    qint64 now = 0;
+    editor.Frame().Runner()->Clock().SetSource([&now] { return now; });
+    editor.Platform().whileShown = [&now] { now += 2500; };
+    editor.View().setPlainText(QStringLiteral("DspMes(\"a\")\nDspMes(\"b\")"));
+    editor.Trigger(ID_EXECUTE_RUN);
+    QCOMPARE(StatusPane(editor.Frame())->text(), QStringLiteral("Done in 0.00 s"));
+    QVERIFY2(editor.Frame().Output()->Text().endsWith(QStringLiteral("End\nDone in 0.00 s (waiting 5.00 s)")),
              qPrintable(editor.Frame().Output()->Text()));
   }
 

@@ -2,11 +2,14 @@
 // template on a real image, a Run or a close during a run, and EXIT.
 #include <QDir>
 #include <QTemporaryDir>
+#include <QStatusBar>
+#include <QLabel>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
 
 #include "../process_state.h"
+#include "app/output_pane.h"
 #include "app/resources.h"
 #include "app/template_script.h"
 #include "app_test_support.h"
@@ -154,9 +157,17 @@ class RunTest : public QObject {
     editor.View().setPlainText(QString::fromLatin1(kLongLoop));
     QTimer::singleShot(0, &editor.Frame(), [&] { editor.Trigger(ID_EXECUTE_RUN); });
     editor.Trigger(ID_EXECUTE_RUN);
-    QCOMPARE(editor.Platform().messages, Messages{"Warning: Program stopped"});
+    // No box for a stop the user asked for: the Output pane and the status bar
+    // name the line that was running, which is selected.
+    QCOMPARE(editor.Platform().messages, Messages{});
     QVERIFY(!RunningFlag);
-    QVERIFY(!editor.View().textCursor().hasSelection());
+    const QString selected = editor.View().textCursor().selectedText();
+    QVERIFY2(selected == QStringLiteral("For i=0 to 50000000") + QChar::ParagraphSeparator ||
+                 selected == QStringLiteral("Next i") + QChar::ParagraphSeparator,
+             qPrintable(selected));
+    const int line = selected.startsWith(QStringLiteral("For")) ? 2 : 3;
+    QVERIFY(editor.Frame().Output()->Text().contains(QStringLiteral("Stopped at line %1\n").arg(line)));
+    QCOMPARE(editor.Frame().statusBar()->findChild<QLabel*>()->text(), QStringLiteral("Stopped at line %1").arg(line));
   }
 
   // Stop! while an image is being saved ends the save there: the old file
@@ -187,7 +198,8 @@ class RunTest : public QObject {
     const QByteArray first = ReadFile(QStringLiteral("first.bmp"));
     QDir::setCurrent(previous);
     QVERIFY(stoppedWhileSaving);
-    QCOMPARE(editor.Platform().messages, Messages{"Warning: Program stopped"});
+    QCOMPARE(editor.Platform().messages, Messages{});
+    QVERIFY(editor.Frame().Output()->Text().contains(QStringLiteral("Stopped at line 3\n")));
     QCOMPARE(first, QByteArray("old"));
     QCOMPARE(left, QStringList{"first.bmp"});
   }
@@ -205,7 +217,7 @@ class RunTest : public QObject {
     QCOMPARE(stop.Text(), QStringLiteral("A script is running. Stop it and close?"));
     QVERIFY(!stop.Flags().testAnyFlags(Qt::WindowMinMaxButtonsHint));
     QVERIFY(stop.Flags().testFlag(Qt::CustomizeWindowHint));
-    QCOMPARE(editor.Platform().messages, Messages{"Error : Running program stopped"});
+    QCOMPARE(editor.Platform().messages, Messages{});  // no box keeps the hidden program waiting
     QVERIFY(!editor.Frame().isVisible());
     QVERIFY(!RunningFlag);
   }
@@ -223,7 +235,7 @@ class RunTest : public QObject {
     });
     QTimer::singleShot(10000, [] { QCoreApplication::exit(1); });  // a watchdog, should it not end
     QCOMPARE(QCoreApplication::exec(), 0);
-    QCOMPARE(editor.Platform().messages, Messages{"Error : Running program stopped"});
+    QCOMPARE(editor.Platform().messages, Messages{});
   }
 
   // Either prompt keeps the window and lets the run go on to its end.
@@ -262,7 +274,7 @@ class RunTest : public QObject {
   void ExitAsksToSaveAModifiedScript_data() {
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("closed");
-    QTest::newRow("no") << static_cast<int>(QMessageBox::No) << true;
+    QTest::newRow("no") << static_cast<int>(QMessageBox::Discard) << true;
     QTest::newRow("cancel") << static_cast<int>(QMessageBox::Cancel) << false;
   }
 

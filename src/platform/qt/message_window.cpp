@@ -12,6 +12,6 @@ MessageWindow::MessageWindow(QObject* mainWindow) : QObject(mainWindow) {
   connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &ClipboardChanged);
 }
 
-MessageWindow::~MessageWindow() { ReportError("Error : Running program stopped"); }
+MessageWindow::~MessageWindow() { ReportError("%s", kClosedStoppedMessage); }
 
 }  // namespace ombrix

@@ -68,13 +68,20 @@ void QtPlatform::AttachMessageWindow(QWidget* mainWindow) {
 void QtPlatform::ShowMessage(const std::string& text) {
   const QString shown = FromLatin1(text);
   if (log_ && RunningFlag) log_(shown, true);
-  ShowBox(shown, QMessageBox::Warning);
+  WaitOnBox(shown, QMessageBox::Warning);
 }
 
 void QtPlatform::ShowScriptMessage(const std::string& text) {
   const QString shown = FromLatin1(text);
   if (log_) log_(shown, false);
-  if (messagesInBoxes_) ShowBox(shown, QMessageBox::Information);
+  if (messagesInBoxes_) WaitOnBox(shown, QMessageBox::Information);
+}
+
+void QtPlatform::WaitOnBox(const QString& text, QMessageBox::Icon icon) {
+  WaitForUser([&] {
+    ShowBox(text, icon);
+    return true;
+  });
 }
 
 // The text is data: never a format, never markup.
@@ -136,9 +143,11 @@ void QtPlatform::DrawProgressBar(unsigned percent, bool filling) {
 }
 
 int QtPlatform::ShowDebugDialog(unsigned line, const std::vector<std::string>& variableLines) {
-  if (debugStopHandler_) return debugStopHandler_(line, variableLines);
-  ModalDialog<DebugDialog> dialog(owner_.data(), line, variableLines);
-  return dialog.Run(0);
+  return WaitForUser([&] {
+    if (debugStopHandler_) return debugStopHandler_(line, variableLines);
+    ModalDialog<DebugDialog> dialog(owner_.data(), line, variableLines);
+    return dialog.Run(0);
+  });
 }
 
 void QtPlatform::SelectScriptLine(unsigned line) {
@@ -223,7 +232,9 @@ bool QtPlatform::CopyClipboardImage(std::vector<uint8_t>& block) { return CopyIm
 
 bool QtPlatform::PutClipboardImage(const uint8_t* block, size_t size) { return PutImageOnClipboard(block, size); }
 
-std::string QtPlatform::GetOpenFileName(const std::string& title) { return AskForOpenFileName(owner_.data(), title); }
+std::string QtPlatform::GetOpenFileName(const std::string& title) {
+  return WaitForUser([&] { return AskForOpenFileName(owner_.data(), title); });
+}
 
 QList<QWidget*> QtPlatform::PreviewWindows() const {
   QList<QWidget*> windows;

@@ -59,6 +59,10 @@ class QtPlatform : public Platform {
   // Whether the script's own texts open a box and wait (the default) or only
   // reach the log.
   void SetMessagesInBoxes(bool on) { messagesInBoxes_ = on; }
+  // Told when the run begins and ends waiting for the user: a message box,
+  // the debug stop, the file dialog.
+  using WaitObserver = std::function<void(bool waiting)>;
+  void SetWaitObserver(WaitObserver observer) { waitObserver_ = std::move(observer); }
 
   // Warnings and errors: logged during a run, shown with the warning icon.
   void ShowMessage(const std::string& text) override;
@@ -93,6 +97,16 @@ class QtPlatform : public Platform {
   // Handles events, sleeping until one comes but no longer than a moment.
   void WaitAWhile(QEventLoop::ProcessEventsFlags flags);
   void ShowExposed(QWidget* window);
+  // Shows the box, the wait told to the observer.
+  void WaitOnBox(const QString& text, QMessageBox::Icon icon);
+  // The observer around `wait`.
+  template <class Wait>
+  auto WaitForUser(Wait wait) {
+    if (waitObserver_) waitObserver_(true);
+    const auto answer = wait();
+    if (waitObserver_) waitObserver_(false);
+    return answer;
+  }
   // The previews of the run and those kept after it.
   QList<QWidget*> PreviewWindows() const;
 
@@ -104,6 +118,7 @@ class QtPlatform : public Platform {
   QElapsedTimer sinceDrain_;
   QTimer wakeUp_;
   MessageLog log_;
+  WaitObserver waitObserver_;
   bool messagesInBoxes_ = true;
   bool keepPreviews_ = false;
   QList<QPointer<ResultWindow>> kept_;
