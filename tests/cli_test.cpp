@@ -666,8 +666,7 @@ const char* const kParameterScript =
 TEST_F(CliTest, SetGivesParametersTheirValuesBeforeTheRun) {
   const std::string script = Write("params.txt", kParameterScript);
   EXPECT_EQ(RunCli({script}).out, "128|o.bmp|1.5\n");
-  const Finished set = RunCli({"--set", "level=7", "--set=out=a b.bmp", "--set", "gain=-2e1", "--set", "level=9",
-                               script, "--set", "level=1"});
+  const Finished set = RunCli({"--set", "level=9", "--set=out=a b.bmp", "--set", "gain=-2e1", script, "--set", "level=1"});
   EXPECT_EQ(set.out, "9|a b.bmp|-20\n");
   EXPECT_EQ(set.status, 0);
   struct Case {
@@ -680,12 +679,30 @@ TEST_F(CliTest, SetGivesParametersTheirValuesBeforeTheRun) {
       {"gain=x", "ombrix-run: --set gain=x: gain must be a number\n"},
       {"Level=1", "ombrix-run: --set Level=1: the script has no parameter Level (its parameters: level, out, gain)\n"},
       {"level", "ombrix-run: --set level: NAME=VALUE wanted\n"},
+      {"gain=1e400", "ombrix-run: --set gain=1e400: gain is beyond what a FLOAT holds\n"},
+      {"gain=-4e38", "ombrix-run: --set gain=-4e38: gain is beyond what a FLOAT holds\n"},
+      {"level=1e39", "ombrix-run: --set level=1e39: level is beyond what a FLOAT holds\n"},
   };
   for (const Case& c : cases) {
     const Finished refused = RunCli({"--set", c.setting, script});
     EXPECT_EQ(refused.status, 2) << c.setting;
     EXPECT_EQ(refused.err, c.error);
     EXPECT_EQ(refused.out, "") << "nothing runs";
+  }
+  const std::string longest(254, 'x');
+  EXPECT_EQ(RunCli({"--set", "out=" + longest, Write("length.txt", "PARAM string out = \"\"\nDSPMES(LEN(out))")}).out,
+            "254\n");
+  const std::pair<std::vector<std::string>, std::string> refusals[] = {
+      {{"--set", "out=" + longest + "y"}, "--set out=" + longest + "y: out is longer than 254 characters"},
+      {{"--set", "level=7", "--set", "level=7"}, "--set level=7: level is set more than once"},
+      {{"--set", "gain=2", "--set", "level=1", "--set=gain=3"}, "--set gain=3: gain is set more than once"},
+  };
+  for (const auto& [options, error] : refusals) {
+    std::vector<std::string> arguments = options;
+    arguments.push_back(script);
+    const Finished refused = RunCli(arguments);
+    EXPECT_EQ(refused.status, 2) << error;
+    EXPECT_EQ(refused.err, "ombrix-run: " + error + "\n");
   }
 }
 

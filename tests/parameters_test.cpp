@@ -39,8 +39,13 @@ TEST_F(ParameterTest, GivenValuesReplaceTheDefaults) {
   EXPECT_EQ(test::Output(Script({"PARAM float level = 128, 0, 255", "PARAM string out = \"o.bmp\"",
                                  "DSPMES(level, \"|\", out)"})),
             Names{"7.5|x.bmp"});
-  SetParameterValues({{"out", std::string(300, 'y')}});
+  SetParameterValues({{"out", std::string(254, 'y')}});
   EXPECT_EQ(test::Output(Script({"PARAM string out = \"o.bmp\"", "DSPMES(LEN(out))"})), Names{"254"});
+  // A longer one is not cut: it does not fit.
+  SetParameterValues({{"out", std::string(300, 'y')}});
+  const test::RunResult run = test::Run(Script({"PARAM string out = \"o.bmp\"", "DSPMES(LEN(out))"}));
+  EXPECT_EQ(run.message.rfind("[0001] Error: out is longer than 254 characters, not 'yyy", 0), 0u) << run.message;
+  EXPECT_TRUE(run.messages.empty());
 }
 
 TEST_F(ParameterTest, AGivenValueThatDoesNotFitIsACompileErrorOnItsLine) {

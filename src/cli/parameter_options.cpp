@@ -50,7 +50,10 @@ bool GiveParameterValues(const std::string& text, const std::vector<std::string>
       error = "--set " + setting + ": " + problem;
       return false;
     }
-    values[name] = value;
+    if (!values.emplace(name, value).second) {
+      error = "--set " + setting + ": " + name + " is set more than once";
+      return false;
+    }
   }
   SetParameterValues(std::move(values));
   return true;

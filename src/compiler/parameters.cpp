@@ -1,7 +1,9 @@
 #include "compiler/parameters.h"
 
+#include <cmath>
 #include <cstdio>
 #include <set>
+#include <string>
 
 #include "compiler/declarations.h"
 #include "compiler/keywords.h"
@@ -160,11 +162,14 @@ std::string RangeText(const ScriptParameter& parameter) {
 }
 
 std::string ParameterValueError(const ScriptParameter& parameter, const std::string& value) {
-  if (parameter.isText) return {};
+  if (parameter.isText) {
+    if (value.size() <= kMaxStringLength) return {};
+    return parameter.name + " is longer than " + std::to_string(kMaxStringLength) + " characters";
+  }
   double number;
-  if (ReadWholeNumber(value, number) &&
-      (!parameter.hasRange || (number >= parameter.minimum && number <= parameter.maximum)))
-    return {};
+  const bool read = ReadWholeNumber(value, number);
+  if (read && std::isinf(static_cast<float>(number))) return parameter.name + " is beyond what a FLOAT holds";
+  if (read && (!parameter.hasRange || (number >= parameter.minimum && number <= parameter.maximum))) return {};
   return parameter.name + " must be a number" + (parameter.hasRange ? " from " + RangeText(parameter) : "");
 }
 
