@@ -271,6 +271,45 @@ TEST_F(ReliabilityTest, DecodersGiveUpWhenAskedToStop) {
   ReleaseImage(image);
 }
 
+// Bytes whose reads stop, as a file's do when a stop comes while it is read,
+// where they cover byte `at`.
+class StoppedReadSource : public MemorySource {
+ public:
+  StoppedReadSource(const uint8_t* data, size_t size, uint64_t at) : MemorySource(data, size), at_(at) {}
+  SourceStatus Read(uint64_t offset, uint8_t* to, size_t count, size_t& got) override {
+    if (offset > at_ || offset + count <= at_) return MemorySource::Read(offset, to, count, got);
+    got = 0;
+    reason_ = "stopped";
+    stopped_ = true;
+    return SourceStatus::kStopped;
+  }
+
+ private:
+  uint64_t at_;
+};
+
+// A stop that ends a read half-way through the file, in strips, tiles or
+// rows, is a stop, not a read error of the decoder's.
+TEST_F(ReliabilityTest, AStopWhileTheDataIsReadIsAStop) {
+  ImageRecord image{};
+  ASSERT_EQ(MakeNewImage(300, 300, 24, image), NewImageStatus::kMade);
+  const struct {
+    bool (*write)(const ImageRecord&, int, EncodedFile&);
+    ImageReadResult (*read)(ByteSource&);
+  } formats[] = {{WritePng, ReadPng}, {WriteJpeg, ReadJpeg}, {WriteTiff, ReadTiff}, {WriteWebp, ReadWebp}};
+  for (const auto& format : formats) {
+    EncodedFile file;
+    ASSERT_TRUE(format.write(image, kNoQuality, file));
+    for (const uint64_t at : {uint64_t{0}, file.bytes.size() / 2}) {
+      StoppedReadSource source(file.bytes.data(), file.bytes.size(), at);
+      const ImageReadResult read = format.read(source);
+      EXPECT_EQ(read.status, ImageReadStatus::kStopped) << &format - formats << " at " << at << ": " << read.reason;
+      if (read.block) Discard(read.block, {});
+    }
+  }
+  ReleaseImage(image);
+}
+
 // A save stopped while it encodes a large image writes nothing: the stop is
 // seen long before the encoding could end.
 TEST_F(ReliabilityTest, AStoppedEncodingWritesNothing) {

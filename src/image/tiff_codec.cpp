@@ -195,6 +195,13 @@ void ConvertRow(const Layout& layout, const uint8_t* in, uint8_t* out) {
 
 ImageReadResult Stopped(ImageBlock* block) { return Discard(block, {ImageReadStatus::kStopped, nullptr, {}}); }
 
+// What libtiff said went wrong, else `otherwise`; a stop that ended a read
+// is a stop, whatever libtiff made of it.
+ImageReadResult Unread(const Messages& messages, const ByteSource& source, const char* otherwise = "") {
+  if (source.WasStopped()) return {ImageReadStatus::kStopped, nullptr, {}};
+  return Refused(messages.last.empty() ? otherwise : messages.last);
+}
+
 // Rows `top` on of a band that holds `rows` lines of `lineBytes` for each
 // plane, one plane after the other, into the block.
 void ConvertBand(const Layout& layout, const std::vector<uint8_t>& band, uint64_t lineBytes, uint32_t rows,
@@ -245,7 +252,7 @@ ImageReadResult ReadPlaneStrips(TIFF* tiff, const Layout& layout, ImageBlock* bl
     for (uint16_t s = 0; s < layout.samples; ++s)
       if (TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, top, s), band.data() + s * planeBytes,
                                static_cast<tmsize_t>(planeBytes)) < 0)
-        return Discard(block, Refused(messages.last));
+        return Discard(block, Unread(messages, source));
     ConvertBand(layout, band, lineBytes, rows, top, block);
     if (source.StopRequested()) return Stopped(block);
   }
@@ -269,7 +276,7 @@ ImageReadResult ReadTiles(TIFF* tiff, const Layout& layout, ImageBlock* block, c
   for (uint32_t top = 0; top < layout.height; top += tileHeight) {
     for (uint16_t s = 0; s < PlanesOf(layout); ++s) {
       for (uint32_t left = 0; left < layout.width; left += tileWidth) {
-        if (TIFFReadTile(tiff, tile.data(), left, top, 0, s) < 0) return Discard(block, Refused(messages.last));
+        if (TIFFReadTile(tiff, tile.data(), left, top, 0, s) < 0) return Discard(block, Unread(messages, source));
         const uint64_t at = PlaneLineBytes(layout, left);
         const size_t count = static_cast<size_t>(std::min(tileLineBytes, lineBytes - at));
         for (uint32_t r = 0; r < tileHeight; ++r)
@@ -294,18 +301,19 @@ ImageReadResult ReadStored(TIFF* tiff, const Layout& layout, ImageBlock* block, 
   if (Separate(layout)) return ReadPlaneStrips(tiff, layout, block, messages, source);
   std::vector<uint8_t> row(static_cast<size_t>(TIFFScanlineSize64(tiff)));
   for (uint32_t y = 0; y < layout.height; ++y) {
-    if (TIFFReadScanline(tiff, row.data(), y, 0) < 0) return Discard(block, Refused(messages.last));
+    if (TIFFReadScanline(tiff, row.data(), y, 0) < 0) return Discard(block, Unread(messages, source));
     ConvertRow(layout, row.data(), LineOf(block, y));
     if (y % kRowsBetweenStopChecks == 0 && source.StopRequested()) return Stopped(block);
   }
   return {ImageReadStatus::kLoaded, block, {}};
 }
 
-ImageReadResult ReadThroughRgba(TIFF* tiff, const Layout& layout, ImageBlock* block, const Messages& messages) {
+ImageReadResult ReadThroughRgba(TIFF* tiff, const Layout& layout, ImageBlock* block, const Messages& messages,
+                                const ByteSource& source) {
   char why[1024] = {};
   TIFFRGBAImage reader;
   if (!TIFFRGBAImageOK(tiff, why) || !TIFFRGBAImageBegin(&reader, tiff, 0, why))
-    return Discard(block, Refused(why[0] ? why : messages.last.c_str()));
+    return Discard(block, source.WasStopped() || !why[0] ? Unread(messages, source) : Refused(why));
   reader.req_orientation = reader.orientation;  // rows as stored, top line first
   std::vector<uint32_t> raster;
   const uint64_t pixels = SizeProduct(layout.width, layout.height);
@@ -318,7 +326,7 @@ ImageReadResult ReadThroughRgba(TIFF* tiff, const Layout& layout, ImageBlock* bl
     }
   }
   TIFFRGBAImageEnd(&reader);
-  if (!read) return Discard(block, Refused(messages.last.empty() ? "TIFF image too large" : messages.last));
+  if (!read) return Discard(block, Unread(messages, source, "TIFF image too large"));
   const bool alpha = BitCountFor(layout) == 32;
   for (uint32_t y = 0; y < layout.height; ++y) {
     const uint32_t* in = raster.data() + static_cast<size_t>(y) * layout.width;
@@ -379,7 +387,7 @@ ImageReadResult ReadTiff(ByteSource& source) {
   handle.size = *input->Size();
   Messages messages;
   Tiff tiff = Open("rm", handle, messages);
-  if (!tiff) return Refused(messages.last.empty() ? "not a TIFF file" : messages.last);
+  if (!tiff) return Unread(messages, source, "not a TIFF file");
   Layout layout;
   TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &layout.width);
   TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &layout.height);
@@ -402,7 +410,7 @@ ImageReadResult ReadTiff(ByteSource& source) {
   uint16_t orientation;
   PhotoMetadata photo = PhotoIn(tiff.get(), orientation);
   ImageReadResult read = asStored ? ReadStored(tiff.get(), layout, made.block, messages, source)
-                                  : ReadThroughRgba(tiff.get(), layout, made.block, messages);
+                                  : ReadThroughRgba(tiff.get(), layout, made.block, messages, source);
   return WithPhoto(std::move(read), std::move(photo), orientation);
 }
 
