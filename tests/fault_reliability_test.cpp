@@ -366,7 +366,8 @@ TEST_F(ReliabilityTest, TheOwnerOfAReplacedFileIsKept) {
 }
 
 // Temporary files of ours that a killed save left, older than a day and ours,
-// go at the next save into their folder; anything else stays.
+// go at the next save into their folder; anything else stays, among it a
+// user's own file of a like name and a temporary's name linked elsewhere.
 TEST_F(ReliabilityTest, StaleTemporariesOfOursAreRemoved) {
   test::LendToNormalUser(folder.path());
   const auto make = [&](const std::string& name, long ageSeconds) {
@@ -375,21 +376,44 @@ TEST_F(ReliabilityTest, StaleTemporariesOfOursAreRemoved) {
     return ::utime((folder / name).c_str(), &times) == 0;
   };
   const bool root = ::geteuid() == 0;
-  if (root) make(".ombrix-dddddd.tmp", 2 * 86400);  // root's, not the saving user's
+  if (root) make(".ombrix-unfinished-dddddd.tmp", 2 * 86400);  // root's, not the saving user's
   const test::ChildReport report = test::RunInChild(
       [&] {
-        const bool made = make(".ombrix-aaaaaa.tmp", 2 * 86400) &&  // ours, stale
-                          make(".ombrix-bbbbbb.tmp", 3600) &&       // ours, recent: a save may be at work
-                          make(".ombrix-cccccc.tmp.keep", 2 * 86400) && make("other.tmp", 2 * 86400);
+        const bool made = make(".ombrix-unfinished-aaaaaa.tmp", 2 * 86400) &&  // ours, stale
+                          make(".ombrix-unfinished-bbbbbb.tmp", 3600) &&       // ours, recent: a save may be at work
+                          make(".ombrix-unfinished-cccccc.tmp.keep", 2 * 86400) &&
+                          make(".ombrix-unfinished-a.b-c_.tmp", 2 * 86400) &&  // not what mkstemps makes
+                          make(".ombrix-photos.tmp", 2 * 86400) && make("other.tmp", 2 * 86400) &&
+                          make(".ombrix-unfinished-linked.tmp", 2 * 86400) &&
+                          ::link((folder / ".ombrix-unfinished-linked.tmp").c_str(), (folder / "kept").c_str()) == 0;
         if (!made) return std::string("cannot make the files");
         return test::Mismatch("message", SaveNew(folder / "new.bmp").message, "End");
       },
       true);
   if (report.skipped) GTEST_SKIP() << report.failure;
   EXPECT_EQ(report.failure, "");
-  std::vector<std::string> expected = {".ombrix-bbbbbb.tmp", ".ombrix-cccccc.tmp.keep", "new.bmp", "other.tmp"};
-  if (root) expected.insert(expected.begin() + 2, ".ombrix-dddddd.tmp");
+  std::vector<std::string> expected = {".ombrix-photos.tmp",
+                                       ".ombrix-unfinished-a.b-c_.tmp",
+                                       ".ombrix-unfinished-bbbbbb.tmp",
+                                       ".ombrix-unfinished-cccccc.tmp.keep",
+                                       ".ombrix-unfinished-linked.tmp",
+                                       "kept",
+                                       "new.bmp",
+                                       "other.tmp"};
+  if (root) expected.insert(expected.begin() + 4, ".ombrix-unfinished-dddddd.tmp");
   EXPECT_EQ(Entries(folder.path()), expected);
+}
+
+// Saving over a file with set-ID or sticky bits (as root, whose saves keep
+// the owner) gives the new file its permissions without them.
+TEST_F(ReliabilityTest, ASaveNeverCopiesSetIdOrStickyBits) {
+  const std::string target = folder / "program.bmp";
+  test::WriteFileBytes(target, {'x'});
+  ASSERT_EQ(::chmod(target.c_str(), 07755), 0);
+  EXPECT_EQ(SaveNew(target).message, "End");
+  struct stat info;
+  ASSERT_EQ(::stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0755u);
 }
 
 // ombrix-run in a child: the signal arrives while a large image is being

@@ -19,10 +19,11 @@ namespace ombrix {
 
 namespace {
 
-// Temporary files are named ".ombrix-XXXXXX.tmp": short, so that a target
-// name of any legal length has room beside it, and recognisable, so that
-// those a killed process left behind can be found.
-constexpr char kTemporaryPrefix[] = ".ombrix-";
+// Temporary files are named ".ombrix-unfinished-XXXXXX.tmp": short, so that
+// a target name of any legal length has room beside it, and a name no user
+// would give a file of their own, so that those a killed process left behind
+// can be found and removed.
+constexpr char kTemporaryPrefix[] = ".ombrix-unfinished-";
 constexpr char kTemporarySuffix[] = ".tmp";
 constexpr size_t kRandomPart = 6;
 constexpr time_t kStaleSeconds = 24 * 60 * 60;
@@ -60,14 +61,19 @@ bool ResolveLinks(std::string& path) {
   return false;
 }
 
+// The random part is what mkstemps puts there: letters and digits.
 bool IsOurTemporaryName(const char* name) {
   const size_t prefix = sizeof kTemporaryPrefix - 1, suffix = sizeof kTemporarySuffix - 1;
-  return std::strlen(name) == prefix + kRandomPart + suffix && std::strncmp(name, kTemporaryPrefix, prefix) == 0 &&
-         std::strcmp(name + prefix + kRandomPart, kTemporarySuffix) == 0;
+  if (std::strlen(name) != prefix + kRandomPart + suffix || std::strncmp(name, kTemporaryPrefix, prefix) != 0 ||
+      std::strcmp(name + prefix + kRandomPart, kTemporarySuffix) != 0)
+    return false;
+  return std::all_of(name + prefix, name + prefix + kRandomPart,
+                     [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
 }
 
-// Temporary files of ours that a killed process left: older than a day and
-// owned by this user. Each folder is looked at once in the life of a process.
+// Temporary files of ours that a killed process left: older than a day,
+// owned by this user and a single link (a temporary is never linked
+// elsewhere). Each folder is looked at once in the life of a process.
 void RemoveStaleTemporaries(const std::string& folder) {
   static std::set<std::string> swept;
   if (!swept.insert(folder).second) return;
@@ -78,7 +84,7 @@ void RemoveStaleTemporaries(const std::string& folder) {
     if (!IsOurTemporaryName(entry->d_name)) continue;
     struct stat info;
     if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
-        info.st_uid == ::geteuid() && now - info.st_mtime > kStaleSeconds)
+        info.st_uid == ::geteuid() && info.st_nlink == 1 && now - info.st_mtime > kStaleSeconds)
       ::unlinkat(::dirfd(dir), entry->d_name, 0);
   }
   ::closedir(dir);
@@ -105,12 +111,14 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
-// Owner and group first (changing them clears set-id bits), then the mode.
+// Owner and group first, then the permissions: never the set-user-ID,
+// set-group-ID or sticky bits, which an image written over a program (or
+// saved by root) must not take on.
 bool TakeOverAttributes(int fd, const Existing& existing) {
   if (!existing.exists) return ::fchmod(fd, NewFileMode()) == 0;
   const struct stat& info = existing.info;
   if (::fchown(fd, info.st_uid, info.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), info.st_gid);
-  return ::fchmod(fd, info.st_mode & 07777) == 0;
+  return ::fchmod(fd, info.st_mode & 0777) == 0;
 }
 
 // Every byte or a failure: a short write (a full disk, a file-size limit)
