@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(cmake make g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
           libbenchmark-dev qt6-base-dev xvfb xauth
           dpkg-dev lintian desktop-file-utils man-db file parallel pkg-config
-          libspng-dev libturbojpeg0-dev libtiff-dev libwebp-dev libexiv2-dev
+          libspng-dev libdeflate-dev libturbojpeg0-dev libtiff-dev libwebp-dev libexiv2-dev
           libgif-dev libheif-dev libheif-examples
           imagemagick python3-pil libimage-exiftool-perl libvips-tools)
 

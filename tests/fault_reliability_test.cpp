@@ -263,7 +263,8 @@ TEST_F(ReliabilityTest, DecodersGiveUpWhenAskedToStop) {
   for (const auto& format : formats) {
     EncodedFile file;
     ASSERT_TRUE(format.write(image, kNoQuality, file));
-    StoppingSource source(file.bytes.data(), file.bytes.size());
+    const std::vector<uint8_t> bytes = file.Joined();
+    StoppingSource source(bytes.data(), bytes.size());
     const ImageReadResult read = format.read(source);
     EXPECT_EQ(read.status, ImageReadStatus::kStopped);
     if (read.block) Discard(read.block, {});

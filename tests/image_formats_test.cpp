@@ -265,6 +265,30 @@ TEST_F(FormatTest, GifKeepsImagesOfEightBitsOrFewer) {
   }
 }
 
+// SAVEIMAGE's third value as PNG's compression level: every level keeps the
+// pixels (rows that favour each filter: flat, stepped, noisy), a higher one
+// makes no larger a file, and a value past 12 (a JPEG quality) counts as
+// none.
+TEST_F(FormatTest, PngLevelsKeepThePixels) {
+  const std::string base = File("levels");
+  const std::string script =
+      "DEVCON a\nRGB c\nFLOAT x, y\na = CreateImage(97, 61, 32)\n"
+      "For y = 0 to a.Height - 1\n  For x = 0 to a.Width - 1\n"
+      "    c.Red = x * 3\n    c.Green = (x * y) % 251\n    c.Blue = y * 4\n"
+      "    if (y > 40)\n      c.Red = RAND(255)\n    endif\n"
+      "    SetPixel(a, x, y, c)\n    SetAlpha(a, x, y, (x + y) * 2)\n  Next x\nNext y\n"
+      "SaveImage(a, ClArg[1])\nSaveImage(a, ClArg[2], 1)\nSaveImage(a, ClArg[3], 12)\n"
+      "SaveImage(a, ClArg[4], 92)\nSaveImage(a, ClArg[5])\n";
+  const char* const names[] = {".png", "1.png", "12.png", "92.png", ".bmp"};
+  std::vector<std::string> arguments = {"levels.bas"};
+  for (const char* name : names) arguments.push_back(base + name);
+  ASSERT_EQ(test::Run(script, arguments).message, "End");
+  for (const char* name : {".png", "1.png", "12.png"})
+    EXPECT_EQ(PillowDifference(base + ".bmp", base + name), "0 0") << name;
+  EXPECT_GE(test::ReadFileBytes(base + "1.png").size(), test::ReadFileBytes(base + "12.png").size());
+  EXPECT_EQ(test::ReadFileBytes(base + "92.png"), test::ReadFileBytes(base + ".png"));
+}
+
 std::string LoadError(const std::string& path) { return "Error: Loading image '" + path + "'"; }
 
 // Loads `path` and returns the message that ends the run and its reason.

@@ -6,6 +6,7 @@
 #include "image/create_image.h"
 #include "image/dib_layout.h"
 #include "io/checked_size.h"
+#include "io/prefault.h"
 
 namespace ombrix {
 
@@ -52,6 +53,8 @@ ImageReadResult NewDecodedImage(const DecodedShape& shape) {
   const uint64_t size = BlockSizeFor(header);
   ImageBlock* block = NewImageBlock(static_cast<size_t>(size));
   if (!block) return {ImageReadStatus::kNoMemory, nullptr, {}};
+  // The decoder fills every line: its pages come in with one call.
+  Prefault(block->bytes, static_cast<size_t>(size), PageUse::kToWrite);
   HeaderIn(block) = header;
   if (shape.bitCount == 32) SetAlphaLayout(block->bytes);
   return {ImageReadStatus::kLoaded, block, {}};

@@ -82,8 +82,7 @@ WriteStatus WriteImageFile(const std::string& name, const ImageRecord& image, in
     reason = encoded.reason;
     return encoded.stopped ? WriteStatus::kStopped : WriteStatus::kFailed;
   }
-  if (encoded.parts.empty()) encoded.parts = {{encoded.bytes.data(), encoded.bytes.size()}};
-  return WriteFileAtomically(ToNativePath(name), encoded.parts, reason, stopRequested);
+  return WriteFileAtomically(ToNativePath(name), encoded.Pieces(), reason, stopRequested);
 }
 
 // Replaces the name on the stack by the new image.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,11 +20,21 @@ namespace ombrix {
 struct EncodedFile {
   std::vector<uint8_t> bytes;
   std::vector<ByteRange> parts;
+  std::unique_ptr<uint8_t[]> held;  // an encoder's own block that `parts` may point into
   std::string reason;  // why encoding failed
   SharedPhoto photo;   // profile and metadata to write with the pixels, or null
   // Asked as long encodings go; once it says yes the encoder gives up.
   std::function<bool()> stopRequested;
   bool stopped = false;
+
+  // What is to be written, in order: `parts`, or `bytes` when there are none.
+  std::vector<ByteRange> Pieces() const { return parts.empty() ? std::vector<ByteRange>{{bytes.data(), bytes.size()}} : parts; }
+  // The same, as one block.
+  std::vector<uint8_t> Joined() const {
+    std::vector<uint8_t> file;
+    for (const ByteRange& piece : Pieces()) file.insert(file.end(), piece.data, piece.data + piece.size);
+    return file;
+  }
 
   // For the encoders: true (and `stopped`) when the encoding is to end.
   bool StopNow() {

@@ -1,6 +1,7 @@
-// PNG through libspng. Palettes (1, 2, 4, 8 bits; 2 becomes 4), grey (8 bits
-// with a grey table), colour and alpha are kept both ways; transparency by
-// tRNS counts as alpha; 16-bit samples are rounded to 8.
+// PNG reading through libspng. Palettes (1, 2, 4, 8 bits; 2 becomes 4), grey
+// (8 bits with a grey table), colour and alpha are kept both ways (the writer
+// is png_writer.cpp); transparency by tRNS counts as alpha; 16-bit samples
+// are rounded to 8.
 #include "image/png_codec.h"
 
 #include <spng.h>
@@ -22,8 +23,6 @@ namespace {
 
 constexpr size_t kChunkLimit = size_t{64} << 20;  // ancillary chunks: text, profiles
 constexpr uint32_t kRowsBetweenStopChecks = 256;
-
-constexpr char kXmpKeyword[] = "XML:com.adobe.xmp";
 
 enum ColourType { kGrey = 0, kTrueColour = 2, kIndexed = 3, kGreyAlpha = 4, kTrueColourAlpha = 6 };
 
@@ -70,6 +69,16 @@ void ConvertRow(const Layout& layout, const uint8_t* in, ImageBlock* block, uint
   const uint16_t bitCount = BitCountFor(layout);
   if (bitCount <= 8 && ihdr.color_type == kIndexed && depth != 2) {
     std::copy(in, in + (static_cast<size_t>(width) * depth + 7) / 8, out);
+    return;
+  }
+  // Photographs: 8-bit colour, with alpha or without, swapped in place of
+  // the sample by sample loop below.
+  if (depth == 8 && !layout.hasTrns && (ihdr.color_type == kTrueColour || ihdr.color_type == kTrueColourAlpha)) {
+    const size_t samples = ihdr.color_type == kTrueColour ? 3 : 4;
+    for (uint32_t x = 0; x < width; ++x, in += samples, out += samples) {
+      out[0] = in[2], out[1] = in[1], out[2] = in[0];
+      if (samples == 4) out[3] = in[3];
+    }
     return;
   }
   for (uint32_t x = 0; x < width; ++x) {
@@ -206,84 +215,6 @@ ImageReadResult ReadPng(ByteSource& source) {
   if (BitCountFor(layout) <= 8) FillTable(layout, made.block);
   ImageReadResult read = DecodeRows(context.get(), layout, made.block, source);
   return WithPhoto(std::move(read), PhotoIn(context.get()));
-}
-
-namespace {
-
-struct PngBufferFree {
-  void operator()(void* buffer) const { std::free(buffer); }
-};
-
-spng_ihdr HeaderFor(const ImageRecord& image, SavedKind kind) {
-  const BitmapInfoHeader& header = *HeaderOf(image);
-  spng_ihdr ihdr{};
-  ihdr.width = static_cast<uint32_t>(header.biWidth);
-  ihdr.height = static_cast<uint32_t>(header.biHeight);
-  ihdr.bit_depth = kind == SavedKind::kIndexed ? static_cast<uint8_t>(header.biBitCount) : 8;
-  switch (kind) {
-    case SavedKind::kIndexed: ihdr.color_type = kIndexed; break;
-    case SavedKind::kGrey: ihdr.color_type = kGrey; break;
-    case SavedKind::kColour: ihdr.color_type = kTrueColour; break;
-    case SavedKind::kAlpha: ihdr.color_type = kTrueColourAlpha; break;
-  }
-  return ihdr;
-}
-
-}  // namespace
-
-bool WritePng(const ImageRecord& image, int, EncodedFile& file) {
-  Context context(spng_ctx_new(SPNG_CTX_ENCODER));
-  if (!context) return file.reason = "out of memory", false;
-  spng_set_option(context.get(), SPNG_ENCODE_TO_BUFFER, 1);
-  const SavedKind kind = SavedKindOf(image);
-  spng_ihdr ihdr = HeaderFor(image, kind);
-  spng_set_ihdr(context.get(), &ihdr);
-  if (kind == SavedKind::kIndexed) {
-    spng_plte plte{};
-    plte.n_entries = 1u << ihdr.bit_depth;
-    for (uint32_t i = 0; i < plte.n_entries; ++i) {
-      uint8_t rgb[3];
-      TableColour(image, i, rgb);
-      plte.entries[i] = {rgb[0], rgb[1], rgb[2], 255};
-    }
-    spng_set_plte(context.get(), &plte);
-  }
-  // spng keeps pointers to what it is given until the file is finished.
-  PhotoMetadata photo = PhotoToWrite(file);
-  spng_iccp iccp{"ICC profile", photo.icc.size(), reinterpret_cast<char*>(photo.icc.data())};
-  if (!photo.icc.empty()) spng_set_iccp(context.get(), &iccp);
-  spng_exif exif{photo.exif.size(), reinterpret_cast<char*>(photo.exif.data())};
-  if (!photo.exif.empty()) spng_set_exif(context.get(), &exif);
-  spng_text xmp{};
-  std::strcpy(xmp.keyword, kXmpKeyword);
-  xmp.type = SPNG_ITXT;
-  xmp.length = photo.xmp.size();
-  xmp.text = reinterpret_cast<char*>(photo.xmp.data());
-  xmp.language_tag = xmp.translated_keyword = const_cast<char*>("");
-  if (!photo.xmp.empty()) spng_set_text(context.get(), &xmp, 1);
-  const BitmapInfoHeader& header = *HeaderOf(image);
-  if (header.biXPelsPerMeter > 0) {
-    spng_phys phys{static_cast<uint32_t>(header.biXPelsPerMeter),
-                   static_cast<uint32_t>(header.biYPelsPerMeter > 0 ? header.biYPelsPerMeter : header.biXPelsPerMeter), 1};
-    spng_set_phys(context.get(), &phys);
-  }
-  int error = spng_encode_image(context.get(), nullptr, 0, SPNG_FMT_PNG, SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE);
-  const bool stored = kind == SavedKind::kIndexed || kind == SavedKind::kGrey;
-  const size_t channels = kind == SavedKind::kAlpha ? 4 : 3;
-  std::vector<uint8_t> row(stored ? (static_cast<size_t>(ihdr.width) * ihdr.bit_depth + 7) / 8 : ihdr.width * channels);
-  for (uint32_t y = 0; !error && y < ihdr.height; ++y) {
-    if (file.StopAt(y)) return false;
-    if (stored) std::copy(StoredLine(image, y), StoredLine(image, y) + row.size(), row.data());
-    else ExportLine(image, y, kind == SavedKind::kAlpha, row.data());
-    error = spng_encode_row(context.get(), row.data(), row.size());
-    if (error == SPNG_EOI) error = 0;
-  }
-  size_t length = 0;
-  std::unique_ptr<void, PngBufferFree> png(error ? nullptr : spng_get_png_buffer(context.get(), &length, &error));
-  if (error || !png) return file.reason = spng_strerror(error), false;
-  const auto* bytes = static_cast<const uint8_t*>(png.get());
-  file.bytes.assign(bytes, bytes + length);
-  return true;
 }
 
 }  // namespace ombrix

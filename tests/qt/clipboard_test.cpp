@@ -153,8 +153,9 @@ class ClipboardTest : public QObject {
     ombrix::EncodedFile png;
     QVERIFY(ombrix::WritePng(image.Record(), ombrix::kNoQuality, png));
     auto* data = new QMimeData;
-    data->setData("image/png", QByteArray(reinterpret_cast<const char*>(png.bytes.data()),
-                                          static_cast<qsizetype>(png.bytes.size())));
+    const std::vector<uint8_t> bytes = png.Joined();
+    data->setData("image/png",
+                  QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
     Clipboard()->setMimeData(data);
     std::vector<uint8_t> taken;
     QVERIFY(platform_.TakeClipboardImage(taken));

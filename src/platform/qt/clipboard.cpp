@@ -88,7 +88,8 @@ QByteArray PngOf(const uint8_t* block, size_t size) {
   const ImageRecord image = Borrowed(block, size);
   EncodedFile png;
   if (!HasAlpha(image) || !WritePng(image, kNoQuality, png)) return {};
-  return QByteArray(reinterpret_cast<const char*>(png.bytes.data()), static_cast<qsizetype>(png.bytes.size()));
+  const std::vector<uint8_t> bytes = png.Joined();
+  return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 
 }  // namespace
