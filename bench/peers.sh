@@ -20,6 +20,8 @@ if [ ${#need[@]} -gt 0 ]; then
   $sudo apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
 fi
 magick=$(command -v magick || echo /usr/bin/convert)
+# shellcheck source=bench/timing.sh
+source "$root/bench/timing.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -44,16 +46,6 @@ command_for() {  # tool job -> command line writing $work/out-tool-job.bmp
     pillow-*) echo "$py $root/bench/pillow_jobs.py $job $work/in.bmp $out" ;;
   esac
 }
-
-seconds() {  # command... -> wall time of one run
-  local start end
-  start=$(date +%s.%N)
-  "$@" > /dev/null 2>&1
-  end=$(date +%s.%N)
-  echo "$end - $start" | bc -l
-}
-
-median_of() { printf '%s\n' "$@" | sort -n | sed -n "$(( ($# + 1) / 2 ))p"; }
 
 # Ombrix and each peer run in turn, so that the machine's drift from one
 # minute to the next falls on both; the ratio is the median of the pairs'.
