@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "app/filter_label.h"
 #include "app/profile.h"
@@ -98,6 +99,18 @@ void FiltersMenu::Rebuild() {
           &FiltersMenu::SaveAsFilterRequested);
   connect(menu_->addAction(QStringLiteral("Filter F&olders...")), &QAction::triggered, this,
           &FiltersMenu::AskForFolders);
+}
+
+QStringList FiltersMenu::FilterPaths() const {
+  QStringList paths;
+  const std::function<void(const QMenu*)> collect = [&](const QMenu* menu) {
+    for (const QAction* action : menu->actions()) {
+      if (action->menu()) collect(action->menu());
+      else if (!action->data().toString().isEmpty()) paths << action->data().toString();
+    }
+  };
+  collect(menu_);
+  return paths;
 }
 
 bool FiltersMenu::AddFolder(QMenu* menu, const QString& folder, int depth) {

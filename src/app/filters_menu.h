@@ -33,6 +33,9 @@ class FiltersMenu : public QObject {
   // Kept in the profile.
   void SetAddedFolders(const QStringList& folders);
 
+  // Every script the menu lists, folder by folder.
+  QStringList FilterPaths() const;
+
   // Fills the menu again from the folders; the watcher calls it after a change.
   void Rebuild();
 

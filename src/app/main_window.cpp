@@ -35,6 +35,7 @@
 #include "app/run_controller.h"
 #include "app/filters_menu.h"
 #include "app/workbench.h"
+#include "app/batch_dialog.h"
 #include "engine/named_list.h"
 #include "engine/run_state.h"
 #include "platform/qt/dialog_flags.h"
@@ -266,6 +267,14 @@ void CMainFrame::AddWorkbench() {
   separator->setSeparator(true);
   insertBefore(Action(ID_FILE_PRINT), {workbench_->OpenPictureAction(), workbench_->SaveResultAction(), separator});
   insertBefore(Action(ID_EXECUTE_ARGUMENTS), {workbench_->RunOnPictureAction()});
+  batchAction_ = new QAction(QStringLiteral("&Batch..."), this);
+  batchAction_->setStatusTip(QStringLiteral("Run a script over many files, side by side"));
+  connect(batchAction_, &QAction::triggered, this, [this] {
+    Batch()->show();
+    Batch()->raise();
+    Batch()->activateWindow();
+  });
+  insertBefore(Action(ID_EXECUTE_MESSAGE_BOXES), {batchAction_});
   for (QAction* menu : menuBar()->actions())
     if (menu->text() == QLatin1String("&Debug")) menuBar()->insertMenu(menu, workbench_->Filters()->Menu());
 }
@@ -451,6 +460,29 @@ void CMainFrame::OnFileOpen() {
 bool CMainFrame::OnFileSave() {
   if (doc_->PathName().isEmpty()) return OnFileSaveAs();
   return SaveFile(doc_->PathName());
+}
+
+BatchDialog* CMainFrame::Batch() {
+  if (!batch_) {
+    batch_ = new BatchDialog(Workbench::RunProgram(), [this] { return SavedScriptForBatch(); },
+                             workbench_->Filters()->FilterPaths(), parameters_, this);
+    connect(batch_, &BatchDialog::LineActivated, this, [this](const QString& script, unsigned line) {
+      if (script != doc_->PathName() && (!MaybeSave() || !LoadFile(script))) return;
+      view_->SelectScriptLine(line);
+      activateWindow();
+      view_->setFocus();
+    });
+  }
+  return batch_;
+}
+
+// Every run of a batch reads the script's file, which must hold the text shown.
+QString CMainFrame::SavedScriptForBatch() {
+  if (!doc_->PathName().isEmpty() && !doc_->IsModified()) return doc_->PathName();
+  const auto answer = AskUser(batch_ ? static_cast<QWidget*>(batch_) : this,
+                              QStringLiteral("The batch runs the script's file. Save %1 first?").arg(doc_->Title()),
+                              QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Yes);
+  return answer == QMessageBox::Yes && OnFileSave() ? doc_->PathName() : QString();
 }
 
 // The open script becomes one of the user's filters.

@@ -30,6 +30,7 @@ class Profile;
 class QtPlatform;
 class RunController;
 class Workbench;
+class BatchDialog;
 
 class CMainFrame : public QMainWindow {
   Q_OBJECT
@@ -50,6 +51,8 @@ class CMainFrame : public QMainWindow {
   RunController* Runner() const { return runner_; }
   RunArguments& Arguments() { return arguments_; }
   Workbench* Bench() const { return workbench_; }
+  // Execute > Batch..., made at its first use.
+  BatchDialog* Batch();
 
   // The platform the runs use: script lines are selected in the view, what a
   // run shows reaches the Output pane, and Execute > "Messages in boxes"
@@ -81,6 +84,7 @@ class CMainFrame : public QMainWindow {
   void AddLiveMode();
   void AddWorkbench();
   void OnSaveAsFilter();
+  QString SavedScriptForBatch();
   void CreateDebugger();
   void ReadSettings();
   void WriteSettings();
@@ -125,6 +129,8 @@ class CMainFrame : public QMainWindow {
   LiveMode* live_ = nullptr;
   DebuggerController* debugger_ = nullptr;
   Workbench* workbench_ = nullptr;
+  BatchDialog* batch_ = nullptr;
+  QAction* batchAction_ = nullptr;
   std::map<int, QAction*> actions_;
   QList<QAction*> recentFileActions_;
   QToolBar* toolBar_ = nullptr;

@@ -27,13 +27,6 @@
 
 namespace ombrix {
 
-namespace {
-
-// ombrix-run stands beside the editor, in the build tree and installed.
-QString RunProgram() { return QCoreApplication::applicationDirPath() + QStringLiteral("/ombrix-run"); }
-
-}  // namespace
-
 Workbench::Workbench(QMainWindow* frame, COmbrixDoc* doc, ParameterValues& parameters, Profile& profile,
                      const QString& userFolder, const QString& examplesFolder)
     : QObject(frame),
@@ -71,6 +64,8 @@ Workbench::~Workbench() {
     process_.waitForFinished();
   }
 }
+
+QString Workbench::RunProgram() { return QCoreApplication::applicationDirPath() + QStringLiteral("/ombrix-run"); }
 
 bool Workbench::IsPicture(const QString& path) {
   const QString extension = QFileInfo(path).suffix().toLower();

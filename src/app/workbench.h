@@ -41,6 +41,8 @@ class Workbench : public QObject {
   // Whether the workbench takes `path` as a picture: an extension of one of
   // the image formats.
   static bool IsPicture(const QString& path);
+  // ombrix-run, which stands beside the editor (in the build tree and installed).
+  static QString RunProgram();
 
   // False, after a message, when the file is no image.
   bool SetPicture(const QString& path);

@@ -55,7 +55,7 @@ class MainWindowTest : public QObject {
                           "Find Pre&vious\tShift+F3", "R&eplace...\tCtrl+H", "&Go To Line...\tCtrl+G", "-",
                           "Co&mment/Uncomment\tCtrl+/"}));
     QCOMPARE(MenuTexts(MenuAt(editor.Frame(), 2)),
-             QStringList({"Run	Ctrl+R", "-", "Run on P&icture", "&Arguments...", "&Parameters...", "&Messages in boxes", "-",
+             QStringList({"Run	Ctrl+R", "-", "Run on P&icture", "&Arguments...", "&Parameters...", "&Batch...", "&Messages in boxes", "-",
                           "&Live mode", "Live si&ze"}));
     QCOMPARE(MenuTexts(MenuAt(editor.Frame(), 5)),
              QStringList({"&Toolbar", "&Status Bar", "S&plit", "&Output", "-", "Zoom &In	Ctrl++",

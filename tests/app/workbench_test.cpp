@@ -1,7 +1,11 @@
 // The workbench through the editor's widgets: the Filters menu from its
 // folders, the picture (opened, dropped, read out) and a filter run on it
 // with its parameters, the result shown and saved.
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTreeWidget>
 #include <QDir>
 #include <QDropEvent>
 #include <QMenu>
@@ -12,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/batch_dialog.h"
 #include "app/filters_menu.h"
 #include "app/parameters_dialog.h"
 #include "app/workbench.h"
@@ -210,6 +215,135 @@ class WorkbenchTest : public QObject {
              qPrintable(failed.first().first().toString()));
     QVERIFY2(failed.first().first().toString().contains(QStringLiteral("not for this picture")),
              qPrintable(failed.first().first().toString()));
+  }
+  // A batch from the Execute menu's dialog, driven through its widgets.
+  void ABatchIsTestedRunAndListsItsFailures() {
+    Editor editor;
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("in")), out = dir.filePath(QStringLiteral("out"));
+    QDir().mkpath(in);
+    for (const char* name : {"a.bmp", "b.bmp", "c d.bmp"}) MakePicture(in + QLatin1Char('/') + QLatin1String(name));
+    Write(in + QStringLiteral("/notes.txt"), "not an input");
+    Write(editor.Frame().Bench()->Filters()->UserFolder() + QStringLiteral("/bluer.bas"), kBlueFilter);
+    QTRY_VERIFY(Entry(editor.Frame().Bench()->Filters()->Menu(), QStringLiteral("Bluer")));
+    BatchDialog* batch = editor.Frame().Batch();
+    auto* script = batch->findChild<QComboBox*>(QStringLiteral("script"));
+    script->setCurrentIndex(script->findText(QStringLiteral("bluer.bas")));
+    batch->findChild<QLineEdit*>(QStringLiteral("folder"))->setText(in);
+    batch->findChild<QLineEdit*>(QStringLiteral("pattern"))->setText(QStringLiteral("*.bmp"));
+    batch->findChild<QLineEdit*>(QStringLiteral("output"))->setText(out);
+    batch->findChild<QLineEdit*>(QStringLiteral("names"))->setText(QStringLiteral("{name}_blue.png"));
+    auto* jobs = batch->findChild<QTreeWidget*>(QStringLiteral("jobs"));
+    QCOMPARE(batch->Inputs().size(), 3);
+
+    // The test asks for the step once and writes nothing where the batch will.
+    QTimer::singleShot(0, [] {
+      auto* dialog = qobject_cast<ParametersDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      dialog->findChild<QDoubleSpinBox*>()->setValue(50);
+      dialog->accept();
+    });
+    QSignalSpy done(batch, &BatchDialog::Done);
+    batch->TestFirstFile();
+    QVERIFY(done.wait(20000));
+    QVERIFY(batch->TestResult());
+    QCOMPARE(batch->TestResult()->PixelText(2, 1), QStringLiteral("x=2 y=1  r=120 g=100 b=57"));
+    QVERIFY(!QFileInfo::exists(out));
+
+    // All files, one of them broken: its line is listed and leads to the script.
+    Write(in + QStringLiteral("/broken.bmp"), "BM broken");
+    done.clear();
+    batch->RunBatch();
+    QVERIFY(done.wait(20000));
+    QStringList states;
+    for (int i = 0; i < jobs->topLevelItemCount(); ++i)
+      states << QFileInfo(jobs->topLevelItem(i)->text(0)).fileName() + QLatin1Char(' ') + jobs->topLevelItem(i)->text(1);
+    QCOMPARE(states, QStringList({"a.bmp done", "b.bmp done", "broken.bmp failed", "c d.bmp done"}));
+    QVERIFY2(jobs->topLevelItem(2)->text(2).contains(QStringLiteral("bluer.bas:7: Error: Loading image")),
+             qPrintable(jobs->topLevelItem(2)->text(2)));
+    QCOMPARE(batch->findChild<QProgressBar*>(QStringLiteral("progress"))->value(), 4);
+    for (const char* name : {"a_blue.png", "b_blue.png", "c d_blue.png"}) {
+      ImageRecord image{};
+      std::string error;
+      QVERIFY(ReadImageFile((out + QLatin1Char('/') + QLatin1String(name)).toStdString(), image, error));
+      QCOMPARE(PixelReadout(image, 2, 1), QStringLiteral("x=2 y=1  r=120 g=100 b=57"));
+      ReleaseImage(image);
+    }
+    QVERIFY(!QFileInfo::exists(out + QStringLiteral("/broken_blue.png")));
+    QSignalSpy line(batch, &BatchDialog::LineActivated);
+    emit jobs->itemDoubleClicked(jobs->topLevelItem(2), 0);
+    QCOMPARE(line.size(), 1);
+    QCOMPARE(line.first().at(1).toUInt(), 7u);
+  }
+
+  void ABatchAsksBeforeWritingOverAnOutputAndNeverWritesOverAnInput() {
+    Editor editor;
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("in")), out = dir.filePath(QStringLiteral("out"));
+    QDir().mkpath(in);
+    MakePicture(in + QStringLiteral("/a.bmp"));
+    Write(out + QStringLiteral("/a.bmp"), "kept");
+    Write(dir.filePath(QStringLiteral("copy.bas")), "SaveImage(LoadImage(ClArg[1]), ClArg[2])\n");
+    editor.Frame().LoadFile(dir.filePath(QStringLiteral("copy.bas")));
+    BatchDialog* batch = editor.Frame().Batch();
+    batch->findChild<QLineEdit*>(QStringLiteral("folder"))->setText(in);
+    batch->findChild<QLineEdit*>(QStringLiteral("output"))->setText(out);
+    QSignalSpy done(batch, &BatchDialog::Done);
+    {
+      MessageBoxAnswer no(QMessageBox::No);
+      batch->RunBatch();
+      QTRY_COMPARE(no.Texts().size(), 1);
+      QVERIFY2(no.Texts().first().contains(QStringLiteral("1 of the 1 outputs exist already")),
+               qPrintable(no.Texts().first()));
+    }
+    QVERIFY(!batch->Runner().IsRunning());
+    QCOMPARE(ReadFile(out + QStringLiteral("/a.bmp")), QByteArray("kept"));
+    {
+      MessageBoxAnswer yes(QMessageBox::Yes);
+      batch->RunBatch();
+      QVERIFY(done.wait(20000));
+    }
+    QCOMPARE(ReadFile(out + QStringLiteral("/a.bmp")), ReadFile(in + QStringLiteral("/a.bmp")));
+
+    // Into the input folder under the same names: refused before any run.
+    const QByteArray before = ReadFile(in + QStringLiteral("/a.bmp"));
+    batch->findChild<QLineEdit*>(QStringLiteral("output"))->setText(in);
+    MessageBoxAnswer ok(QMessageBox::Ok);
+    batch->RunBatch();
+    QTRY_COMPARE(ok.Texts().size(), 1);
+    QVERIFY2(ok.Texts().first().contains(QStringLiteral("would overwrite the input")), qPrintable(ok.Texts().first()));
+    QCOMPARE(ReadFile(in + QStringLiteral("/a.bmp")), before);
+  }
+
+  void StopEndsTheRunningFilesAndStartsNoMore() {
+    Editor editor;
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("in"));
+    QDir().mkpath(in);
+    for (int i = 0; i < 40; ++i) MakePicture(in + QStringLiteral("/%1.bmp").arg(i, 2, 10, QLatin1Char('0')));
+    Write(dir.filePath(QStringLiteral("endless.bas")), "float i\nFor i=0 to 0 step 0\nNext i\n");
+    editor.Frame().LoadFile(dir.filePath(QStringLiteral("endless.bas")));
+    BatchDialog* batch = editor.Frame().Batch();
+    batch->findChild<QLineEdit*>(QStringLiteral("folder"))->setText(in);
+    batch->findChild<QLineEdit*>(QStringLiteral("output"))->setText(dir.filePath(QStringLiteral("out")));
+    QSignalSpy done(batch, &BatchDialog::Done);
+    batch->RunBatch();
+    QVERIFY(batch->Runner().IsRunning());
+    for (QPushButton* button : batch->findChildren<QPushButton*>())
+      if (button->text() == QStringLiteral("&Stop")) button->click();
+    QVERIFY(done.wait(20000));
+    auto* jobs = batch->findChild<QTreeWidget*>(QStringLiteral("jobs"));
+    int failed = 0, notRun = 0;
+    for (int i = 0; i < jobs->topLevelItemCount(); ++i) {
+      const QString state = jobs->topLevelItem(i)->text(1);
+      failed += state == QStringLiteral("failed");
+      notRun += state == QStringLiteral("not run");
+      if (state == QStringLiteral("failed"))
+        QVERIFY2(jobs->topLevelItem(i)->text(2).endsWith(QStringLiteral("Warning: Program stopped")),
+                 qPrintable(jobs->topLevelItem(i)->text(2)));
+    }
+    QVERIFY(failed >= 1);
+    QCOMPARE(failed + notRun, 40);
   }
 };
 
