@@ -13,6 +13,7 @@ if(ClNum<2)
   RETURN
 endif
 pattern = ClArg[1]
+count = 0
 
 ' FILEFIND empties its pattern, so the same call goes on with the search; an
 ' empty name ends it.

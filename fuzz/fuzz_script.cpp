@@ -1,6 +1,6 @@
-// Any bytes as a script: compiled and run with a bounded number of drains,
-// once with fused steps and once by the handlers alone, each in a fresh
-// scratch folder; the two runs must show the same messages and end alike.
+// Any bytes as a script: checked, then compiled and run with a bounded number
+// of drains, once with fused steps and once by the handlers alone, each in a
+// fresh scratch folder; the two runs must show the same messages and end alike.
 // Scripts that draw random numbers or read the clock cannot be compared.
 #include <strings.h>
 #include <unistd.h>
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "checker/script_checker.h"
 #include "engine/run_state.h"
 #include "script/run_text.h"
 #include "fuzz_platform.h"
@@ -69,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string scratch =
       (std::filesystem::temp_directory_path() / ("ombrix-fuzz-" + std::to_string(getpid()))).string();
   const std::string text = ombrix::ToRunText(std::string(reinterpret_cast<const char*>(data), size));
+  ombrix::CheckScript(text);  // the editor checks whatever is typed
   const Outcome fused = RunIn(scratch, text, true);
   const Outcome plain = RunIn(scratch, text, false);
   if (fused != plain && !Mentions(text, "rand") && !Mentions(text, "tick")) {

@@ -728,6 +728,53 @@ TEST_F(CliTest, FailEndsTheRunWithStatus1) {
   EXPECT_EQ(failed.status, 1);
 }
 
+TEST_F(CliTest, CheckWritesTheWarningsOfEachScriptWithoutRunningIt) {
+  const std::string bad = Write("bad.bas", "float f, s, d\ns = 2\nd = 3\nf = 1 - s * d\nDSPMES(f)\n");
+  const std::string good = Write("good.bas", "float f\nf = 2\nDSPMES(f)\n");
+  const Finished checked = RunCli({"--check", good, bad});
+  EXPECT_EQ(checked.out, bad + ":4:11: warning: read as (1 - s) * d; write 1 - (s * d) if that is meant [precedence]\n");
+  EXPECT_EQ(checked.err, "");
+  EXPECT_EQ(checked.status, 1);
+  EXPECT_EQ(RunCli({"--check", good}).status, 0);
+  EXPECT_EQ(RunCli({"--check", good}).out, "");
+
+  const Finished broken = RunCli({"--check", Write("broken.bas", "float x\nx = 1 +\nIF x\n")});
+  EXPECT_EQ(broken.out, dir_.path() + "/broken.bas:2:7: warning: operator + without its operand: it is dropped "
+                                      "[missing-operand]\n");
+  EXPECT_EQ(broken.err, dir_.path() + "/broken.bas:3: IF senza Endif\n");
+  EXPECT_EQ(broken.status, 1);
+
+  EXPECT_EQ(RunCli({"--check"}).status, 2);
+  const Finished missing = RunCli({"--check", good, dir_.path() + "/missing.bas"});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("missing.bas"), std::string::npos) << missing.err;
+  const Finished text = RunCli({"--check", "-e", "DSPMES(2 * * 3)"});
+  EXPECT_EQ(text.out, "-e:1:10: warning: operator * without its operand: it is dropped [missing-operand]\n");
+}
+
+// A plain run writes no warning; --warn writes them first, on standard error.
+TEST_F(CliTest, WarnWritesTheWarningsBeforeTheRun) {
+  const std::string script = Write("warn.bas", "float x\nx = 1 +\nDSPMES(x)\n");
+  const Finished plain = RunCli({script});
+  EXPECT_EQ(plain.out, "1\n");
+  EXPECT_EQ(plain.err, "");
+  const Finished warned = RunCli({"--warn", script});
+  EXPECT_EQ(warned.out, "1\n");
+  EXPECT_EQ(warned.err, script + ":2:7: warning: operator + without its operand: it is dropped [missing-operand]\n");
+  EXPECT_EQ(warned.status, 0);
+}
+
+TEST_F(CliTest, EveryExampleChecksClean) {
+  std::vector<std::string> arguments = {"--check"};
+  for (const auto& entry : std::filesystem::directory_iterator(OMBRIX_SOURCE_DIR "/examples"))
+    if (entry.path().extension() == ".bas") arguments.push_back(entry.path().string());
+  ASSERT_GT(arguments.size(), 5u);
+  const Finished checked = RunCli(arguments);
+  EXPECT_EQ(checked.out, "");
+  EXPECT_EQ(checked.err, "");
+  EXPECT_EQ(checked.status, 0);
+}
+
 // Images that differ from each other, made by ombrix-run itself: a gradient
 // whose start is the file's number.
 class BatchTest : public CliTest {

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "compiler/keywords.h"
@@ -112,16 +110,9 @@ TEST(SignatureTest, CallFormsAndTipsForTheEditor) {
   EXPECT_EQ(CallTip(KeywordOfCode(kWordFileFind)), "FILEFIND(STRING pattern) -> STRING");
 }
 
-std::string SourceFile(const std::string& path) {
-  std::ifstream file(std::string(OMBRIX_SOURCE_DIR) + "/" + path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 // The reference shows every built-in with the value names of its table entry.
 TEST(KeywordTableTest, TheLanguageReferenceShowsEveryBuiltIn) {
-  const std::string reference = SourceFile("docs/language.md");
+  const std::string reference = test::SourceFile("docs/language.md");
   ASSERT_FALSE(reference.empty());
   for (const Keyword* k = KeywordTable; k->code; ++k)
     if (k->handler) {
@@ -149,7 +140,7 @@ bool NamesWord(const std::string& text, const std::string& word) {
 // Where the reference names words by what their table entry says: the words
 // added to the language, and the built-ins whose values are counted.
 TEST(KeywordTableTest, TheLanguageReferenceNamesTheAddedAndTheCountedWords) {
-  const std::string reference = SourceFile("docs/language.md");
+  const std::string reference = test::SourceFile("docs/language.md");
   const std::string added = ReferenceParagraph(reference, "**Words added to the language.**");
   const std::string counted = ReferenceParagraph(reference, "Error: Parameter number error");
   ASSERT_FALSE(added.empty());

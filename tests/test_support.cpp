@@ -96,12 +96,14 @@ Compiled CompileExact(const std::string& text) {
 
 namespace ombrix::test {
 
-std::string TemplateScript() {
-  std::ifstream file(std::string(OMBRIX_SOURCE_DIR) + "/tests/scripts/template.txt", std::ios::binary);
+std::string SourceFile(const std::string& path) {
+  std::ifstream file(std::string(OMBRIX_SOURCE_DIR) + "/" + path, std::ios::binary);
   std::ostringstream text;
   text << file.rdbuf();
   return text.str();
 }
+
+std::string TemplateScript() { return SourceFile("tests/scripts/template.txt"); }
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "ombrix-test-XXXXXX").string();

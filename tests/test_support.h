@@ -88,6 +88,9 @@ Compiled CompileExact(const std::string& text);
 
 std::string HandlerName(void (*handler)());
 
+// A file of the source tree, by its path from the top ("docs/language.md").
+std::string SourceFile(const std::string& path);
+
 // The template script of a new document, as the editor hands it to Run.
 std::string TemplateScript();
 

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "checker/script_checker.h"
 #include "cli/batch_run.h"
 #include "cli/options.h"
 #include "cli/parameter_options.h"
@@ -33,6 +34,44 @@ int Failed(const std::string& script, unsigned line, const std::string& message)
   return 1;
 }
 
+// Writes the warnings of the script `name` holds to `out`; true when it had any.
+bool Warned(const std::string& name, const std::string& text, FILE* out) {
+  const std::vector<ombrix::Warning> warnings = ombrix::CheckScript(text);
+  for (const ombrix::Warning& warning : warnings) std::fprintf(out, "%s\n", ombrix::FormatWarning(name, warning).c_str());
+  return !warnings.empty();
+}
+
+// --check: each script compiled, not run, and checked. 0 when every one is
+// clean, 1 when one has a compile message or a warning, 2 when one cannot be
+// read.
+int CheckScripts(const ombrix::RunOptions& options) {
+  int status = 0;
+  for (const std::string& name : options.scriptArguments) {
+    ombrix::ScriptFile script;
+    std::string error;
+    const bool read = options.hasText ? (script = {options.text, ombrix::ScriptFormat::kPlain}, true)
+                                      : ombrix::ReadScriptPath(name, script, error);
+    if (!read) {
+      std::fprintf(stderr, "ombrix-run: %s\n", error.c_str());
+      status = 2;
+      continue;
+    }
+    std::string text = ombrix::ToRunText(script.text);
+    unsigned line = 0;
+    std::string message = ombrix::RunTextRefusal(text, line);
+    if (message.empty()) {
+      ombrix::SetScriptArguments({name});
+      std::string listing, compiled = text;
+      line = ombrix::ListScript(compiled.data(), listing, &message);
+    }
+    const bool warned = Warned(name, text, stdout);
+    if (!message.empty()) Failed(name, line, message);
+    if ((warned || !message.empty()) && status == 0) status = 1;
+    if (options.hasText) break;
+  }
+  return status;
+}
+
 // Compiles and runs what the command line names; the exit status.
 int Run(int argc, char** argv) {
   ombrix::RunOptions options;
@@ -46,6 +85,8 @@ int Run(int argc, char** argv) {
     std::printf("ombrix-run %s\n", ombrix::kVersion);
     return 0;
   }
+
+  if (options.check) return CheckScripts(options);
 
   ombrix::ScriptFile script;
   if (!ombrix::ReadScriptInput(options, script, error)) {
@@ -73,6 +114,7 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "ombrix-run: %s\n", error.c_str());
     return 2;
   }
+  if (options.warn) Warned(name, text, stderr);
   if (options.batch) return ombrix::RunBatch(options);
 
   ombrix::SetScriptArguments(options.scriptArguments);

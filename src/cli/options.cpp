@@ -51,6 +51,12 @@ const OptionRow kOptions[] = {
     {"strip", 0, nullptr, "save images without the ICC profile, EXIF and XMP they\n"
                           "carry from the files they were loaded from",
      [](RunOptions& o, const char*) { o.photo.strip = true; }},
+    {"check", 0, nullptr, "check each SCRIPT without running it: compile messages and\n"
+                          "warnings as SCRIPT:LINE:COLUMN: warning: TEXT [NAME];\n"
+                          "status 0 when clean, 1 otherwise (the SCRIPTs need no ARGs)",
+     [](RunOptions& o, const char*) { o.check = true; }},
+    {"warn", 0, nullptr, "write the checker's warnings on standard error, then run",
+     [](RunOptions& o, const char*) { o.warn = true; }},
     {"help", 0, nullptr, "show this text", [](RunOptions& o, const char*) { o.help = true; }},
     {"version", 0, nullptr, "show the version", [](RunOptions& o, const char*) { o.version = true; }},
 };

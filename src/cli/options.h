@@ -15,6 +15,8 @@ struct RunOptions {
   bool version = false;
   bool dumpTable = false;
   bool listParameters = false;
+  bool check = false;  // --check: every SCRIPT is checked, none runs
+  bool warn = false;   // --warn: the checker's warnings before the run
   std::vector<std::string> settings;  // --set NAME=VALUE, in order
   bool batch = false;                 // --batch: SCRIPT once for each FILE
   std::string outputFolder;           // -o

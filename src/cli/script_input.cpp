@@ -34,7 +34,10 @@ bool ReadScriptInput(const RunOptions& options, ScriptFile& script, std::string&
     script = {options.text, ScriptFormat::kPlain};
     return true;
   }
-  const std::string& path = options.scriptArguments[0];
+  return ReadScriptPath(options.scriptArguments[0], script, error);
+}
+
+bool ReadScriptPath(const std::string& path, ScriptFile& script, std::string& error) {
   errno = 0;
   FILE* stream = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
   std::string bytes;

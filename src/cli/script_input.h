@@ -13,4 +13,7 @@ namespace ombrix {
 // be read, or when it is plain text too large for any script.
 bool ReadScriptInput(const RunOptions& options, ScriptFile& script, std::string& error);
 
+// The same for one SCRIPT path ("-" for standard input).
+bool ReadScriptPath(const std::string& path, ScriptFile& script, std::string& error);
+
 }  // namespace ombrix

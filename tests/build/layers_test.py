@@ -24,6 +24,7 @@ LAYERS = {
                                        "<QString>"]),
     "image": ("engine/values.h", ["runtime_ui/progress.h", "compiler/keywords.h", "run/run_script.h", "<QString>"]),
     "compiler": ("image/image_record.h", ["runtime_ui/progress.h", "run/run_script.h", "<QString>"]),
+    "checker": ("compiler/keywords.h", ["runtime_ui/progress.h", "run/run_script.h", "cli/options.h", "<QString>"]),
     "runtime_ui": ("compiler/expressions.h", ["run/run_script.h", "<QString>"]),
     "script": ("script/run_text.h", ["engine/values.h", "compiler/keywords.h", "<QString>"]),
     "run": ("runtime_ui/progress.h", ["platform/qt/qt_platform.h", "cli/options.h", "<QString>"]),
