@@ -32,6 +32,10 @@ namespace ombrix {
 
 namespace {
 
+const QString kNotRunning = QStringLiteral("Not running");
+// The columns a script needs beside the pane before the pane goes below.
+constexpr int kEditorColumns = 60;
+
 const QString kBreakpointsSection = QStringLiteral("Breakpoints");
 const QString kSettingsSection = QStringLiteral("Settings");
 const QString kKeepPreviewsKey = QStringLiteral("KeepPreviews");
@@ -96,6 +100,8 @@ DebuggerController::DebuggerController(QMainWindow* frame, COmbrixView* view, Pr
   layout->addWidget(variables_, 1);
   dock_->setWidget(body);
   dock_->hide();
+  where_->setText(kNotRunning);
+  frame_->installEventFilter(this);
 
   view_->SetMarginMarks([this](QPainter& painter, int line, const QRect& strip) { PaintMarks(painter, line, strip); });
   margin_ = view_->LineNumberMargin();
@@ -198,8 +204,10 @@ void DebuggerController::EndRun() {
   if (--runDepth_) return;
   debugger_->EndRun();
   if (platform_) platform_->SetKeepPreviews(false);
-  where_->setText(QString());
+  where_->setText(kNotRunning);
   variables_->Detach();
+  if (shownForStop_) dock_->hide();
+  shownForStop_ = false;
   UpdateActions();
 }
 
@@ -213,6 +221,7 @@ int DebuggerController::OnStop(unsigned line) {
   where_->setText(text);
   KeepLineInSight();
   variables_->ShowRunVariables();
+  if (dock_->isHidden()) shownForStop_ = true;
   dock_->show();
   dock_->raise();
   frame_->activateWindow();  // the keys of a stop belong to the editor
@@ -317,6 +326,10 @@ void DebuggerController::PaintMarks(QPainter& painter, int line, const QRect& st
 }
 
 bool DebuggerController::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == frame_) {
+    if (event->type() == QEvent::Resize) FitPaneToWidth();
+    return false;
+  }
   if (watched != margin_) return false;
   if (event->type() == QEvent::MouseButtonPress) {
     auto* mouse = static_cast<QMouseEvent*>(event);
@@ -330,6 +343,31 @@ bool DebuggerController::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   return false;
+}
+
+// A pane beside the editor leaves it fewer columns than a script needs in a
+// narrow window; below it, the editor keeps its width.
+void DebuggerController::FitPaneToWidth() {
+  if (dock_->isFloating()) return;
+  const int needed = view_ ? view_->fontMetrics().averageCharWidth() * kEditorColumns : 0;
+  const bool narrow = frame_->width() < needed + dock_->sizeHint().width();
+  const Qt::DockWidgetArea area = frame_->dockWidgetArea(dock_);
+  if (narrow && (area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea)) {
+    movedFrom_ = area;
+    // A tab beside the Output pane has the window's width there.
+    QDockWidget* below = nullptr;
+    for (QDockWidget* other : frame_->findChildren<QDockWidget*>())
+      if (other != dock_ && !other->isHidden() && !other->isFloating() &&
+          frame_->dockWidgetArea(other) == Qt::BottomDockWidgetArea)
+        below = other;
+    if (below) frame_->tabifyDockWidget(below, dock_);
+    else frame_->addDockWidget(Qt::BottomDockWidgetArea, dock_);
+    dock_->raise();
+    frame_->resizeDocks({dock_}, {frame_->height() * 2 / 5}, Qt::Vertical);
+  } else if (!narrow && movedFrom_ != Qt::NoDockWidgetArea && area == Qt::BottomDockWidgetArea) {
+    frame_->addDockWidget(movedFrom_, dock_);
+    movedFrom_ = Qt::NoDockWidgetArea;
+  }
 }
 
 void DebuggerController::ShowMarginMenu(int line, const QPoint& globalPosition) {

@@ -84,6 +84,8 @@ class DebuggerController : public QObject {
   void StoreBreakpoints();
   void UpdateActions();
   void SetProbe(const std::string& variable, int x, int y);
+  // Beside the editor in a wide window, below it in a narrow one.
+  void FitPaneToWidth();
 
   QMainWindow* frame_;
   QtPlatform* platform_ = nullptr;
@@ -109,6 +111,10 @@ class DebuggerController : public QObject {
   ResumeMode startMode_ = ResumeMode::kContinue;
   unsigned startLine_ = 0;
   int runDepth_ = 0;
+  // Shown by a stop of the run, not by the user: it goes when the run ends.
+  bool shownForStop_ = false;
+  // Where the pane was before a narrow window moved it below the editor.
+  Qt::DockWidgetArea movedFrom_ = Qt::NoDockWidgetArea;
 };
 
 }  // namespace ombrix

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QLabel>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -96,6 +97,46 @@ class DebuggerTest : public QObject {
 
  private slots:
   void init() { ClearUserFolders(); }
+
+  // The pane comes with a stop and goes with the run, saying nothing stale;
+  // in a narrow window it stands below the editor, which keeps its width.
+  void ThePaneComesWithAStopAndGoesWithTheRun_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("beside");
+    QTest::newRow("wide") << 1200 << true;
+    QTest::newRow("narrow") << 420 << false;
+  }
+  void ThePaneComesWithAStopAndGoesWithTheRun() {
+    QFETCH(int, width);
+    QFETCH(bool, beside);
+    Editor editor;
+    ShowActive(editor);
+    editor.Frame().resize(width, 600);
+    editor.View().setPlainText(QStringLiteral("float i\nDebug\ni = 1\n"));
+    DebuggerController& debugger = *editor.Frame().Debugger();
+    bool shown = false;
+    Qt::DockWidgetArea area = Qt::NoDockWidgetArea;
+    StopAnswers answers(debugger, {[&] {
+      shown = debugger.Pane()->isVisible();
+      area = editor.Frame().dockWidgetArea(debugger.Pane());
+      debugger.Action(DebuggerController::kContinue)->trigger();
+    }});
+    QVERIFY(!debugger.Pane()->isVisible());
+    editor.Trigger(ID_EXECUTE_RUN);
+    QVERIFY(shown);
+    QCOMPARE(area, beside ? Qt::RightDockWidgetArea : Qt::BottomDockWidgetArea);
+    QVERIFY(!debugger.Pane()->isVisible());
+    QVERIFY(!debugger.Pane()->findChild<QLabel*>()->text().contains(QStringLiteral("Running")));
+    // Opened by the user, it stays.
+    debugger.Pane()->show();
+    StopAnswers again(debugger, {});
+    editor.Trigger(ID_EXECUTE_RUN);
+    QVERIFY(debugger.Pane()->isVisible());
+    // A window made wide again has it beside the editor again.
+    editor.Frame().resize(1200, 600);
+    QCoreApplication::processEvents();
+    QCOMPARE(editor.Frame().dockWidgetArea(debugger.Pane()), Qt::RightDockWidgetArea);
+  }
 
   void AClickInTheMarginSetsABreakpointTheRunStopsThere() {
     Editor editor;
