@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolBar>
 #include <QWhatsThis>
@@ -284,6 +285,15 @@ void CMainFrame::AddWorkbench() {
 void CMainFrame::CreateStatusBar() {
   messagePane_ = new QLabel(ResourceString(AFX_IDS_IDLEMESSAGE));
   statusBar()->addWidget(messagePane_, 1);
+  auto* position = new QLabel(statusBar());
+  position->setObjectName(QStringLiteral("cursorPosition"));
+  statusBar()->addPermanentWidget(position);
+  const auto showPosition = [this, position] {
+    const QTextCursor cursor = view_->textCursor();
+    position->setText(QStringLiteral("Ln %1, Col %2").arg(cursor.blockNumber() + 1).arg(cursor.positionInBlock() + 1));
+  };
+  connect(view_, &QPlainTextEdit::cursorPositionChanged, position, showPosition);
+  showPosition();
   for (int i = 0; i < 3; ++i) {
     indicators_[i] = new QLabel(ResourceString(kIndicatorIds[i]));
     indicators_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);

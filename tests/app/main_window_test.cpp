@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTest>
 #include <QToolBar>
 #include <QUrl>
@@ -63,6 +64,18 @@ class MainWindowTest : public QObject {
     QCOMPARE(MenuTexts(MenuAt(editor.Frame(), 6)), QStringList({"&Help Topics", "-", "&About Ombrix..."}));
     QVERIFY(!editor.Frame().Action(ID_FILE_MRU_FILE1)->isEnabled());
     QVERIFY(!editor.Frame().Action(ID_WINDOW_SPLIT)->isEnabled());
+  }
+
+  void TheStatusBarShowsTheCursorsLineAndColumn() {
+    Editor editor;
+    auto* position = editor.Frame().statusBar()->findChild<QLabel*>(QStringLiteral("cursorPosition"));
+    QVERIFY(position);
+    QCOMPARE(position->text(), QStringLiteral("Ln 1, Col 1"));
+    editor.View().setPlainText(QStringLiteral("float x\nx = 12\n"));
+    QTextCursor cursor(editor.View().document()->findBlockByNumber(1));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    editor.View().setTextCursor(cursor);
+    QCOMPARE(position->text(), QStringLiteral("Ln 2, Col 7"));
   }
 
   void TheToolbarHasItsThirteenEntriesAndLiveMode() {
