@@ -251,27 +251,6 @@ class StoppingSource : public MemorySource {
   bool StopRequested() override { return stopped_ = true; }
 };
 
-// Every decoder asks the stop check as it goes and gives up when it says so:
-// a picture that takes seconds to decode does not hold up a stop.
-TEST_F(ReliabilityTest, DecodersGiveUpWhenAskedToStop) {
-  ImageRecord image{};
-  ASSERT_EQ(MakeNewImage(300, 300, 24, image), NewImageStatus::kMade);
-  const struct {
-    bool (*write)(const ImageRecord&, int, EncodedFile&);
-    ImageReadResult (*read)(ByteSource&);
-  } formats[] = {{WritePng, ReadPng}, {WriteJpeg, ReadJpeg}, {WriteTiff, ReadTiff}, {WriteWebp, ReadWebp}};
-  for (const auto& format : formats) {
-    EncodedFile file;
-    ASSERT_TRUE(format.write(image, kNoQuality, file));
-    const std::vector<uint8_t> bytes = file.Joined();
-    StoppingSource source(bytes.data(), bytes.size());
-    const ImageReadResult read = format.read(source);
-    EXPECT_EQ(read.status, ImageReadStatus::kStopped);
-    if (read.block) Discard(read.block, {});
-  }
-  ReleaseImage(image);
-}
-
 // Bytes whose reads stop, as a file's do when a stop comes while it is read,
 // where they cover byte `at`.
 class StoppedReadSource : public MemorySource {
@@ -289,9 +268,11 @@ class StoppedReadSource : public MemorySource {
   uint64_t at_;
 };
 
-// A stop that ends a read half-way through the file, in strips, tiles or
-// rows, is a stop, not a read error of the decoder's.
-TEST_F(ReliabilityTest, AStopWhileTheDataIsReadIsAStop) {
+// Every decoder asks the stop check as it goes and gives up when it says so:
+// a picture that takes seconds to decode does not hold up a stop. A stop
+// that ends a read at the start or half-way through the file, in strips,
+// tiles or rows, is a stop too, not a read error of the decoder's.
+TEST_F(ReliabilityTest, DecodersGiveUpWhenAskedToStop) {
   ImageRecord image{};
   ASSERT_EQ(MakeNewImage(300, 300, 24, image), NewImageStatus::kMade);
   const struct {
@@ -301,10 +282,14 @@ TEST_F(ReliabilityTest, AStopWhileTheDataIsReadIsAStop) {
   for (const auto& format : formats) {
     EncodedFile file;
     ASSERT_TRUE(format.write(image, kNoQuality, file));
-    for (const uint64_t at : {uint64_t{0}, file.bytes.size() / 2}) {
-      StoppedReadSource source(file.bytes.data(), file.bytes.size(), at);
-      const ImageReadResult read = format.read(source);
-      EXPECT_EQ(read.status, ImageReadStatus::kStopped) << &format - formats << " at " << at << ": " << read.reason;
+    const std::vector<uint8_t> bytes = file.Joined();
+    StoppingSource asking(bytes.data(), bytes.size());
+    StoppedReadSource atStart(bytes.data(), bytes.size(), 0);
+    StoppedReadSource halfWay(bytes.data(), bytes.size(), bytes.size() / 2);
+    for (ByteSource* source : {static_cast<ByteSource*>(&asking), static_cast<ByteSource*>(&atStart),
+                               static_cast<ByteSource*>(&halfWay)}) {
+      const ImageReadResult read = format.read(*source);
+      EXPECT_EQ(read.status, ImageReadStatus::kStopped) << &format - formats << ": " << read.reason;
       if (read.block) Discard(read.block, {});
     }
   }
