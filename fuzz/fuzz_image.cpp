@@ -1,7 +1,9 @@
 // Any bytes as an image file (the loader tells BMP, PNG, JPEG, TIFF and WebP
 // by content): loaded by a script that reads every pixel of (a corner of) the
 // image every way, writes a few pixels, alphas and palette entries, previews
-// it and saves it in a format chosen by the input's length.
+// it and saves it in a format chosen by the input's length. Every other
+// length is read through a pipe, a source whose size is unknown.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -61,14 +63,33 @@ const char* ScratchFolder() {
   return scratch;
 }
 
+// The bytes in a pipe whose writer has gone, as /proc/self/fd/N (-1 and
+// nothing when they do not fit in one).
+int PipeOf(const uint8_t* data, size_t size, std::string& path) {
+  int ends[2];
+  if (::pipe(ends) != 0) return -1;
+  if (size > 65536) ::fcntl(ends[1], F_SETPIPE_SZ, static_cast<int>(size));
+  const bool written = size == 0 || ::write(ends[1], data, size) == static_cast<ssize_t>(size);
+  ::close(ends[1]);
+  if (!written) {
+    ::close(ends[0]);
+    return -1;
+  }
+  path = "/proc/self/fd/" + std::to_string(ends[0]);
+  return ends[0];
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string input = std::string(ScratchFolder()) + "/in";
+  std::string input = std::string(ScratchFolder()) + "/in";
   const std::string output = std::string(ScratchFolder()) + "/" + kOutputs[size % std::size(kOutputs)];
-  if (FILE* file = std::fopen(input.c_str(), "wb")) {
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
+  const int piped = size / std::size(kOutputs) % 2 ? PipeOf(data, size, input) : -1;
+  if (piped < 0) {
+    if (FILE* file = std::fopen(input.c_str(), "wb")) {
+      std::fwrite(data, 1, size, file);
+      std::fclose(file);
+    }
   }
   ombrix::fuzz::FuzzPlatform platform(/*drainBudget=*/1000);
   ombrix::SetPlatform(&platform);
@@ -76,5 +97,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text = ombrix::ToRunText(kScript);
   ombrix::RunScript(text.data(), nullptr);
   ombrix::SetPlatform(nullptr);
+  if (piped >= 0) ::close(piped);
   return 0;
 }
