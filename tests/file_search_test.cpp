@@ -129,6 +129,22 @@ TEST_F(FileFindTest, LongResultsAreCut) {
   EXPECT_EQ(deepFound[0], deep.substr(0, 251) + "fil");
 }
 
+// A large folder is read with the stop check asked as it goes: a stop seen
+// part-way ends the search with nothing found, and a later search starts
+// afresh.
+TEST_F(FileFindTest, AStopEndsTheFolderReadAsItGoes) {
+  for (int i = 0; i < 2000; ++i) dir_.Write("many" + std::to_string(i) + ".bmp", "");
+  FileSearch search;
+  int asked = 0;
+  EXPECT_EQ(search.Start("*.bmp", [&] { return ++asked == 3; }), "");
+  EXPECT_EQ(asked, 3);
+  EXPECT_EQ(search.Next(), "");
+  asked = 0;
+  EXPECT_EQ(search.Start("a.*", [&] { return ++asked > 100; }), "a.bmp");
+  EXPECT_GT(asked, 1);
+  EXPECT_LE(asked, 100);
+}
+
 TEST_F(FileFindTest, ThePatternMustBeAString) {
   EXPECT_EQ(test::Run("DSPMES(FILEFIND(5))").message, "Error: Argument not string");
 }

@@ -5,6 +5,7 @@
 #include "engine/arguments.h"
 #include "engine/handlers.h"
 #include "engine/run_mode.h"
+#include "image/run_stop.h"
 #include "platform/platform.h"
 #include "runtime_ui/file_search.h"
 
@@ -45,7 +46,7 @@ void OpFileFind() {
     if (text.empty()) {
       if (!IsLiveRun()) found = search.Next();
     } else {
-      found = (IsLiveRun() ? liveSearch : search).Start(text);
+      found = (IsLiveRun() ? liveSearch : search).Start(text, RunStopCheck{});
       pattern->payload[0] = '\0';
     }
   }

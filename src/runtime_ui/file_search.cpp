@@ -57,7 +57,8 @@ bool MatchesPattern(const std::string& pattern, const std::string& name) {
   return pattern == "*.*" || WildcardMatch(pattern.c_str(), name.c_str());
 }
 
-std::string FileSearch::Start(const std::string& pattern) {
+std::string FileSearch::Start(const std::string& pattern, const std::function<bool()>& stopRequested) {
+  constexpr size_t kEntriesBetweenStopChecks = 256;
   const size_t cut = pattern.find_last_of("/\\:");
   const std::string folderPart = cut == std::string::npos ? "" : pattern.substr(0, cut + 1);
   const std::string namePattern = cut == std::string::npos ? pattern : pattern.substr(cut + 1);
@@ -66,11 +67,18 @@ std::string FileSearch::Start(const std::string& pattern) {
   next_ = 0;
 
   const std::string folder = folderPart.empty() ? "." : ToNativePath(folderPart);
+  bool stopped = false;
   if (DIR* dir = opendir(folder.c_str())) {
-    while (const dirent* entry = readdir(dir))
+    for (size_t read = 0; const dirent* entry = readdir(dir); ++read) {
+      if (read % kEntriesBetweenStopChecks == 0 && stopRequested && stopRequested()) {
+        stopped = true;
+        break;
+      }
       if (MatchesPattern(namePattern, entry->d_name)) entries_.emplace_back(entry->d_name);
+    }
     closedir(dir);
   }
+  if (stopped) entries_.clear();
   std::sort(entries_.begin(), entries_.end(), EntryOrder);
   return Next();
 }

@@ -1,6 +1,7 @@
 // The folder search behind FILEFIND: one search at a time, for the process.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,9 @@ bool MatchesPattern(const std::string& pattern, const std::string& name);
 class FileSearch {
  public:
   // Starts a new search; the first result, or empty when nothing matches.
-  std::string Start(const std::string& pattern);
+  // `stopRequested` is asked as the folder is read, however large it is;
+  // once it says yes the search ends with nothing found.
+  std::string Start(const std::string& pattern, const std::function<bool()>& stopRequested = {});
   // The next result, or empty once the search has ended (it then stays ended).
   std::string Next();
 
