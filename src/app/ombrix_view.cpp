@@ -13,6 +13,7 @@
 #include "app/script_assist.h"
 #include "app/script_highlighter.h"
 #include "app/text_edits.h"
+#include "app/warning_marks.h"
 
 namespace ombrix {
 
@@ -28,13 +29,17 @@ bool CarriesFiles(const QMimeData* data) { return data && data->hasUrls(); }
 
 }  // namespace
 
-COmbrixView::COmbrixView(QWidget* parent) : QPlainTextEdit(parent), lineNumberArea_(new LineNumberArea(this)), assist_(new ScriptAssist(this)) {
+COmbrixView::COmbrixView(QWidget* parent) : QPlainTextEdit(parent),
+      lineNumberArea_(new LineNumberArea(this)),
+      assist_(new ScriptAssist(this)),
+      warnings_(new WarningMarks(this)) {
   setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   setLineWrapMode(QPlainTextEdit::NoWrap);
   new ScriptHighlighter(document());
   connect(this, &QPlainTextEdit::blockCountChanged, this, &COmbrixView::UpdateLineNumberAreaWidth);
   connect(this, &QPlainTextEdit::updateRequest, this, &COmbrixView::UpdateLineNumberArea);
   connect(this, &QPlainTextEdit::cursorPositionChanged, this, &COmbrixView::UpdateHighlights);
+  connect(warnings_, &WarningMarks::Changed, this, &COmbrixView::UpdateHighlights);
   normalPointSize_ = font().pointSizeF();
   UpdateLineNumberAreaWidth();
   UpdateTabStops();
@@ -70,8 +75,8 @@ void COmbrixView::SetZoomSteps(int steps) {
   setFont(zoomed);
 }
 
-// The current line, and a bracket at or just before the cursor with its
-// partner.
+// The current line, a bracket at or just before the cursor with its
+// partner, and the warnings.
 void COmbrixView::UpdateHighlights() {
   QList<QTextEdit::ExtraSelection> highlights;
   QTextEdit::ExtraSelection line;
@@ -94,6 +99,7 @@ void COmbrixView::UpdateHighlights() {
     }
     break;
   }
+  highlights << warnings_->Underlines();
   setExtraSelections(highlights);
 }
 
@@ -199,7 +205,12 @@ void COmbrixView::keyPressEvent(QKeyEvent* event) {
 bool COmbrixView::event(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(event);
-    const QString text = assist_->HoverText(viewport()->mapFrom(this, help->pos()));
+    const QPoint position = viewport()->mapFrom(this, help->pos());
+    // The character under the mouse: the nearest cursor may be after it.
+    const QTextCursor nearest = cursorForPosition(position);
+    const int under = nearest.position() - (position.x() < cursorRect(nearest).x() ? 1 : 0);
+    QString text = warnings_->TextAt(under);
+    if (text.isEmpty()) text = assist_->HoverText(position);
     if (text.isEmpty()) QToolTip::hideText();
     else QToolTip::showText(help->globalPos(), text, this);
     return true;

@@ -1,7 +1,8 @@
 // The editor view: a plain-text editor for the script with a line-number
 // margin and syntax colouring, neither of which touches the text; the
-// current line and matching brackets highlighted, new lines indented as the
-// one before, and the text zoomed with Ctrl and the wheel.
+// current line and matching brackets highlighted, the checker's warnings
+// underlined, new lines indented as the one before, and the text zoomed with
+// Ctrl and the wheel.
 #pragma once
 
 #include <QPlainTextEdit>
@@ -11,6 +12,7 @@ namespace ombrix {
 
 class LineNumberArea;
 class ScriptAssist;
+class WarningMarks;
 
 class COmbrixView : public QPlainTextEdit {
   Q_OBJECT
@@ -47,6 +49,8 @@ class COmbrixView : public QPlainTextEdit {
   void ZoomBy(int steps) { SetZoomSteps(zoomSteps_ + steps); }
 
   ScriptAssist* Assist() const { return assist_; }
+  // The checker's warnings, underlined in the text.
+  WarningMarks* Warnings() const { return warnings_; }
 
   int LineNumberAreaWidth() const;
   void PaintLineNumbers(QPaintEvent* event);
@@ -77,6 +81,7 @@ class COmbrixView : public QPlainTextEdit {
 
   LineNumberArea* lineNumberArea_;
   ScriptAssist* assist_;
+  WarningMarks* warnings_;
   unsigned markedLine_ = 0;
   QString markMessage_;
   int zoomSteps_ = 0;

@@ -46,6 +46,10 @@ void OutputPane::AddMessage(const QString& text, bool warning) {
   Append(warning ? QStringLiteral("<span style=\"color:#b00000\">%1</span>").arg(Escaped(text)) : Escaped(text));
 }
 
+void OutputPane::AddCheckerWarning(const QString& text, unsigned line) {
+  Append(QStringLiteral("<a style=\"color:#a05000\" href=\"%1:%2\">%3</a>").arg(kLineScheme).arg(line).arg(Escaped(text)));
+}
+
 void OutputPane::EndRun(const QString& message, unsigned line, double seconds, double waitingSeconds) {
   const QString shown = Escaped(RunEndText(message, line));
   if (line) Append(QStringLiteral("<a href=\"%1:%2\">%3</a>").arg(kLineScheme).arg(line).arg(shown));

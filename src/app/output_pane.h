@@ -1,5 +1,6 @@
 // The Output pane: a dockable log of every run from the editor, its start,
-// the texts and warnings it showed, the message that ended it and its time.
+// the checker's warnings, the texts and warnings it showed, the message that
+// ended it and its time.
 #pragma once
 
 #include <QDockWidget>
@@ -16,6 +17,8 @@ class OutputPane : public QDockWidget {
 
   void BeginRun(const QString& scriptName);
   void AddMessage(const QString& text, bool warning);
+  // A warning of the checker, a link that selects its line.
+  void AddCheckerWarning(const QString& text, unsigned line);
   // A message with a line is a link that selects it; the time the run
   // waited for the user is told apart from the time it ran.
   void EndRun(const QString& message, unsigned line, double seconds, double waitingSeconds = 0);

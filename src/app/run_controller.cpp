@@ -5,9 +5,11 @@
 
 #include "app/icons.h"
 #include "app/ombrix_doc.h"
+#include "app/ombrix_view.h"
 #include "app/output_pane.h"
 #include "app/resources.h"
 #include "app/run_arguments.h"
+#include "app/warning_marks.h"
 #include "engine/named_list.h"
 #include "engine/run_state.h"
 #include "platform/platform.h"
@@ -53,6 +55,8 @@ void RunController::Run() {
   active_ = true;
   SetScriptArguments(arguments_.ClArg(doc_->PathName()));
   output_->BeginRun(doc_->Title());
+  for (const Warning& warning : doc_->View()->Warnings()->Current())
+    output_->AddCheckerWarning(WarningLine(warning), warning.line);
   clock_.Start();
   SetRunning(true);
   std::string finalMessage;

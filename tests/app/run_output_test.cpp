@@ -162,7 +162,7 @@ class RunOutputTest : public QObject {
 
   void TheOutputPaneLogsEachRun() {
     Editor editor;
-    editor.View().setPlainText(QStringLiteral("float a[2]\nDspMes(\"first \", 1.5)\na[7] = 1"));
+    editor.View().setPlainText(QStringLiteral("float a[2]\nDspMes(\"first \", 1.5)\na[7] = 1\nDspMes(a[0])"));
     editor.Trigger(ID_EXECUTE_RUN);
     const QStringList lines = editor.Frame().Output()->Text().split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 4);
@@ -178,7 +178,7 @@ class RunOutputTest : public QObject {
     const QString html = log->toHtml();
     QVERIFY(html.contains(QStringLiteral("href=\"line:3\"")));
     emit log->anchorClicked(QUrl(QStringLiteral("line:3")));
-    QCOMPARE(editor.View().textCursor().selectedText(), QStringLiteral("a[7] = 1"));
+    QCOMPARE(editor.View().textCursor().selectedText(), QStringLiteral("a[7] = 1") + QChar::ParagraphSeparator);
 
     // Texts show as they are, whatever they hold.
     editor.View().setPlainText(
@@ -187,6 +187,20 @@ class RunOutputTest : public QObject {
     QVERIFY2(editor.Frame().Output()->Text().contains(
                  QStringLiteral("\nRunning Untitled\n<b>\nR   G -> x & y\n2 < 3\n&gt;\nEnd\nDone in ")),
              qPrintable(editor.Frame().Output()->Text()));
+  }
+
+  // Each Run lists the checker's warnings of the text it runs, each a link
+  // to its line.
+  void TheOutputPaneListsTheWarningsAtEachRun() {
+    Editor editor;
+    editor.View().setPlainText(QStringLiteral("float x\nx = 1 +\nDspMes(x)"));
+    editor.Trigger(ID_EXECUTE_RUN);
+    const QStringList lines = editor.Frame().Output()->Text().split(QLatin1Char('\n'));
+    QCOMPARE(lines.value(1), QStringLiteral("Line 2, column 7: operator + without its operand: it is dropped [missing-operand]"));
+    QCOMPARE(lines.value(2), QStringLiteral("1"));
+    editor.View().moveCursor(QTextCursor::Start);
+    emit editor.Frame().Output()->Log()->anchorClicked(QUrl(QStringLiteral("line:2")));
+    QCOMPARE(editor.View().textCursor().selectedText(), QStringLiteral("x = 1 +") + QChar::ParagraphSeparator);
   }
 
   // The run's time leaves out the boxes it waited on, as the status bar's

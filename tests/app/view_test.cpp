@@ -1,10 +1,12 @@
-// The editor view: tab stops, line selection, and the colouring, which
-// follows the compiler's reading of a line.
+// The editor view: tab stops, line selection, the colouring, which follows
+// the compiler's reading of a line, and the checker's underlines.
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
 
 #include "app/ombrix_view.h"
+#include "app/warning_marks.h"
 
 namespace ombrix {
 
@@ -64,6 +66,31 @@ class ViewTest : public QObject {
     QCOMPARE(ColourAt(view, 1, 9), keyword);    // Sin
     QVERIFY(!ColourAt(view, 1, 13).isValid());  // x
     QCOMPARE(ColourAt(view, 1, 14), number);    // 1: digits end a name
+  }
+
+  // A moment after the text changes, each warning is underlined where it is
+  // and tells its text under the mouse; mended, the underline goes.
+  void TheWarningsAreUnderlinedAsTheTextChanges() {
+    COmbrixView view;
+    QSignalSpy checked(view.Warnings(), &WarningMarks::Changed);
+    view.setPlainText(QStringLiteral("float f, s, d\ns = 2\nd = 3\nf = 1 - s * d\nDspMes(f)"));
+    QVERIFY(checked.wait());
+    const auto underlines = [&view] {
+      QStringList found;
+      for (const QTextEdit::ExtraSelection& mark : view.extraSelections())
+        if (mark.format.underlineStyle() == QTextCharFormat::WaveUnderline) found << mark.cursor.selectedText();
+      return found;
+    };
+    QCOMPARE(underlines(), QStringList{QStringLiteral("*")});
+    const int star = view.document()->findBlockByNumber(3).position() + 10;
+    QCOMPARE(view.Warnings()->TextAt(star), QStringLiteral("read as (1 - s) * d; write 1 - (s * d) if that is meant"));
+    QCOMPARE(view.Warnings()->TextAt(star + 2), QString());
+
+    QTextCursor cursor(view.document()->findBlockByNumber(3));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    cursor.insertText(QStringLiteral("   ' ombrix: ignore precedence"));
+    QVERIFY(checked.wait());
+    QCOMPARE(underlines(), QStringList{});
   }
 };
 
