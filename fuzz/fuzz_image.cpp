@@ -1,8 +1,9 @@
-// Any bytes as an image file (the loader tells BMP, PNG, JPEG, TIFF and WebP
-// by content): loaded by a script that reads every pixel of (a corner of) the
-// image every way, writes a few pixels, alphas and palette entries, previews
-// it and saves it in a format chosen by the input's length. Every other
-// length is read through a pipe, a source whose size is unknown.
+// Any bytes as an image file (the loader tells BMP, PNG, JPEG, TIFF, WebP,
+// GIF, HEIF and AVIF by content): loaded by a script that reads every pixel
+// of (a corner of) the image every way, writes a few pixels, alphas and
+// palette entries, previews it and saves it in a format chosen by the
+// input's length. Every other length is read through a pipe, a source whose
+// size is unknown.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -51,7 +52,7 @@ const char* const kScript =
 // goes when the process ends. A plain array: it must outlive the exit handler.
 char scratch[] = "/tmp/ombrix-fuzz-image-XXXXXX";
 
-const char* const kOutputs[] = {"out.bmp", "out.png", "out.jpg", "out.tif", "out.webp"};
+const char* const kOutputs[] = {"out.bmp", "out.png", "out.jpg", "out.tif", "out.webp", "out.gif"};
 
 const char* ScratchFolder() {
   static const bool made = [] {

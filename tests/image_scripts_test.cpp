@@ -279,7 +279,7 @@ TEST_F(ExampleTest, BatchWritesAGreyCopyBesideEveryMatchingFile) {
 
 TEST_F(ExampleTest, FiltersExplainTheirUseWithoutArguments) {
   for (const char* example : {"negative.bas", "greyscale.bas", "brighten.bas", "threshold.bas", "blur.bas",
-                              "batch_greyscale.bas", "make_sample.bas", "sepia.bas"}) {
+                              "batch_greyscale.bas", "make_sample.bas", "sepia.bas", "photo_negative.bas"}) {
     const ToolRun run = RunTool(folder.path(), {Example(example)});
     EXPECT_EQ(run.status, 0) << example;
     EXPECT_EQ(run.output.rfind("Usage: ombrix-run ", 0), 0u) << example << ": " << run.output;

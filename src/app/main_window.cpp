@@ -31,6 +31,7 @@
 #include "app/ombrix_view.h"
 #include "app/output_pane.h"
 #include "app/parameters_dialog.h"
+#include "app/photo_options.h"
 #include "app/profile.h"
 #include "app/resources.h"
 #include "app/run_controller.h"
@@ -233,15 +234,19 @@ void CMainFrame::CreateToolBars() {
   connect(toolBar_, &QToolBar::visibilityChanged, toggle, &QAction::setChecked);
 }
 
-// Live mode follows Run in the Execute menu and on the toolbar.
+// Live mode follows Run in the Execute menu and on the toolbar, the photo
+// options after it.
 void CMainFrame::AddLiveMode() {
   live_ = new LiveMode(doc_, view_, arguments_, parameters_, this);
   QAction* run = Action(ID_EXECUTE_RUN);
+  auto* photoOptions = new PhotoOptionsActions(profile_, this);
   for (QMenu* menu : menuBar()->findChildren<QMenu*>()) {
     if (!menu->actions().contains(run)) continue;
     menu->addSeparator();
     menu->addAction(live_->ToggleAction());
     menu->addMenu(live_->SizeMenu());
+    menu->addSeparator();
+    menu->addActions(photoOptions->Actions());
   }
   const QList<QAction*> buttons = toolBar_->actions();
   const qsizetype afterRun = buttons.indexOf(run) + 1;

@@ -14,6 +14,7 @@
 #include "engine/type_codes.h"
 #include "engine/values.h"
 #include "image/image_values.h"
+#include "image/photo_metadata.h"
 #include "image/pixel_access.h"
 #include "platform/platform.h"
 #include "platform/qt/latin1.h"
@@ -64,9 +65,16 @@ QString Describe(const NamedNode* node, QTreeWidgetItem* item) {
       AddItem(item, MemberName(kMemberBitCount), QString::number(header->biBitCount));
       AddItem(item, MemberName(kMemberRes), QString::number(res));
       AddItem(item, QStringLiteral("Alpha"), alpha ? QStringLiteral("yes") : QStringLiteral("no"));
-      return QStringLiteral("%1 x %2, %3 bit, Res %4%5")
+      const ImageBlock* block = ImageOf(node).memory;
+      const std::string photo = PhotoSummary(block);
+      if (!photo.empty()) {
+        AddItem(item, QStringLiteral("Orientation"), QString::fromStdString(OrientationText(block)));
+        AddItem(item, QStringLiteral("Profile"), CarriesProfile(block) ? QStringLiteral("yes") : QStringLiteral("no"));
+      }
+      return QStringLiteral("%1 x %2, %3 bit, Res %4%5%6")
           .arg(header->biWidth).arg(header->biHeight).arg(header->biBitCount).arg(res)
-          .arg(alpha ? QStringLiteral(", alpha") : QString());
+          .arg(alpha ? QStringLiteral(", alpha") : QString())
+          .arg(photo.empty() ? QString() : QStringLiteral(", ") + QString::fromStdString(photo));
     }
   }
 }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "image/image_formats.h"
+
 namespace ombrix {
 
 namespace {
@@ -103,6 +105,38 @@ bool BatchOptionsFit(const RunOptions& options, std::string& error) {
   return error.empty();
 }
 
+// The formats of the image table, "NAME (.EXT ...)", those written or those
+// only read.
+std::string FormatList(bool written) {
+  std::string list;
+  for (const ImageFormat& format : ImageFormats()) {
+    if ((format.write != nullptr) != written) continue;
+    list += (list.empty() ? "" : ", ") + std::string(format.name) + " (";
+    for (const char* extension : format.extensions)
+      list += std::string(extension == format.extensions.front() ? "." : " .") + extension;
+    list += ")";
+  }
+  return list;
+}
+
+// `text` broken into lines of at most `width` after `indent`.
+std::string Wrapped(const std::string& text, size_t width, const std::string& indent) {
+  std::string out, line;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(start, end - start);
+    if (!line.empty() && indent.size() + line.size() + 1 + word.size() > width) {
+      out += indent + line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    start = end + 1;
+  }
+  return out + indent + line + "\n";
+}
+
 }  // namespace
 
 std::string UsageText() {
@@ -125,6 +159,10 @@ std::string UsageText() {
     }
     text += '\n';
   }
+  text += "\nImage files, told apart by their content when read; written by the name's\n"
+          "extension (BMP for any other):\n";
+  text += Wrapped(FormatList(true), 80, "  ");
+  text += "Read only:\n" + Wrapped(FormatList(false), 80, "  ");
   text +=
       "\n"
       "Messages of the script go to standard output. The message that ends the run,\n"

@@ -39,6 +39,24 @@ void FreeCarriedPhoto(ImageBlock* block) {
   block->photo = nullptr;
 }
 
+std::string OrientationText(const ImageBlock* block) {
+  const PhotoMetadata* photo = PhotoOf(block);
+  if (!photo) return {};
+  std::string text = std::to_string(photo->orientation);
+  if (photo->orientation != 1) text += photo->turned ? " turned upright" : " as stored";
+  return text;
+}
+
+bool CarriesProfile(const ImageBlock* block) {
+  const PhotoMetadata* photo = PhotoOf(block);
+  return photo && !photo->icc.empty();
+}
+
+std::string PhotoSummary(const ImageBlock* block) {
+  if (!PhotoOf(block)) return {};
+  return "orientation " + OrientationText(block) + (CarriesProfile(block) ? ", ICC profile" : ", no profile");
+}
+
 PhotoOptions& CurrentPhotoOptions() {
   static PhotoOptions options;
   return options;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "image/image_record.h"
@@ -38,6 +39,14 @@ bool CarryPhoto(ImageBlock* block, SharedPhoto photo);
 
 // Frees what the block carries, when the block goes.
 void FreeCarriedPhoto(ImageBlock* block);
+
+// What the editor shows of an image's photo: its Orientation as loaded,
+// "6 turned upright" or "6 as stored" (just "1" for an upright one), and
+// whether it carries an ICC profile; empty for an image without any.
+std::string OrientationText(const ImageBlock* block);
+bool CarriesProfile(const ImageBlock* block);
+// "orientation 6 turned upright, ICC profile" (or ", no profile"), or empty.
+std::string PhotoSummary(const ImageBlock* block);
 
 // How LOADIMAGE and SAVEIMAGE treat it, for the whole process.
 struct PhotoOptions {

@@ -57,7 +57,8 @@ class MainWindowTest : public QObject {
                           "Co&mment/Uncomment\tCtrl+/"}));
     QCOMPARE(MenuTexts(MenuAt(editor.Frame(), 2)),
              QStringList({"Run	Ctrl+R", "-", "Run on P&icture", "&Arguments...", "&Parameters...", "&Batch...", "&Messages in boxes", "-",
-                          "&Live mode", "Live si&ze"}));
+                          "&Live mode", "Live si&ze", "-", "Keep Stored &Orientation",
+                          "Save &Without Metadata"}));
     QCOMPARE(MenuTexts(MenuAt(editor.Frame(), 5)),
              QStringList({"&Toolbar", "&Status Bar", "S&plit", "&Output", "-", "Zoom &In	Ctrl++",
                           "Zoom &Out	Ctrl+-", "&Reset Zoom	Ctrl+0", "&Keep previews after the run"}));

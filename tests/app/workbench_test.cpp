@@ -10,7 +10,9 @@
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QDoubleSpinBox>
 #include <QTest>
@@ -154,6 +156,47 @@ class WorkbenchTest : public QObject {
     Write(dir.filePath(QStringLiteral("broken.bmp")), "BM broken");
     QVERIFY(!bench->SetPicture(dir.filePath(QStringLiteral("broken.bmp"))));
     QCOMPARE(bench->PicturePath(), other);
+  }
+
+  // A phone photo, made by ImageMagick and exiftool: the readout tells how it
+  // was turned and that it carries a profile; the Execute menu's option reads
+  // it as stored.
+  void APhotosOrientationAndProfileAreReadOut() {
+    if (QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("command -v exiftool")}) != 0)
+      QSKIP("exiftool is not installed");
+    QTemporaryDir dir;
+    const QString photo = dir.filePath(QStringLiteral("phone.jpg"));
+    const QString icc = dir.filePath(QStringLiteral("profile.icc"));
+    QCOMPARE(QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                               {QStringLiteral("-c"),
+                                QStringLiteral("import sys; from PIL import ImageCms; open(sys.argv[1],'wb').write("
+                                               "ImageCms.ImageCmsProfile(ImageCms.createProfile('sRGB')).tobytes())"),
+                                icc}),
+             0);
+    QCOMPARE(QProcess::execute(QStringLiteral("convert"), {QStringLiteral("-size"), QStringLiteral("6x4"),
+                                                           QStringLiteral("xc:red"), QStringLiteral("-profile"), icc,
+                                                           photo}),
+             0);
+    QCOMPARE(QProcess::execute(QStringLiteral("exiftool"), {QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
+                                                            QStringLiteral("-n"), QStringLiteral("-Orientation=6"),
+                                                            photo}),
+             0);
+    Editor editor;
+    Workbench* bench = editor.Frame().Bench();
+    QVERIFY(bench->SetPicture(photo));
+    QVERIFY2(bench->PictureWindow()->PixelText(3, 5).endsWith(
+                 QStringLiteral("  orientation 6 turned upright, ICC profile")),
+             qPrintable(bench->PictureWindow()->PixelText(3, 5)));
+    QAction* keep = nullptr;
+    for (QAction* action : editor.Frame().findChildren<QAction*>())
+      if (action->text() == QStringLiteral("Keep Stored &Orientation")) keep = action;
+    QVERIFY(keep);
+    keep->setChecked(true);
+    QVERIFY(bench->SetPicture(photo));
+    QVERIFY2(bench->PictureWindow()->PixelText(5, 3).endsWith(QStringLiteral("  orientation 6 as stored, ICC profile")),
+             qPrintable(bench->PictureWindow()->PixelText(5, 3)));
+    QCOMPARE(bench->PictureWindow()->PixelText(3, 5), QString());  // past the stored width
+    keep->setChecked(false);
   }
 
   void AFilterRunsOnThePictureWithItsParametersAndTheResultIsSaved() {

@@ -1,5 +1,6 @@
 #include "platform/qt/pixel_readout.h"
 
+#include "image/photo_metadata.h"
 #include "image/pixel_access.h"
 
 namespace ombrix {
@@ -15,6 +16,8 @@ QString PixelReadout(const ImageRecord& image, int x, int y) {
                      .arg(x).arg(y).arg(colour & 0xFF).arg(colour >> 8 & 0xFF).arg(colour >> 16 & 0xFF);
   if (header.biBitCount <= 8) text += QStringLiteral("  index %1").arg(ReadPixelValue(image, column, line));
   if (HasAlpha(image)) text += QStringLiteral("  alpha %1").arg(ReadPixelAlpha(image, column, line));
+  const std::string photo = PhotoSummary(image.memory);
+  if (!photo.empty()) text += QStringLiteral("  ") + QString::fromStdString(photo);
   return text;
 }
 

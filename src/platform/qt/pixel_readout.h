@@ -10,7 +10,8 @@
 namespace ombrix {
 
 // "x=3 y=2  r=0 g=0 b=200", then "  index 7" and "  alpha 128" where they
-// apply; empty outside the image or for an image without pixel data.
+// apply and, for a loaded photo, "  orientation 6 turned upright, ICC
+// profile"; empty outside the image or for an image without pixel data.
 QString PixelReadout(const ImageRecord& image, int x, int y);
 
 // The context-menu command that sets the probe on pixel x, y.
