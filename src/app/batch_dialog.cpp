@@ -22,6 +22,7 @@
 
 #include "app/message_boxes.h"
 #include "app/parameters_dialog.h"
+#include "app/workbench.h"
 #include "batch/input_files.h"
 #include "batch/name_pattern.h"
 #include "batch/parallel_command.h"
@@ -100,7 +101,10 @@ BatchDialog::BatchDialog(QString runProgram, std::function<QString()> openScript
   progress_->setObjectName(QStringLiteral("progress"));
 
   script_->addItem(QStringLiteral("The open script"), QString());
-  for (const QString& filter : filters) script_->addItem(QFileInfo(filter).fileName(), filter);
+  // Filters of several folders may share a name: the folder tells them apart.
+  for (const QString& filter : filters)
+    script_->addItem(QStringLiteral("%1  (%2)").arg(QFileInfo(filter).fileName(), QDir::toNativeSeparators(QFileInfo(filter).path())),
+                     filter);
   script_->addItem(QStringLiteral("Other file..."), QStringLiteral("?"));
   connect(script_, &QComboBox::activated, this, [this](int index) {
     if (script_->itemData(index).toString() != QLatin1String("?")) return;
@@ -146,7 +150,7 @@ BatchDialog::BatchDialog(QString runProgram, std::function<QString()> openScript
   listRow->addWidget(files_, 1);
   listRow->addLayout(listButtons);
   inputsLayout->addRow(byList, listRow);
-  files_->setMaximumHeight(files_->sizeHintForRow(0) * 4 + 8);
+  files_->setFixedHeight(files_->fontMetrics().lineSpacing() * 4 + 2 * files_->frameWidth());
 
   auto* outputs = new QGroupBox(QStringLiteral("Outputs"));
   auto* outputsLayout = new QFormLayout(outputs);
@@ -164,6 +168,7 @@ BatchDialog::BatchDialog(QString runProgram, std::function<QString()> openScript
   table_->setHeaderLabels({QStringLiteral("File"), QStringLiteral("State"), QStringLiteral("Message")});
   table_->setRootIsDecorated(false);
   table_->header()->setStretchLastSection(true);
+  table_->setColumnWidth(0, 200);
   connect(table_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
     const int job = table_->indexOfTopLevelItem(item);
     if (job >= 0 && static_cast<size_t>(job) < runner_.Plan().jobs.size() && runner_.LineOf(job))
@@ -286,8 +291,11 @@ void BatchDialog::Launch(BatchPlan plan, bool test) {
   testing_ = test;
   ranBatch_ = false;
   table_->clear();
-  for (const BatchJob& job : plan.jobs)
-    table_->addTopLevelItem(new QTreeWidgetItem({FromNative(job.input), QString(), QString()}));
+  for (const BatchJob& job : plan.jobs) {
+    auto* item = new QTreeWidgetItem({QFileInfo(FromNative(job.input)).fileName(), QString(), QString()});
+    item->setToolTip(0, FromNative(job.input));
+    table_->addTopLevelItem(item);
+  }
   progress_->setRange(0, static_cast<int>(plan.jobs.size()));
   progress_->setValue(0);
   runner_.Start(runProgram_, script, Settings(), std::move(plan));
@@ -298,7 +306,10 @@ void BatchDialog::ShowJob(int job) {
   QTreeWidgetItem* item = table_->topLevelItem(job);
   if (!item) return;
   item->setText(1, QString::fromLatin1(StateText(runner_.StateOf(job))));
-  item->setText(2, runner_.FailureOf(job));
+  // The file stands in the first column: the message goes on after it.
+  const QString failure = runner_.FailureOf(job), prefix = item->toolTip(0) + QStringLiteral(": ");
+  item->setText(2, failure.startsWith(prefix) ? failure.mid(prefix.size()) : failure);
+  item->setToolTip(2, failure);
   progress_->setValue(static_cast<int>(runner_.Finished()));
 }
 
@@ -308,7 +319,7 @@ void BatchDialog::OnAllFinished() {
     ImageRecord image{};
     std::string reason;
     if (ReadImageFile(job.output, image, reason)) {
-      const QRect at = testResult_ ? testResult_->geometry() : geometry().translated(40, 40);
+      const QRect at = testResult_ ? testResult_->geometry() : PictureWindowPlace(image, this, 0);
       delete testResult_.data();
       testResult_ = new ResultWindow(image, QStringLiteral("Test - %1").arg(QFileInfo(FromNative(job.input)).fileName()),
                                      std::string(), at, this, {});

@@ -92,6 +92,7 @@ void FiltersMenu::Rebuild() {
     if (AddFolder(sub, folder, 1)) menu_->addMenu(sub);
     else delete sub;
   };
+  menu_->addSeparator();  // collapses when no other folder follows
   if (!examplesFolder_.isEmpty()) submenu(QStringLiteral("Examples"), examplesFolder_);
   for (const QString& folder : added_) submenu(QDir(folder).dirName(), folder);
   menu_->addSeparator();

@@ -7,6 +7,8 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScreen>
+#include <cstdlib>
 
 #include "app/filters_menu.h"
 #include "app/live_mode.h"
@@ -22,6 +24,7 @@
 #include "image/image_files.h"
 #include "script/run_text.h"
 #include "image/image_formats.h"
+#include "image/image_record.h"
 #include "platform/qt/image_file_filters.h"
 #include "platform/qt/result_window.h"
 
@@ -65,6 +68,21 @@ Workbench::~Workbench() {
   }
 }
 
+QRect PictureWindowPlace(const ImageRecord& image, const QWidget* near, int step) {
+  const QRect screen = near->screen()->availableGeometry();
+  const BitmapInfoHeader* header = HeaderOf(image);
+  const QSize wanted = header ? QSize(header->biWidth, std::abs(header->biHeight)) : QSize(320, 240);
+  const QSize size = wanted.boundedTo(screen.size() * 3 / 4).expandedTo(QSize(160, 120));
+  const QRect frame = near->frameGeometry();
+  QPoint at = frame.right() + size.width() < screen.right() ? QPoint(frame.right() + 1, frame.top())
+                                                            : frame.topLeft() + QPoint(80, 80);
+  at += QPoint(step, step);
+  QRect place(at, size);
+  if (place.right() > screen.right()) place.moveRight(screen.right());
+  if (place.bottom() > screen.bottom()) place.moveBottom(screen.bottom());
+  return place;
+}
+
 QString Workbench::RunProgram() { return QCoreApplication::applicationDirPath() + QStringLiteral("/ombrix-run"); }
 
 bool Workbench::IsPicture(const QString& path) {
@@ -90,7 +108,7 @@ bool Workbench::SetPicture(const QString& path) {
     return false;
   }
   picturePath_ = path;
-  const QRect at = pictureWindow_ ? pictureWindow_->geometry() : QRect(frame_->geometry().topRight(), QSize());
+  const QRect at = PictureWindowPlace(image, frame_, 0);
   delete pictureWindow_.data();
   pictureWindow_ = new ResultWindow(image, QStringLiteral("Picture - %1").arg(QFileInfo(path).fileName()),
                                     std::string(), at, frame_, {});
@@ -177,8 +195,9 @@ void Workbench::Preview() {
   }
   std::vector<char> buffer(previewText_.begin(), previewText_.end());
   buffer.push_back('\0');
+  // The result's window is titled with ClArg[2]: its name, without the folder.
   SetScriptArguments({QFile::encodeName(scriptPath_).toStdString(), QFile::encodeName(picturePath_).toStdString(),
-                      QFile::encodeName(resultPath_).toStdString()});
+                      QFile::encodeName(QFileInfo(resultPath_).fileName()).toStdString()});
   GiveParameterValues(tried_);
   const LiveRunResult result = preview_.Run(buffer.data(), NextLiveReduction(lastPreview_));
   if (!result.ran) {
@@ -222,10 +241,10 @@ void Workbench::ShowResult(const QString& path) {
     Fail(QStringLiteral("Cannot read the result: %1").arg(QString::fromStdString(reason)));
     return;
   }
-  QRect at = resultWindow_ ? resultWindow_->geometry() : QRect();
-  if (!resultWindow_ && pictureWindow_) at = pictureWindow_->geometry().translated(40, 40);
+  const QRect at = resultWindow_ ? resultWindow_->geometry() : PictureWindowPlace(image, frame_, 40);
   delete resultWindow_.data();
   resultWindow_ = new ResultWindow(image, QStringLiteral("Result - %1").arg(runTitle_), std::string(), at, frame_, {});
+  resultWindow_->SetSaveName(QFileInfo(picturePath_).dir().filePath(QFileInfo(resultPath_).fileName()));
   resultWindow_->show();
   saveResult_->setEnabled(true);
   connect(resultWindow_, &QObject::destroyed, saveResult_, [this] { saveResult_->setEnabled(false); });

@@ -27,6 +27,11 @@ class FiltersMenu;
 class ParameterValues;
 class Profile;
 
+// Where a window showing `image` goes: beside `near` on its right, moved by
+// `step` pixels down and right, one image pixel a screen pixel, within the
+// screen.
+QRect PictureWindowPlace(const ImageRecord& image, const QWidget* near, int step);
+
 class Workbench : public QObject {
   Q_OBJECT
 
@@ -58,7 +63,8 @@ class Workbench : public QObject {
   bool RunOpenScript();
   bool IsRunning() const { return process_.state() != QProcess::NotRunning; }
   // While the Parameters dialog is open: the last live run of the filter on
-  // the picture, whose result shows in the window named after ClArg[2].
+  // the picture, whose result shows in the window named after ClArg[2] (the
+  // result's name alone, in live runs).
   const LiveRunResult& LastPreview() const { return lastPreview_; }
   size_t PreviewWindowCount() const { return preview_.KeptWindowCount(); }
 

@@ -271,7 +271,7 @@ class WorkbenchTest : public QObject {
     QTRY_VERIFY(Entry(editor.Frame().Bench()->Filters()->Menu(), QStringLiteral("Bluer")));
     BatchDialog* batch = editor.Frame().Batch();
     auto* script = batch->findChild<QComboBox*>(QStringLiteral("script"));
-    script->setCurrentIndex(script->findText(QStringLiteral("bluer.bas")));
+    script->setCurrentIndex(script->findData(editor.Frame().Bench()->Filters()->UserFolder() + QStringLiteral("/bluer.bas")));
     batch->findChild<QLineEdit*>(QStringLiteral("folder"))->setText(in);
     batch->findChild<QLineEdit*>(QStringLiteral("pattern"))->setText(QStringLiteral("*.bmp"));
     batch->findChild<QLineEdit*>(QStringLiteral("output"))->setText(out);
@@ -300,9 +300,10 @@ class WorkbenchTest : public QObject {
     QVERIFY(done.wait(20000));
     QStringList states;
     for (int i = 0; i < jobs->topLevelItemCount(); ++i)
-      states << QFileInfo(jobs->topLevelItem(i)->text(0)).fileName() + QLatin1Char(' ') + jobs->topLevelItem(i)->text(1);
+      states << jobs->topLevelItem(i)->text(0) + QLatin1Char(' ') + jobs->topLevelItem(i)->text(1);
     QCOMPARE(states, QStringList({"a.bmp done", "b.bmp done", "broken.bmp failed", "c d.bmp done"}));
-    QVERIFY2(jobs->topLevelItem(2)->text(2).contains(QStringLiteral("bluer.bas:7: Error: Loading image")),
+    QVERIFY2(jobs->topLevelItem(2)->text(2).startsWith(editor.Frame().Bench()->Filters()->UserFolder() +
+                                                        QStringLiteral("/bluer.bas:7: Error: Loading image")),
              qPrintable(jobs->topLevelItem(2)->text(2)));
     QCOMPARE(batch->findChild<QProgressBar*>(QStringLiteral("progress"))->value(), 4);
     for (const char* name : {"a_blue.png", "b_blue.png", "c d_blue.png"}) {

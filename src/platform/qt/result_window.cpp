@@ -278,7 +278,8 @@ bool ResultWindow::SaveTo(const QString& path, QString& reason) const {
 void ResultWindow::SaveAs() {
   const QStringList filters = ImageFormatFilters();
   QString chosen;
-  QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save image as"), windowTitle(),
+  QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save image as"),
+                                              saveName_.isEmpty() ? windowTitle() : saveName_,
                                               filters.join(QStringLiteral(";;")), &chosen);
   if (path.isEmpty()) return;
   // A name without a format's extension is written in the chosen format.

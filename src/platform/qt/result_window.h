@@ -44,8 +44,10 @@ class ResultWindow : public QWidget {
   // extension; false, with the reason, when it cannot.
   bool SaveTo(const QString& path, QString& reason) const;
   void CopyToClipboard() const;
-  // Asks where, and in which of the formats, to save the image.
+  // Asks where, and in which of the formats, to save the image; the dialog
+  // offers `SetSaveName`'s name, or the caption.
   void SaveAs();
+  void SetSaveName(const QString& name) { saveName_ = name; }
   QMenu* ContextMenu() const { return menu_; }
 
   // From the view: the pointer is over pixel x, y (-1, -1: over none), a
@@ -64,6 +66,7 @@ class ResultWindow : public QWidget {
   QAction* probeAction_;
   QPoint menuPixel_;
   ProbeRequest probe_;
+  QString saveName_;
 };
 
 }  // namespace ombrix
