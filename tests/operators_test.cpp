@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "engine/pow_memo.h"
 #include "platform/platform.h"
 #include "test_support.h"
 
@@ -120,6 +122,30 @@ std::string Shown(float value) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
   return text;
+}
+
+// POW's remembered results against libm's, bit for bit, for bases and
+// exponents that share their entries and push each other out: every channel
+// value over 255 to three exponents, large whole numbers (an RGB word reads
+// as one), zeros, NaN and the infinities, twice round.
+TEST(MathFunctionTest, RememberedPowersAreLibmsOwn) {
+  std::vector<double> bases;
+  for (int c = 0; c < 256; ++c) bases.push_back(static_cast<float>(c / 255.0));
+  const double inf = std::numeric_limits<double>::infinity();
+  for (double base : {-0.0, -2.5, 4278190335.0, 16777217.0, std::nan(""), inf, -inf, 1e-45, 0.5})
+    bases.push_back(base);
+  const float exponents[] = {0.45f, 0.5f, 2.2f, -1.0f, 0.0f, -0.0f, 3.0f};
+  for (int round = 0; round < 2; ++round) {
+    for (float exponent : exponents) {
+      for (double base : bases) {
+        const double expected = std::pow(base, static_cast<double>(exponent)), got = RememberedPow(base, exponent);
+        uint64_t expectedBits, gotBits;
+        std::memcpy(&expectedBits, &expected, sizeof expected);
+        std::memcpy(&gotBits, &got, sizeof got);
+        EXPECT_EQ(gotBits, expectedBits) << base << " ^ " << exponent;
+      }
+    }
+  }
 }
 
 TEST(RandomTest, SrandOneGivesTheSequenceOfTheOriginalRuntime) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/pow_memo.h"
 #include "engine/values.h"
 
 namespace ombrix {
@@ -34,7 +35,7 @@ OMBRIX_ALWAYS_INLINE bool ComputeSub(double a, double b, double& r) { return r =
 OMBRIX_ALWAYS_INLINE bool ComputeMul(double a, double b, double& r) { return r = NanRule(a, Single(b), a * Single(b)), true; }
 OMBRIX_ALWAYS_INLINE bool ComputeDiv(double a, double b, double& r) { return r = NanRule(a, Single(b), a / Single(b)), true; }
 OMBRIX_ALWAYS_INLINE bool ComputePow(double a, double b, double& r) {
-  return r = NanRule(a, Single(b), std::pow(a, Single(b))), true;
+  return r = NanRule(a, Single(b), RememberedPow(a, Single(b))), true;
 }
 OMBRIX_ALWAYS_INLINE bool ComputeMin(double a, double b, double& r) {
   const double y = Single(b);
