@@ -320,6 +320,21 @@ TEST(FusionTest, ArrayElementsRunAlikeBothWays) {
   for (const char* body : bodies) ExpectSameBothWays(setup + body + sum);
 }
 
+// POW, whose results are remembered, with bases and exponents of every kind
+// its steps meet: members, Lum, a colour word, a text, an image, zero and
+// negative bases, exponents that change from pass to pass.
+TEST(FusionTest, PowersRunAlikeBothWays) {
+  const std::string setup = "FLOAT a, e, i, k\nRGB p\nSTRING s\nDEVCON img\nimg = CreateImage(3, 3, 24)\n"
+                            "s = \"x\"\ne = 0.45\nFOR i = 1 TO 1500\n  p.Red = i * 7\n  p.Green = i\n";
+  const std::string sum = "\n  k = k + a\nNEXT i\nDSPMES(k)\n";
+  const char* const bodies[] = {
+      "a = POW(p.Red / 255, 0.45)", "a = POW(p.Lum, e)",    "a = POW(p, 0.5)",          "a = POW(s, 2)",
+      "a = POW(img, 2)",            "a = POW(0 - i, 0.5)",  "a = POW(i % 5, 0 - i % 3)", "p.Blue = POW(p.Red, 1.5)",
+      "a = POW(2, p.Green % 9)",    "a = POW(0.5, i) * 3",
+  };
+  for (const char* body : bodies) ExpectSameBothWays(setup + body + sum);
+}
+
 // Calls in a loop long enough to drain: as expressions, nested, and as
 // statements whose results are dropped.
 TEST(FusionTest, CallsRunAlikeBothWays) {
@@ -327,6 +342,23 @@ TEST(FusionTest, CallsRunAlikeBothWays) {
       "FLOAT a, i, k, s\nRGB p\nFOR i = 1 TO 3000\n  p.Red = Twice(i)\n  a = a + Twice(Twice(p.Red)) - Twice(1)\n"
       "  Twice(a)\n  Note(i, a)\nNEXT i\nDSPMES(a, \" \", s)\nRETURN\n"
       "FUNCTION Twice(k)\nRETURN k * 2\nFUNCTION Note(k, a)\ns = s + k\nRETURN\n");
+}
+
+// Calls of one parameter, whose push, call and copy into the parameter fuse,
+// with arguments of every kind: a FLOAT, members, Lum, a colour, a text, an
+// image, and parameters of other types that take some of them and refuse
+// the rest.
+TEST(FusionTest, OneParameterCallsRunAlikeBothWays) {
+  const std::string setup = "FLOAT a, i, k, f\nRGB p, q\nSTRING s, t\nDEVCON img\nimg = CreateImage(3, 3, 24)\n"
+                            "s = \"x\"\nFOR i = 1 TO 1500\n  p.Red = i * 7\n  p.Green = i\n";
+  const std::string rest = "\n  k = k + a\nNEXT i\nDSPMES(k, q.Red, t)\nRETURN\n"
+                           "FUNCTION Num(f)\nRETURN f * 2\nFUNCTION Col(q)\nRETURN q.Red + q.Blue\n"
+                           "FUNCTION Txt(t)\nRETURN LEN(t)\n";
+  const char* const bodies[] = {
+      "a = Num(i)", "a = Num(p.Red)", "a = Num(p.Lum)", "a = Num(p)", "a = Num(s)", "a = Num(img)",
+      "a = Col(p)", "a = Col(i)", "a = Txt(s)", "a = Txt(i)", "Num(i)", "a = Num(Num(i)) + Col(p)",
+  };
+  for (const char* body : bodies) ExpectSameBothWays(setup + body + rest);
 }
 
 // Fused steps leave the stack's limits to the handlers: an overflow in deep

@@ -23,6 +23,8 @@
 //   MulAdd          P P OpMul OpAdd        a weighted sum's next term
 //   MulAddMember    typed variant: a colour member times a FLOAT
 //   PushSelect      P OpSelectElement      an array element at a pushed index
+//   CallOne         OpPushReturnIndex P OpCall, and the called FUNCTION's
+//                   OpAssign and OpReturn: a call with one parameter
 //   Select          OpSelectElement        the index already on the stack
 //   GetPixelAssignFloat, SetPixelFloat, GetPixelAt..Float
 //                   typed variants: FLOAT coordinates and operands
@@ -90,6 +92,7 @@ namespace ombrix {
   X(MulAdd, 4)                \
   X(MulAddMember, 4)           \
   X(PushSelect, 2)            \
+  X(CallOne, 5)               \
   X(Select, 1)
 
 #define OMBRIX_FUSED_OPERATORS(X) X(Add) OMBRIX_BINARY_OPERATORS(X)

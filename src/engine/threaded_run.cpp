@@ -194,6 +194,18 @@ fused_Return : {
   OMBRIX_DONE(1, pc + 1);
 }
 
+  // A call with one parameter, into the FUNCTION's copy of it and its
+  // OpReturn: the return index goes straight to the return stack, as the
+  // pushes, the copy and OpReturn leave it.
+fused_CallOne : {
+  OMBRIX_FUSED(5, PushReturnIndex);
+  const int32_t target = table[pc + 2].operand.index;
+  if (!OMBRIX_ROOM(2) || ReturnDepth == kReturnStackSize || !AssignQuickly(table[target].operand.node, OMBRIX_NODE(1)))
+    goto plain_PushReturnIndex;
+  ReturnStack[ReturnDepth++] = table[pc].operand.index - 1;
+  OMBRIX_DONE(5, target + 2);
+}
+
 fused_ReturnJump:
   OMBRIX_FUSED(1, ReturnJump);
   if (ReturnDepth == 0) goto plain_ReturnJump;
