@@ -1,6 +1,8 @@
 // Preview windows: size, scroll bars, pixels, refresh and scrolling.
 #include <QApplication>
 #include <QScrollBar>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QTest>
 #include <QWindow>
 
@@ -90,7 +92,9 @@ class PreviewWindowTest : public QObject {
                                   preview.toStdString() + ")\nDebug\n");
     QCOMPARE(seen.windows, 1);
     QCOMPARE(seen.caption, QString("Picture"));
-    QCOMPARE(seen.frame, frame);
+    // No window is larger than the screen it is on.
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    QCOMPARE(seen.frame, QRect(frame.topLeft(), frame.size().boundedTo(screen)));
     QCOMPARE(seen.horizontal, horizontal);
     QCOMPARE(seen.vertical, vertical);
   }
@@ -322,6 +326,20 @@ class PreviewWindowTest : public QObject {
     QCOMPARE(window->windowHandle()->transientParent(), nullptr);
     const QImage shown = ombrix::qt_test::OnScreen(window->viewport());
     QCOMPARE(QColor(shown.pixel(10, 10)), QColor(Qt::white));
+    ombrix::ClearList(ombrix::ErrorList);
+  }
+
+  // A picture larger than the screen asks for a window the screen cannot
+  // hold: it gets one the screen's size, with both bars.
+  void AWindowLargerThanTheScreenIsCutToIt() {
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    TestImage image(screen.width() + 300, screen.height() + 200, 24);
+    ombrix::PreviewWindow* window =
+        platform_.ShowPreview(nullptr, image.Record(), "large", 0, 0, screen.width() + 300, screen.height() + 200);
+    image.Record().memory->preview = window;
+    QVERIFY(window->frameGeometry().width() <= screen.width());
+    QVERIFY(window->frameGeometry().height() <= screen.height());
+    QVERIFY(BarShown(window, Qt::Horizontal) && BarShown(window, Qt::Vertical));
     ombrix::ClearList(ombrix::ErrorList);
   }
 

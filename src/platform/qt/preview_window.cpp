@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWindow>
 
 #include "platform/qt/checkerboard.h"
@@ -41,11 +43,21 @@ QEvent::Type PaintWrittenEvent() {
   return type;
 }
 
+// A picture larger than the screen gets a window the screen can hold, with
+// scroll bars, instead of one that covers everything else.
+QRect BoundedByScreen(const QRect& outer) {
+  const QScreen* screen = QGuiApplication::screenAt(outer.topLeft());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return outer;
+  return QRect(outer.topLeft(), outer.size().boundedTo(screen->availableGeometry().size()));
+}
+
 }  // namespace
 
 PreviewWindow::PreviewWindow(const ImageRecord& image, const QString& caption, QWidget* owner,
-                             const QRect& outer)
-    : outer_(outer.size()) {
+                             const QRect& asked)
+    : outer_(BoundedByScreen(asked).size()) {
+  const QRect outer(asked.topLeft(), outer_);
   // X11 links a window to its owner only for dialog-type windows.
   setWindowFlags((owner ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowMinMaxButtonsHint);

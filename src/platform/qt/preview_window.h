@@ -16,8 +16,9 @@ namespace ombrix {
 class PreviewWindow : public QAbstractScrollArea {
  public:
   // A window titled `caption` whose outer frame covers `outer` (screen
-  // coordinates); it stays above `owner` when one is given. Scroll bars are
-  // chosen here, for the image's size against the outer size.
+  // coordinates), cut to the screen's size when larger; it stays above
+  // `owner` when one is given. Scroll bars are chosen here, for the image's
+  // size against the outer size.
   PreviewWindow(const ImageRecord& image, const QString& caption, QWidget* owner, const QRect& outer);
 
   // Shows `image` from now on; its pixels are painted at the next drain of
