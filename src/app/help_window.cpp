@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
@@ -40,7 +41,8 @@ HelpWindow::HelpWindow(QWidget* owner)
     : QWidget(owner, Qt::Window),
       browser_(new QTextBrowser(this)),
       contents_(new QListWidget(this)),
-      search_(new QLineEdit(this)) {
+      search_(new QLineEdit(this)),
+      searchNote_(new QLabel(this)) {
   setWindowTitle(QStringLiteral("Ombrix Help"));
   browser_->setOpenExternalLinks(true);
   browser_->setMarkdown(LanguageReference());
@@ -53,6 +55,8 @@ HelpWindow::HelpWindow(QWidget* owner)
   auto* sideLayout = new QVBoxLayout(side);
   sideLayout->setContentsMargins(0, 0, 0, 0);
   sideLayout->addWidget(search_);
+  sideLayout->addWidget(searchNote_);
+  searchNote_->hide();
   sideLayout->addWidget(contents_);
   auto* splitter = new QSplitter(this);
   splitter->addWidget(side);
@@ -127,11 +131,16 @@ bool HelpWindow::ShowTopic(const QString& word) {
 }
 
 bool HelpWindow::FindText(const QString& text) {
+  searchNote_->hide();
   if (text.isEmpty()) return false;
   QTextDocument* document = browser_->document();
   QTextCursor found = document->find(text, browser_->textCursor());
   if (found.isNull()) found = document->find(text, 0);
-  if (found.isNull()) return false;
+  if (found.isNull()) {
+    searchNote_->setText(QStringLiteral("No matches"));
+    searchNote_->show();
+    return false;
+  }
   browser_->setTextCursor(found);
   browser_->ensureCursorVisible();
   return true;

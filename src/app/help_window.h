@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QTextBrowser;
@@ -32,6 +33,7 @@ class HelpWindow : public QWidget {
   QTextBrowser* Browser() const { return browser_; }
   QListWidget* Contents() const { return contents_; }
   QLineEdit* SearchField() const { return search_; }
+  QLabel* SearchNote() const { return searchNote_; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -43,6 +45,7 @@ class HelpWindow : public QWidget {
   QTextBrowser* browser_;
   QListWidget* contents_;
   QLineEdit* search_;
+  QLabel* searchNote_;  // says when the text is nowhere
 };
 
 // Markdown tables write a "|" inside a cell as "\|"; the reference shows it

@@ -15,6 +15,7 @@
 #include <QTextCursor>
 #include <QTimer>
 #include <QToolBar>
+#include <QVBoxLayout>
 #include <QWhatsThis>
 
 #include "app/about_dlg.h"
@@ -77,7 +78,6 @@ CMainFrame::CMainFrame(Profile& profile, QWidget* parent)
       arguments_(profile),
       parameters_(profile),
       printing_(view_, this, [this] { return PrintsLineNumbers(); }) {
-  setCentralWidget(view_);
   setWindowIcon(MainFrameIcon());
   view_->setWhatsThis(
       QStringLiteral("The script editor. Run the script with Ctrl+R; press F1 for the language reference."));
@@ -85,8 +85,15 @@ CMainFrame::CMainFrame(Profile& profile, QWidget* parent)
   CreateActions();
   CreateMenus();
   CreateToolBars();
+  // The bar right under the text it searches, above the Output pane.
   findBar_ = new FindBar(view_, this);
-  addToolBar(Qt::BottomToolBarArea, findBar_);
+  auto* central = new QWidget(this);
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(view_, 1);
+  column->addWidget(findBar_);
+  setCentralWidget(central);
   ConnectEditCommands([this](int id) { return Action(id); }, view_, findBar_, this);
   CreateStatusBar();
   CreateDebugger();

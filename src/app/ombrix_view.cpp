@@ -23,6 +23,7 @@ constexpr int kMarginPadding = 4;
 const QColor kMarkColour(0xc0, 0x20, 0x20);
 const QColor kCurrentLineColour(0xff, 0xfb, 0xdc);
 const QColor kBracketColour(0xb4, 0xe4, 0xb4);
+const QColor kSearchMatchColour(0xff, 0xe0, 0x80);
 
 // Files dropped on the editor are opened by the main window, not pasted.
 bool CarriesFiles(const QMimeData* data) { return data && data->hasUrls(); }
@@ -85,6 +86,12 @@ void COmbrixView::UpdateHighlights() {
   line.cursor = textCursor();
   line.cursor.clearSelection();
   highlights << line;
+  for (const QTextCursor& match : searchMatches_) {
+    QTextEdit::ExtraSelection found;
+    found.format.setBackground(kSearchMatchColour);
+    found.cursor = match;
+    highlights << found;
+  }
   const int position = textCursor().position();
   for (const int at : {position, position - 1}) {
     const int partner = at >= 0 ? MatchingBracket(document(), at) : -1;
@@ -101,6 +108,11 @@ void COmbrixView::UpdateHighlights() {
   }
   highlights << warnings_->Underlines();
   setExtraSelections(highlights);
+}
+
+void COmbrixView::SetSearchMatches(const QList<QTextCursor>& matches) {
+  searchMatches_ = matches;
+  UpdateHighlights();
 }
 
 void COmbrixView::SelectScriptLine(unsigned line) {

@@ -62,6 +62,10 @@ class COmbrixView : public QPlainTextEdit {
   // The margin widens by a column for them.
   void SetMarginMarks(MarginMarks marks);
 
+  // The matches of a search, highlighted until the next call.
+  void SetSearchMatches(const QList<QTextCursor>& matches);
+  const QList<QTextCursor>& SearchMatches() const { return searchMatches_; }
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
@@ -87,6 +91,7 @@ class COmbrixView : public QPlainTextEdit {
   int zoomSteps_ = 0;
   qreal normalPointSize_;
   MarginMarks marginMarks_;
+  QList<QTextCursor> searchMatches_;
 };
 
 }  // namespace ombrix

@@ -11,6 +11,7 @@
 
 #include "app/find_bar.h"
 #include "app/resources.h"
+#include "app/output_pane.h"
 #include "app_test_support.h"
 
 namespace ombrix::app_test {
@@ -102,6 +103,72 @@ class EditingTest : public QObject {
     QTest::keyClick(&editor.View(), Qt::Key_F, Qt::ControlModifier);
     QVERIFY(Bar(editor)->FindField()->isVisible());
     QTRY_VERIFY(!Bar(editor)->ReplaceField()->isVisible());  // once the bar is laid out again
+  }
+
+  // Every match is highlighted and counted as the options say.
+  void TheBarCountsAndHighlightsEveryMatch_data() {
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<bool>("matchCase");
+    QTest::addColumn<bool>("wholeWords");
+    QTest::addColumn<bool>("regularExpression");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("plain, any case") << "pix" << false << false << false << "4 matches";
+    QTest::newRow("match case") << "Pix" << true << false << false << "1 match";
+    QTest::newRow("whole words") << "pix" << false << true << false << "3 matches";
+    QTest::newRow("regular expression") << "pix\\.(red|blue)" << false << false << true << "2 matches";
+    QTest::newRow("nothing") << "none" << false << false << false << "No matches";
+    QTest::newRow("a wrong expression") << "pix(" << false << false << true << "Invalid expression";
+    QTest::newRow("an expression that matches nothing") << "q*" << false << false << true << "No matches";
+  }
+  void TheBarCountsAndHighlightsEveryMatch() {
+    QFETCH(QString, find);
+    QFETCH(bool, matchCase);
+    QFETCH(bool, wholeWords);
+    QFETCH(bool, regularExpression);
+    QFETCH(QString, note);
+    Editor editor;
+    Focus(editor, QStringLiteral("rgb pix, pixels\npix.red = 1\nPix.blue = 2"));
+    QTest::keyClick(&editor.View(), Qt::Key_F, Qt::ControlModifier);
+    FindBar* bar = Bar(editor);
+    bar->MatchCase()->setChecked(matchCase);
+    bar->WholeWords()->setChecked(wholeWords);
+    bar->RegularExpression()->setChecked(regularExpression);
+    bar->FindField()->setText(find);
+    QCOMPARE(bar->Note(), note);
+    const int count = note.section(QLatin1Char(' '), 0, 0).toInt();
+    QCOMPARE(editor.View().SearchMatches().size(), count);
+    if (count) {
+      QVERIFY(bar->FindNext());
+      QCOMPARE(bar->Note(), QStringLiteral("1 of %1").arg(count));
+    }
+    // Closed, nothing stays highlighted.
+    QTest::keyClick(bar->FindField(), Qt::Key_Escape);
+    QVERIFY(editor.View().SearchMatches().isEmpty());
+  }
+
+  void ReplaceAllSaysHowManyAndTakesTheOptions() {
+    Editor editor;
+    Focus(editor, QStringLiteral("x = x1 + x"));
+    QTest::keyClick(&editor.View(), Qt::Key_H, Qt::ControlModifier);
+    Bar(editor)->WholeWords()->setChecked(true);
+    Bar(editor)->FindField()->setText(QStringLiteral("x"));
+    Bar(editor)->ReplaceField()->setText(QStringLiteral("xx"));
+    QCOMPARE(Bar(editor)->ReplaceAll(), 2);
+    QCOMPARE(editor.View().toPlainText(), QStringLiteral("xx = x1 + xx"));
+    QCOMPARE(Bar(editor)->Note(), QStringLiteral("2 replaced"));
+  }
+
+  // The bar stands right under the text, above the Output pane.
+  void TheBarIsUnderTheText() {
+    Editor editor;
+    Focus(editor, QStringLiteral("a"));
+    QTest::keyClick(&editor.View(), Qt::Key_F, Qt::ControlModifier);
+    QTRY_VERIFY(Bar(editor)->isVisible());
+    const QRect text(editor.View().mapTo(&editor.Frame(), QPoint(0, 0)), editor.View().size());
+    const QRect bar(Bar(editor)->mapTo(&editor.Frame(), QPoint(0, 0)), Bar(editor)->size());
+    const QRect output(editor.Frame().Output()->mapTo(&editor.Frame(), QPoint(0, 0)), editor.Frame().Output()->size());
+    QCOMPARE(bar.top(), text.bottom() + 1);
+    QVERIFY(bar.bottom() < output.top());
   }
 
   void GoToLine() {

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPrinter>
+#include <QLabel>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -98,7 +99,12 @@ class HelpPrintTest : public QObject {
     }
     QCOMPARE(positions.last(), first);  // round the end, back to the first
     QVERIFY(positions[1] > first);
+    QVERIFY(help->SearchNote()->isHidden());
     QVERIFY(!help->FindText(QStringLiteral("no such words in the reference")));
+    QVERIFY(!help->SearchNote()->isHidden());
+    QCOMPARE(help->SearchNote()->text(), QStringLiteral("No matches"));
+    QVERIFY(help->FindText(word));
+    QVERIFY(help->SearchNote()->isHidden());
   }
 
   void EscClosesTheHelp() {
