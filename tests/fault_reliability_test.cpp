@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -225,6 +226,34 @@ TEST_F(ReliabilityTest, AStoppedWriteLeavesTheOldFileAndNoTemporary) {
   EXPECT_EQ(asked, 2);
   EXPECT_EQ(test::ReadFileBytes(name), (Bytes{'o', 'l', 'd'}));
   EXPECT_EQ(Entries(folder.path()), std::vector<std::string>{"kept.bmp"});
+}
+
+// A JPEG save converts a few rows at a time, not the whole image to colour
+// first, and codes straight into the file's bytes; an image wider than JPEG
+// holds is refused before anything is converted.
+TEST_F(ReliabilityTest, AJpegSaveConvertsRowByRow) {
+  const test::ChildReport report = test::RunInChild(
+      [] {
+        ImageRecord image{};
+        if (MakeNewImage(4000, 4000, 32, image) != NewImageStatus::kMade) return std::string("no image");
+        std::memset(image.bits, 0x5A, static_cast<size_t>(image.stride) * 4000);
+        ImageRecord wide{};
+        if (MakeNewImage(70000, 2000, 32, wide) != NewImageStatus::kMade) return std::string("no wide image");
+        const long before = test::PeakResidentKib();
+        EncodedFile file, refused;
+        const bool saved = WriteJpeg(image, kNoQuality, file);
+        const bool wideSaved = WriteJpeg(wide, kNoQuality, refused);
+        const long grown = test::PeakResidentKib() - before - static_cast<long>(file.bytes.capacity() / 1024);
+        ReleaseImage(image);
+        ReleaseImage(wide);
+        // A colour copy of either image would be 48 or 420 MB.
+        return std::string(saved ? "" : "not saved: " + file.reason + "\n") +
+               (wideSaved ? "the wide image saved\n" : "") +
+               test::Mismatch("reason", refused.reason, "Maximum supported image dimension is 65500 pixels") +
+               (grown > 16 * 1024 ? "grew by " + std::to_string(grown) + " KiB\n" : "");
+      },
+      false, 60);
+  EXPECT_EQ(report.failure, "");
 }
 
 // Every encoder asks the stop check and gives up when it says so, whether

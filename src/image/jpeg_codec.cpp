@@ -263,7 +263,48 @@ struct Picture {
   int width, height;
   J_COLOR_SPACE space;
   int components;
+  const ImageRecord* exported = nullptr;  // else rows made from it by ExportLine, a few at a time
 };
+
+// The coded file goes straight into the file's bytes, which grow as the
+// coding goes: no second copy of it is made.
+struct Destination {
+  jpeg_destination_mgr manager;  // first: libjpeg hands back a pointer to it
+  std::vector<uint8_t>* bytes;
+};
+
+constexpr size_t kFirstOutput = 64 * 1024;
+
+void Resume(j_compress_ptr info, size_t used) {
+  Destination* destination = reinterpret_cast<Destination*>(info->dest);
+  destination->manager.next_output_byte = destination->bytes->data() + used;
+  destination->manager.free_in_buffer = destination->bytes->size() - used;
+}
+
+// Called when the bytes are full: twice as many.
+boolean Grow(j_compress_ptr info) {
+  std::vector<uint8_t>& bytes = *reinterpret_cast<Destination*>(info->dest)->bytes;
+  const size_t used = bytes.size();
+  bool grown = true;
+  try {
+    bytes.resize(std::max(kFirstOutput, 2 * used));
+  } catch (const std::bad_alloc&) {
+    grown = false;
+  }
+  if (!grown) ERREXIT(info, JERR_OUT_OF_MEMORY);
+  Resume(info, used);
+  return TRUE;
+}
+
+void StartOutput(j_compress_ptr info) {
+  reinterpret_cast<Destination*>(info->dest)->bytes->clear();
+  Grow(info);
+}
+
+void EndOutput(j_compress_ptr info) {
+  Destination* destination = reinterpret_cast<Destination*>(info->dest);
+  destination->bytes->resize(destination->bytes->size() - destination->manager.free_in_buffer);
+}
 
 struct Coding {
   int quality;
@@ -307,16 +348,17 @@ void WritePhoto(jpeg_compress_struct& info, const PhotoMarkers& markers) {
     jpeg_write_marker(&info, kExifMarker, markers.xmp.data(), static_cast<unsigned>(markers.xmp.size()));
 }
 
-// Compresses as TurboJPEG does for the same quality and subsampling;
-// `jpeg` (to be freed) receives the file.
-Coded EncodeRows(Errors& errors, const Picture& picture, const Coding& coding, EncodedFile& file, unsigned char*& jpeg,
-                 unsigned long& size) {
+// Compresses as TurboJPEG does for the same quality and subsampling into
+// the file's bytes.
+Coded EncodeRows(Errors& errors, const Picture& picture, const Coding& coding, EncodedFile& file) {
   const PhotoMarkers photo = MarkersFor(file);
+  std::vector<uint8_t> lines(picture.exported ? static_cast<size_t>(picture.width) * 3 * kRowsPerCall : 0);
+  Destination destination{{nullptr, 0, StartOutput, Grow, EndOutput}, &file.bytes};
   jpeg_compress_struct info{};
   info.err = Prepared(errors);
   if (setjmp(errors.back)) return Abandon(info, Coded::kFailed);
   jpeg_create_compress(&info);
-  jpeg_mem_dest(&info, &jpeg, &size);
+  info.dest = &destination.manager;
   info.image_width = static_cast<JDIMENSION>(picture.width);
   info.image_height = static_cast<JDIMENSION>(picture.height);
   info.in_color_space = picture.space;
@@ -334,8 +376,14 @@ Coded EncodeRows(Errors& errors, const Picture& picture, const Coding& coding, E
     if (file.StopAt(info.next_scanline)) return Abandon(info, Coded::kStopped);
     JSAMPROW rows[kRowsPerCall];
     const JDIMENSION count = std::min(kRowsPerCall, info.image_height - info.next_scanline);
-    for (JDIMENSION i = 0; i < count; ++i)
-      rows[i] = const_cast<uint8_t*>(picture.first + (info.next_scanline + i) * picture.step);
+    for (JDIMENSION i = 0; i < count; ++i) {
+      if (picture.exported) {
+        rows[i] = lines.data() + static_cast<size_t>(i) * picture.width * 3;
+        ExportLine(*picture.exported, info.next_scanline + i, false, rows[i]);
+      } else {
+        rows[i] = const_cast<uint8_t*>(picture.first + (info.next_scanline + i) * picture.step);
+      }
+    }
     jpeg_write_scanlines(&info, rows, count);
   }
   jpeg_finish_compress(&info);
@@ -359,8 +407,10 @@ bool WriteJpeg(const ImageRecord& image, int quality, EncodedFile& file) {
   if (quality < 1 || quality > 100) quality = kDefaultQuality;
   const BitmapInfoHeader& header = *HeaderOf(image);
   const int width = header.biWidth, height = header.biHeight;
+  // What the format cannot hold is refused before anything is converted.
+  if (width > JPEG_MAX_DIMENSION || height > JPEG_MAX_DIMENSION)
+    return file.reason = "Maximum supported image dimension is " + std::to_string(JPEG_MAX_DIMENSION) + " pixels", false;
   const SavedKind kind = SavedKindOf(image);
-  std::vector<uint8_t> rgb;
   // The block's rows run from the bottom up.
   Picture picture{image.bits + ptrdiff_t{height - 1} * image.stride, -ptrdiff_t{image.stride}, width, height,
                   JCS_EXT_BGR, 3};
@@ -368,26 +418,14 @@ bool WriteJpeg(const ImageRecord& image, int quality, EncodedFile& file) {
   if (coding.grey) {
     picture.space = JCS_GRAYSCALE, picture.components = 1, coding.sampling = 1;
   } else if (header.biBitCount != 24) {
-    try {
-      rgb.resize(static_cast<size_t>(width) * height * 3);
-    } catch (const std::bad_alloc&) {
-      return file.reason = "out of memory", false;
-    }
-    for (int y = 0; y < height; ++y) {
-      if (file.StopAt(y)) return false;
-      ExportLine(image, y, false, rgb.data() + static_cast<size_t>(y) * width * 3);
-    }
-    picture = {rgb.data(), ptrdiff_t{width} * 3, width, height, JCS_EXT_RGB, 3};
+    picture = {nullptr, 0, width, height, JCS_EXT_RGB, 3, &image};
   }
   Errors errors;
-  unsigned char* jpeg = nullptr;
-  unsigned long size = 0;
-  const Coded coded = EncodeRows(errors, picture, coding, file, jpeg, size);
-  std::unique_ptr<unsigned char, decltype(&std::free)> owned(jpeg, &std::free);
+  const Coded coded = EncodeRows(errors, picture, coding, file);
+  if (coded != Coded::kDone) file.bytes.clear();
   if (coded == Coded::kStopped) return false;
   if (coded == Coded::kFailed) return file.reason = errors.text, false;
-  WriteDensity(image, jpeg, size);
-  file.bytes.assign(jpeg, jpeg + size);
+  WriteDensity(image, file.bytes.data(), file.bytes.size());
   return true;
 }
 
