@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "platform/console/console_platform.h"
 #include "platform/platform.h"
 #include "platform/qt/qt_platform.h"
+#include "run/libraries.h"
 #include "run/run_script.h"
 
 namespace {
@@ -69,6 +71,8 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   ombrix::UseCNumericLocale();
   ombrix::QtPlatform desktop;
+  ombrix::ConsolePlatform onConsole;
+  ombrix::RegisterLibraries();
 
   // Console and desktop runs alternate and the ratio is taken pair by pair,
   // so that a machine whose speed drifts moves both sides of each ratio.
@@ -77,13 +81,13 @@ int main(int argc, char** argv) {
     const std::string script = TemplateFor(MakeInput(bits));
     std::vector<double> console, onDesktop, ratios;
     for (int i = 0; i < runs; ++i) {
-      ombrix::SetPlatform(nullptr);
+      ombrix::SetPlatform(&onConsole);
       console.push_back(Seconds(script));
       ombrix::SetPlatform(&desktop);
       onDesktop.push_back(Seconds(script));
       ratios.push_back(onDesktop.back() / console.back());
     }
-    ombrix::SetPlatform(nullptr);
+    ombrix::SetPlatform(&onConsole);
     std::printf("%-6d %10.3f %10.3f %8.3f\n", bits, Median(console), Median(onDesktop), Median(ratios));
   }
   return 0;

@@ -18,6 +18,7 @@
 #include "engine/run_state.h"
 #include "script/run_text.h"
 #include "fuzz_platform.h"
+#include "run/libraries.h"
 #include "run/run_script.h"
 
 namespace {
@@ -83,6 +84,8 @@ int PipeOf(const uint8_t* data, size_t size, std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool registered = (ombrix::RegisterLibraries(), true);
+  (void)registered;
   std::string input = std::string(ScratchFolder()) + "/in";
   const std::string output = std::string(ScratchFolder()) + "/" + kOutputs[size % std::size(kOutputs)];
   const int piped = size / std::size(kOutputs) % 2 ? PipeOf(data, size, input) : -1;

@@ -15,7 +15,7 @@ class FuzzPlatform : public ConsolePlatform {
     if (drainsLeft_-- == 0) ReportError("Warning: Program stopped");
   }
   void WaitForEvents() override { DrainEvents(); }
-  bool OpenProgressDialog() override { return true; }
+  bool OpenProgressDialog(void (*)()) override { return true; }
   int ShowDebugDialog(unsigned, const std::vector<std::string>&) override { return 1; }
   std::string GetOpenFileName(const std::string&) override { return {}; }
 

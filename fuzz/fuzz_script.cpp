@@ -18,6 +18,7 @@
 #include "engine/run_state.h"
 #include "script/run_text.h"
 #include "fuzz_platform.h"
+#include "run/libraries.h"
 #include "run/run_script.h"
 
 namespace {
@@ -67,6 +68,8 @@ bool Mentions(const std::string& text, const char* word) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool registered = (ombrix::RegisterLibraries(), true);
+  (void)registered;
   static const std::string scratch =
       (std::filesystem::temp_directory_path() / ("ombrix-fuzz-" + std::to_string(getpid()))).string();
   const std::string text = ombrix::ToRunText(std::string(reinterpret_cast<const char*>(data), size));

@@ -89,7 +89,7 @@ TEST_F(HookTest, SeesEveryInstructionBeforeItRuns) {
 
 TEST_F(HookTest, AMessageFromTheHookStopsTheRunBeforeTheInstruction) {
   SetInstructionHook([](int32_t position) {
-    if (InstructionTable[position].handler == InfoOf(Opcode::kDspMes).handler) ReportError("Debug: Program stopped");
+    if (InstructionTable[position].handler == HandlerOf(Opcode::kDspMes)) ReportError("Debug: Program stopped");
   });
   const test::RunResult run = test::Run(Script({"float x", "x = 1", "DSPMES(x)"}));
   EXPECT_TRUE(run.messages.empty());
@@ -141,7 +141,7 @@ TEST_F(HookTest, AStopWithoutAHookMayAttachOne) {
 TEST(InstructionListTest, EveryHandlerBelongsToOneInstruction) {
   for (size_t i = 0; i < kOpcodeCount; ++i) {
     Opcode found;
-    ASSERT_TRUE(FindOpcode(kInstructionInfo[i].handler, found)) << kInstructionInfo[i].name;
+    ASSERT_TRUE(FindOpcode(HandlerOf(static_cast<Opcode>(i)), found)) << kInstructionInfo[i].name;
     EXPECT_EQ(static_cast<size_t>(found), i) << kInstructionInfo[i].name;
   }
   EXPECT_STREQ(InstructionName(nullptr), "?");

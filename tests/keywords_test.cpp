@@ -53,20 +53,23 @@ TEST(KeywordTableTest, CodesAreUniqueAndBuiltInsHaveSignaturesThatParse) {
     EXPECT_EQ(&KeywordOfCode(k->code), k) << k->name;
     const bool builtIn = k->kind == KeywordClass::kFunction || k->kind == KeywordClass::kStatementAndFunction;
     if (builtIn) {
-      EXPECT_NE(k->handler, nullptr) << k->name;
+      EXPECT_NE(k->instruction, kNoOpcode) << k->name;
       EXPECT_TRUE(k->kind != KeywordClass::kFunction || k->result != ValueKind::kNone) << k->name;
     }
     for (const Parameter& p : SignatureOf(*k).parameters) EXPECT_FALSE(p.name.empty()) << k->name;
   }
 }
 
-// A built-in compiles to an instruction of the list, which the executor
-// dispatches and the disassembler names.
+// A built-in compiles to an instruction of the list whose handler is in the
+// table once the libraries have registered, which the executor dispatches and
+// the disassembler names.
 TEST(KeywordTableTest, EveryBuiltInIsAnInstruction) {
   for (const Keyword* k = KeywordTable; k->code; ++k) {
     Opcode opcode;
-    if (k->handler) {
-      EXPECT_TRUE(FindOpcode(k->handler, opcode)) << k->name;
+    if (k->instruction != kNoOpcode) {
+      ASSERT_NE(HandlerOf(k->instruction), nullptr) << k->name;
+      EXPECT_TRUE(FindOpcode(HandlerOf(k->instruction), opcode)) << k->name;
+      EXPECT_EQ(opcode, k->instruction) << k->name;
     }
   }
 }
@@ -115,7 +118,7 @@ TEST(KeywordTableTest, TheLanguageReferenceShowsEveryBuiltIn) {
   const std::string reference = test::SourceFile("docs/language.md");
   ASSERT_FALSE(reference.empty());
   for (const Keyword* k = KeywordTable; k->code; ++k)
-    if (k->handler) {
+    if (k->instruction != kNoOpcode) {
       EXPECT_NE(reference.find("`" + CallForm(*k) + "`"), std::string::npos) << CallForm(*k);
     }
 }
@@ -212,9 +215,9 @@ TEST(GetDefVarSizeTest, GivesTheStorageOfEachType) {
 
 TEST(GetDefVarSizeTest, ShowsAMessageForAnUnknownType) {
   test::RecordingPlatform platform;
-  SetPlatform(&platform);
+  Platform* const before = SetPlatform(&platform);
   EXPECT_EQ(GetDefVarSize(13), 0u);
-  SetPlatform(nullptr);
+  SetPlatform(before);
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_EQ(platform.messages[0], "GetDefVarSize:\nVariable type unknown");
 }

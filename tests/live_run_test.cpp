@@ -79,11 +79,11 @@ class LiveRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test::ClearCompiled();
-    SetPlatform(&platform_);
+    before_ = SetPlatform(&platform_);
   }
   void TearDown() override {
     session_.CloseWindows();
-    SetPlatform(nullptr);
+    SetPlatform(before_);
   }
 
   LiveRunResult Live(const Lines& lines, unsigned reduction = 1) {
@@ -93,6 +93,7 @@ class LiveRunTest : public ::testing::Test {
   }
 
   WindowPlatform platform_;
+  Platform* before_ = nullptr;
   Lines output_;
   LiveSession session_{[this](const std::string& line) { output_.push_back(line); }};
 };

@@ -6,9 +6,24 @@
 #include "engine/named_list.h"
 #include "engine/run_state.h"
 #include "image/photo_metadata.h"
+#include "platform/console/console_platform.h"
+#include "run/libraries.h"
 #include "runtime_ui/progress.h"
 
 namespace ombrix::test {
+
+namespace {
+
+// Every test program starts as the programs do: the libraries registered and
+// a platform installed, the console one, which tests replace for a while.
+const bool started = [] {
+  static ConsolePlatform console;
+  SetPlatform(&console);
+  RegisterLibraries();
+  return true;
+}();
+
+}  // namespace
 
 void ClearCompiled() {
   while (VariableList) {

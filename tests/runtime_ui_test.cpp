@@ -61,9 +61,9 @@ TEST(DspMesTest, ArgumentsMissingFromTheStackShowAsZeros) {
 Names ShownByRunScript(std::string script, unsigned& line) {
   test::ResetProcessState();
   test::RecordingPlatform platform;
-  SetPlatform(&platform);
+  Platform* const before = SetPlatform(&platform);
   line = RunScript(script.data());
-  SetPlatform(nullptr);
+  SetPlatform(before);
   return platform.messages;
 }
 

@@ -44,13 +44,13 @@ std::string Script(const std::vector<std::string>& lines) {
 RunResult RunOn(RecordingPlatform& platform, const std::string& text,
                 const std::vector<std::string>& arguments) {
   ClearCompiled();
-  SetPlatform(&platform);
+  Platform* const before = SetPlatform(&platform);
   SetScriptArguments(arguments);
   std::string buffer = ToRunText(text);
   RunResult result;
   result.line = RunScript(buffer.data(), &result.message);
   result.messages = platform.messages;
-  SetPlatform(nullptr);
+  SetPlatform(before);
   return result;
 }
 

@@ -21,7 +21,7 @@ class RecordingPlatform : public ConsolePlatform {
     fileDialogTitles.push_back(title);
     return fileDialogAnswer;
   }
-  bool OpenProgressDialog() override { ++progressOpened; return true; }
+  bool OpenProgressDialog(void (*)()) override { ++progressOpened; return true; }
   void CloseProgressDialog() override { ++progressClosed; }
   void SetProgressText(const std::string& text) override { progressTexts.push_back(text); }
   void DrawProgressBar(unsigned percent, bool filling) override { bars.push_back({percent, filling}); }

@@ -15,6 +15,7 @@
 #include "engine/run_state.h"
 #include "platform/qt/modal_windows_stay_up.h"
 #include "platform/qt/qt_platform.h"
+#include "run/libraries.h"
 
 namespace ombrix {
 
@@ -27,6 +28,7 @@ COmbrixApp::~COmbrixApp() {
 }
 
 bool COmbrixApp::InitInstance(const QStringList& arguments) {
+  RegisterLibraries();
   QApplication::setApplicationName(ResourceString(AFX_IDS_APP_TITLE));
   QApplication::setWindowIcon(MainFrameIcon());
   modalWindows_ = std::make_unique<ModalWindowsStayUp>();

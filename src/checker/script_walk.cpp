@@ -47,7 +47,7 @@ bool CompiledAsStatement(int32_t code) {
   if (IsDeclaration(code)) return true;
   const Keyword& keyword = KeywordOfCode(code);
   if (keyword.kind == KeywordClass::kStatement) return true;
-  return keyword.kind == KeywordClass::kStatementAndFunction && keyword.handler;
+  return keyword.kind == KeywordClass::kStatementAndFunction && keyword.instruction != kNoOpcode;
 }
 
 struct OpenIf {
@@ -165,7 +165,7 @@ class Walker : public ExpressionContext {
       return;
     }
     const Keyword& entry = KeywordOfCode(keyword);
-    if (CompiledAsStatement(keyword) && entry.handler) {
+    if (CompiledAsStatement(keyword) && entry.instruction != kNoOpcode) {
       Expression(code, after);
       if (keyword == kWordFail) EndWay("FAIL");
       return;

@@ -12,6 +12,7 @@
 #include "image/failure_reason.h"
 #include "image/photo_metadata.h"
 #include "platform/console/console_platform.h"
+#include "run/libraries.h"
 #include "run/run_script.h"
 #include "script/run_text.h"
 #include "version/version.h"
@@ -143,4 +144,9 @@ int WithOutputChecked(int status) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return WithOutputChecked(Run(argc, argv)); }
+int main(int argc, char** argv) {
+  static ombrix::ConsolePlatform console;
+  ombrix::SetPlatform(&console);
+  ombrix::RegisterLibraries();
+  return WithOutputChecked(Run(argc, argv));
+}

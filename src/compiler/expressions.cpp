@@ -98,7 +98,7 @@ void CompileBuiltinCall(char*& cursor, char* stop, int32_t code) {
         ReportError("[%.4u] Error: Parameter number error '%s'", LineNumber, arguments.c_str());
       }
       if (signature.variadic) PushValueCount(given);
-      EmitInstruction(keyword.handler, AddTemporary());
+      EmitInstruction(keyword.instruction, AddTemporary());
     }
   } else {
     cursor = stop > cursor ? stop - 1 : cursor;

@@ -2,9 +2,7 @@
 
 #include <unordered_set>
 
-#include "engine/handlers.h"
 #include "engine/type_codes.h"
-#include "image/image_record.h"
 #include "platform/platform.h"
 
 namespace ombrix {
@@ -13,6 +11,7 @@ using K = KeywordClass;
 using V = ValueKind;
 using C = Counted;
 using M = Match;
+using I = Opcode;
 
 const Keyword KeywordTable[] = {
 #define OMBRIX_WORD_ROW(name, code, ...) {kWord##name, __VA_ARGS__},
@@ -101,7 +100,7 @@ size_t GetDefVarSize(int32_t typeCode) {
   switch (typeCode) {
     case 0: case kString: return kStringSize;
     case kFloat: case kRgb: case kHbs: return 4;
-    case kDevcon: return sizeof(ImageRecord);
+    case kDevcon: return kImageRecordSize;
     default:
       CurrentPlatform().ShowMessage("GetDefVarSize:\nVariable type unknown");
       return 0;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "compiler/keyword_list.h"
-#include "engine/run_state.h"
+#include "engine/instructions.h"
 #include "engine/type_codes.h"
 
 namespace ombrix {
@@ -46,7 +46,7 @@ struct Keyword {
   int32_t code;
   const char* name;       // as stored; member aliases are named with it
   KeywordClass kind;
-  Handler handler = nullptr;  // the instruction a built-in compiles to
+  Opcode instruction = kNoOpcode;  // the instruction a built-in compiles to
   // The values a built-in takes, as call tips show them: "DEVCON image, FLOAT
   // x". A value without a type word takes any kind; "[, ...]" encloses the
   // values that may be left out together; "..." stands for any number more.

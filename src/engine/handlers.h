@@ -1,4 +1,5 @@
-// The handler of every instruction, declared from the instruction list. A
+// The handlers of the engine's instructions, declared from the instruction
+// list; the libraries above declare theirs with the same macro. A
 // handler works on the run state (run_state.h); its instruction's row in
 // instruction_list.h says what it takes and leaves.
 #pragma once
@@ -8,7 +9,6 @@
 namespace ombrix {
 
 #define OMBRIX_DECLARE_HANDLER(name, operand, effect, summary) void Op##name();
-OMBRIX_INSTRUCTIONS(OMBRIX_DECLARE_HANDLER)
-#undef OMBRIX_DECLARE_HANDLER
+OMBRIX_ENGINE_INSTRUCTIONS(OMBRIX_DECLARE_HANDLER)
 
 }  // namespace ombrix

@@ -7,9 +7,23 @@
 // `stack effect` reads "popped -> pushed", the right-most value popped first.
 // "t" is the operand node, a temporary unless the summary says otherwise.
 // Adding an instruction is adding its row here and writing its handler.
+//
+// The engine defines the handlers of its own rows. The image library and the
+// run-time built-ins define theirs and hand them to the engine at start-up
+// (RegisterHandlers, instructions.h); the engine names none of them.
 #pragma once
 
-#define OMBRIX_INSTRUCTIONS(X)                                                                      \
+#define OMBRIX_INSTRUCTIONS(X) \
+  OMBRIX_ENGINE_INSTRUCTIONS(X) \
+  OMBRIX_IMAGE_INSTRUCTIONS(X)  \
+  OMBRIX_HOST_INSTRUCTIONS(X)
+
+// The rows whose handlers the libraries above the engine register.
+#define OMBRIX_REGISTERED_INSTRUCTIONS(X) \
+  OMBRIX_IMAGE_INSTRUCTIONS(X)            \
+  OMBRIX_HOST_INSTRUCTIONS(X)
+
+#define OMBRIX_ENGINE_INSTRUCTIONS(X)                                                               \
   /* Values and assignment (values.cpp) */                                                         \
   X(PushOperand,     kNode,        "-> node",                    "pushes the operand node")        \
   X(PushReturnIndex, kReturnIndex, "-> R",                       "pushes the return index of a call") \
@@ -68,8 +82,10 @@
   X(Len,             kNode,        "text -> t",                  "the number of characters")       \
   X(Mid,             kNode,        "text start count -> t",      "count characters from start, from 1") \
   X(Find,            kNode,        "text part -> t",             "where part first occurs, from 1; 0 if not") \
-  X(Fail,            kNone,        "v1 .. vN N ->",              "stops the run with the values as its message") \
-  /* Images (src/image) */                                                                        \
+  X(Fail,            kNone,        "v1 .. vN N ->",              "stops the run with the values as its message")
+
+// Images (src/image, RegisterImageHandlers)
+#define OMBRIX_IMAGE_INSTRUCTIONS(X)                                                                \
   X(CreateImage,     kNode,        "width height bits -> t",     "a new image")                    \
   X(LoadImage,       kNode,        "name -> t",                  "an image from a file")           \
   X(SaveImage,       kNone,        "image name quality ->",      "writes an image file")           \
@@ -81,8 +97,10 @@
   X(SetPalette,      kNone,        "image index colour ->",      "sets a colour-table entry")      \
   X(GetAlpha,        kNode,        "image x y -> t",             "a pixel's alpha, 0..255")        \
   X(SetAlpha,        kNone,        "image x y value ->",         "sets a pixel's alpha")           \
-  X(Preview,         kNone,        "image caption x y w h ->",   "shows an image in its window")   \
-  /* Host built-ins (src/runtime_ui) */                                                           \
+  X(Preview,         kNone,        "image caption x y w h ->",   "shows an image in its window")
+
+// Host built-ins (src/runtime_ui, RegisterRuntimeUiHandlers)
+#define OMBRIX_HOST_INSTRUCTIONS(X)                                                                 \
   X(DspMes,          kNone,        "v1 .. vN N ->",              "shows a message")                \
   X(DspWhile,        kNode,        "text percent -> [t]",        "progress; t (null as a statement) gets the stop flag") \
   X(Debug,           kLine,        "-",                          "shows the variables")            \

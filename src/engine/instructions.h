@@ -1,6 +1,8 @@
 // What the instruction list says about each instruction, by number: its
-// handler, name, operand kind and stack effect, for the executor's dispatch,
-// the disassembler and the tests.
+// name, operand kind and stack effect, for the disassembler and the tests; and
+// the handler table the compiler emits through, which holds the engine's own
+// handlers from the start and those of the libraries above once they have
+// registered them.
 #pragma once
 
 #include <cstddef>
@@ -31,8 +33,10 @@ enum class Opcode : uint8_t {
 constexpr size_t kOpcodeCount = 0 OMBRIX_INSTRUCTIONS(OMBRIX_COUNT);
 #undef OMBRIX_COUNT
 
+// What a keyword that compiles to no instruction names.
+constexpr Opcode kNoOpcode = static_cast<Opcode>(kOpcodeCount);
+
 struct InstructionInfo {
-  Handler handler;
   const char* name;  // the handler's name, "OpAdd"
   OperandKind operand;
   const char* effect;
@@ -42,6 +46,26 @@ struct InstructionInfo {
 extern const InstructionInfo kInstructionInfo[kOpcodeCount];
 
 inline const InstructionInfo& InfoOf(Opcode opcode) { return kInstructionInfo[static_cast<size_t>(opcode)]; }
+
+// One row of a library's handlers, as the instruction list names them; a
+// library's array ends with a row whose handler is null.
+struct InstructionHandler {
+  Opcode opcode;
+  Handler handler;
+};
+
+// Puts a library's handlers into the table. Called once per library at
+// start-up, before anything compiles (the run layer's RegisterLibraries).
+void RegisterHandlers(const InstructionHandler* rows);
+
+// The handler of an instruction; null for one whose library has not
+// registered.
+Handler HandlerOf(Opcode opcode);
+
+// Appends the instruction at the compile position (EmitInstruction,
+// run_state.h), through the handler table.
+void EmitInstruction(Opcode opcode, NamedNode* node = nullptr);
+void EmitInstruction(Opcode opcode, int32_t index);
 
 // The instruction a handler belongs to; false for a routine that is none.
 bool FindOpcode(Handler handler, Opcode& opcode);

@@ -46,8 +46,12 @@ void RunThreaded(Platform& platform) {
   BuildStepTable(steps, computes, CompilePosition, FusionEnabled());
   static void* const labels[kStepCount] = {
 #define OMBRIX_PLAIN_LABEL(name, operand, effect, summary) &&plain_##name,
-      OMBRIX_INSTRUCTIONS(OMBRIX_PLAIN_LABEL)
+      OMBRIX_ENGINE_INSTRUCTIONS(OMBRIX_PLAIN_LABEL)
 #undef OMBRIX_PLAIN_LABEL
+      // The registered handlers are called through the table.
+#define OMBRIX_REGISTERED_LABEL(name, operand, effect, summary) &&foreign,
+      OMBRIX_REGISTERED_INSTRUCTIONS(OMBRIX_REGISTERED_LABEL)
+#undef OMBRIX_REGISTERED_LABEL
       &&foreign,
 #define OMBRIX_FUSED_LABEL(name, length) &&fused_##name,
       OMBRIX_FUSED_STEPS(OMBRIX_FUSED_LABEL)
@@ -111,7 +115,7 @@ void RunThreaded(Platform& platform) {
 
 #define OMBRIX_PLAIN_STEP(name, operand, effect, summary) \
   plain_##name : OMBRIX_RUN_HANDLER(Op##name());
-  OMBRIX_INSTRUCTIONS(OMBRIX_PLAIN_STEP)
+  OMBRIX_ENGINE_INSTRUCTIONS(OMBRIX_PLAIN_STEP)
 #undef OMBRIX_PLAIN_STEP
 
 foreign:
@@ -253,8 +257,9 @@ fused_ForNextFloat:
     if (!(pixel)) goto plain_PushOperand;                                                          \
     OMBRIX_DONE(5, pc + 5);                                                                        \
   }
-#define OMBRIX_GET_PIXEL_ASSIGN FusedGetPixel(OMBRIX_NODE(0), column, row, OMBRIX_NODE(3), OMBRIX_NODE(4))
-#define OMBRIX_SET_PIXEL FusedSetPixel(OMBRIX_NODE(0), column, row, OMBRIX_NODE(3))
+#define OMBRIX_GET_PIXEL_ASSIGN \
+  RegisteredPixelSteps.getPixel(OMBRIX_NODE(0), column, row, OMBRIX_NODE(3), OMBRIX_NODE(4))
+#define OMBRIX_SET_PIXEL RegisteredPixelSteps.setPixel(OMBRIX_NODE(0), column, row, OMBRIX_NODE(3))
 fused_GetPixelAssign:
   OMBRIX_PIXEL_STEP(KindQ, plain_PushOperand, 3, OMBRIX_GET_PIXEL_ASSIGN)
 fused_GetPixelAssignFloat:
@@ -284,7 +289,8 @@ fused_SetPixelFloat:
     goto fallback;                                                                                      \
   const auto out = static_cast<uint32_t>(TruncateSingle(Single(out##Value)))
 #define OMBRIX_GET_PIXEL(length)                                                                          \
-  if (!FusedGetPixel(OMBRIX_NODE(0), column, row, OMBRIX_NODE(length - 2), OMBRIX_NODE(length - 1)))      \
+  if (!RegisteredPixelSteps.getPixel(OMBRIX_NODE(0), column, row, OMBRIX_NODE(length - 2),                \
+                                     OMBRIX_NODE(length - 1)))                                            \
     goto plain_PushOperand;                                                                               \
   OMBRIX_DONE(length, pc + length)
 #define OMBRIX_GET_PIXEL_AT(K, fallback)                                                          \

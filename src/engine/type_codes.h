@@ -10,6 +10,8 @@ namespace ombrix {
 // A STRING's block: 254 characters and the terminator.
 constexpr size_t kStringSize = 255;
 constexpr size_t kMaxStringLength = kStringSize - 1;
+// A DEVCON's block: the image library's record, which is checked to fit.
+constexpr size_t kImageRecordSize = 48;
 
 enum TypeCode : int32_t {
   kString = 2,

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/handlers.h"
+#include "image/image_handlers.h"
 #include "engine/named_list.h"
 #include "image/byte_order.h"
 #include "image/dib_layout.h"

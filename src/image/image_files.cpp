@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/handlers.h"
+#include "image/image_handlers.h"
 #include "engine/named_list.h"
 #include "engine/run_mode.h"
 #include "image/dib_layout.h"

@@ -5,11 +5,14 @@
 
 #include <sys/mman.h>
 
+#include "engine/type_codes.h"
 #include "image/nearest_colour.h"
 #include "image/photo_metadata.h"
 #include "platform/platform.h"
 
 namespace ombrix {
+
+static_assert(sizeof(ImageRecord) == kImageRecordSize, "a DEVCON's block holds one record");
 
 namespace {
 

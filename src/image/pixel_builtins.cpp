@@ -2,8 +2,7 @@
 // GETALPHA and SETALPHA. They report nothing of their own, SETALPHA on an
 // image without alpha excepted: images they cannot address are left alone
 // and the functions' results keep their previous value.
-#include "engine/builtin_steps.h"
-#include "engine/handlers.h"
+#include "image/image_handlers.h"
 #include "engine/named_list.h"
 #include "engine/values.h"
 #include "image/image_arguments.h"
@@ -49,7 +48,8 @@ void OpSetPixel() {
 }
 
 // The pushes of its arguments and the assignment of its result are fused
-// with GETPIXEL and SETPIXEL by the executor (engine/builtin_steps.h).
+// with GETPIXEL and SETPIXEL by the executor, which gets these by
+// registration (image_handlers.cpp).
 bool FusedGetPixel(const NamedNode* image, uint32_t x, uint32_t y, NamedNode* result, NamedNode* target) {
   const ImageRecord* record = QuietImage(image);
   if (!record || target->key != kRgb) return false;

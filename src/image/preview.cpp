@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/handlers.h"
+#include "image/image_handlers.h"
 #include "image/image_arguments.h"
 #include "platform/platform.h"
 

@@ -1,8 +1,8 @@
 #include "platform/platform.h"
 
 #include <chrono>
-
-#include "platform/console/console_platform.h"
+#include <cstdio>
+#include <cstdlib>
 
 namespace ombrix {
 
@@ -11,11 +11,19 @@ Platform* current = nullptr;
 }  // namespace
 
 Platform& CurrentPlatform() {
-  static ConsolePlatform console;
-  return current ? *current : console;
+  if (!current) {
+    // A program that asks before installing its own: a mistake of the program.
+    std::fputs("Ombrix: no platform installed\n", stderr);
+    std::abort();
+  }
+  return *current;
 }
 
-void SetPlatform(Platform* platform) { current = platform; }
+Platform* SetPlatform(Platform* platform) {
+  Platform* const before = current;
+  current = platform;
+  return before;
+}
 
 uint32_t TickCount() {
   const auto now = std::chrono::steady_clock::now().time_since_epoch();

@@ -33,8 +33,8 @@ class Platform {
   virtual void WaitForEvents() = 0;
 
   // Progress dialog. The logic (when to open, what to show) is the caller's;
-  // these only put things on the screen.
-  virtual bool OpenProgressDialog() = 0;  // false when it cannot be made
+  // these only put things on the screen. Its "Stop!" calls `pressStop`.
+  virtual bool OpenProgressDialog(void (*pressStop)()) = 0;  // false when it cannot be made
   virtual void CloseProgressDialog() = 0;
   virtual void SetProgressElapsed(const std::string& hhmmss) = 0;
   virtual void SetProgressText(const std::string& text) = 0;
@@ -73,9 +73,11 @@ class Platform {
   virtual void RequestClose() = 0;
 };
 
-// The platform in use; the console platform until another is installed.
+// The platform in use. Each program installs its own before anything runs;
+// asking with none installed ends the process. SetPlatform returns the one it
+// replaces, so that a stand-in can put it back.
 Platform& CurrentPlatform();
-void SetPlatform(Platform* platform);
+Platform* SetPlatform(Platform* platform);
 
 // Milliseconds of a monotonic clock, 32-bit and wrapping.
 uint32_t TickCount();

@@ -43,7 +43,7 @@ class LivePlatform : public Platform {
   void ShowMessage(const std::string& text) override;
   void DrainEvents() override { shown_->DrainEvents(); }
   void WaitForEvents() override { shown_->WaitForEvents(); }
-  bool OpenProgressDialog() override { return true; }  // its texts go to the output
+  bool OpenProgressDialog(void (*)()) override { return true; }  // its texts go to the output
   void CloseProgressDialog() override {}
   void SetProgressElapsed(const std::string&) override {}
   void SetProgressText(const std::string& text) override;
@@ -78,7 +78,7 @@ class LivePlatform : public Platform {
   void Close(Window& window);
   void CloseWhere(const std::function<bool(const Window&)>& condition);
 
-  Platform* shown_ = &CurrentPlatform();
+  Platform* shown_ = nullptr;  // where the windows are shown, from the first run on
   Output output_;
   std::vector<Window> windows_;
   uint64_t nextOrder_ = 0;

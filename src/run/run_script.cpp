@@ -65,7 +65,6 @@ unsigned CompileAndRun(char* text, std::string* finalMessage, std::string* listi
   RunningFlag = true;
   runActive = true;
   runningLine = 0;
-  InstallImageValues();
   ResetRunState();
 
   if (CompileScript(text)) {

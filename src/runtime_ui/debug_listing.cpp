@@ -6,7 +6,7 @@
 #include <cstring>
 #include <tuple>
 
-#include "engine/handlers.h"
+#include "runtime_ui/runtime_ui_handlers.h"
 #include "engine/values.h"
 #include "image/image_values.h"
 #include "platform/platform.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/arguments.h"
-#include "engine/handlers.h"
+#include "runtime_ui/runtime_ui_handlers.h"
 #include "engine/run_mode.h"
 #include "image/run_stop.h"
 #include "platform/platform.h"

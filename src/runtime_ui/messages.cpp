@@ -2,8 +2,8 @@
 #include <string>
 
 #include "engine/arguments.h"
-#include "engine/handlers.h"
 #include "engine/named_list.h"
+#include "runtime_ui/runtime_ui_handlers.h"
 #include "platform/platform.h"
 #include "runtime_ui/progress.h"
 #include "runtime_ui/shown_text.h"

@@ -45,8 +45,8 @@ uint32_t Wrapped(uint32_t coordinate, int32_t extent) {
 const char* ProbedPixelAccess(const PixelProbe& probe, int32_t position) {
   const Handler handler = InstructionTable[position].handler;
   for (const PixelBuiltin& builtin : kPixelBuiltins) {
+    if (HandlerOf(builtin.opcode) != handler) continue;
     const InstructionInfo& info = InfoOf(builtin.opcode);
-    if (info.handler != handler) continue;
     const StackWord* top = StackPointer - builtin.argumentsAboveY;
     if (top - OperandStack < 3 || IsReturnIndex(top[-3])) return nullptr;
     const NamedNode* image = NodeOf(top[-3]);

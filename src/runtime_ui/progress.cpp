@@ -41,7 +41,7 @@ int UpdateProgress(const std::string& text, int percent) {
   if (!progress.open && !text.empty()) {
     progress.stopFlag = 0;
     progress.stopSeen = false;
-    if (platform.OpenProgressDialog()) {
+    if (platform.OpenProgressDialog(PressProgressStop)) {
       progress.open = true;
       progress.shownPercent = 0;
       progress.lastText.clear();
@@ -69,8 +69,6 @@ void PressProgressStop() { progress.stopFlag = 1; }
 bool ProgressStopUnseen() { return progress.stopFlag && !progress.stopSeen; }
 
 void SeeProgressStop() { progress.stopSeen = progress.stopFlag != 0; }
-
-unsigned ShownProgressPercent() { return progress.shownPercent; }
 
 std::string FormatElapsed(unsigned long milliseconds) {
   const unsigned long s = milliseconds / 1000;

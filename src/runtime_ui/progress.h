@@ -21,9 +21,6 @@ void PressProgressStop();
 bool ProgressStopUnseen();
 void SeeProgressStop();
 
-// The percent the bar was last drawn for; repaints draw it unfilled.
-unsigned ShownProgressPercent();
-
 // "HH:MM:SS" of an elapsed number of milliseconds; hours do not wrap.
 std::string FormatElapsed(unsigned long milliseconds);
 

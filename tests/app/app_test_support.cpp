@@ -17,14 +17,14 @@ Editor::Editor()
       frame_(std::make_unique<CMainFrame>(*profile_)) {
   platform_ = std::make_unique<RecordingPlatform>(frame_.get());
   frame_->AttachPlatform(platform_.get());
-  SetPlatform(platform_.get());
+  before_ = SetPlatform(platform_.get());
 }
 
 // The frame's message window reports the stop of a run as it goes, also when
 // no run is active; the program ends then, a test goes on to the next one.
 Editor::~Editor() {
   frame_.reset();
-  SetPlatform(nullptr);
+  SetPlatform(before_);
   test::ResetProcessState();
 }
 

@@ -55,6 +55,7 @@ class Editor {
  private:
   std::unique_ptr<Profile> profile_;
   std::unique_ptr<RecordingPlatform> platform_;
+  ombrix::Platform* before_ = nullptr;
   std::unique_ptr<CMainFrame> frame_;
 };
 

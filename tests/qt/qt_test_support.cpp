@@ -10,10 +10,10 @@ namespace ombrix::qt_test {
 
 InstalledPlatform::InstalledPlatform(QWidget* owner) : QtPlatform(owner) {
   UseCNumericLocale();
-  SetPlatform(this);
+  before_ = SetPlatform(this);
 }
 
-InstalledPlatform::~InstalledPlatform() { SetPlatform(nullptr); }
+InstalledPlatform::~InstalledPlatform() { SetPlatform(before_); }
 
 std::string RunText(const std::string& text) {
   std::string buffer;

@@ -20,6 +20,9 @@ class InstalledPlatform : public QtPlatform {
  public:
   explicit InstalledPlatform(QWidget* owner = nullptr);
   ~InstalledPlatform() override;
+
+ private:
+  Platform* before_;
 };
 
 // Runs `text` ("\n" line ends become CR LF) and returns the message that ended

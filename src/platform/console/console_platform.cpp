@@ -96,7 +96,7 @@ void ConsolePlatform::WaitForEvents() {
   usleep(10000);
 }
 
-bool ConsolePlatform::OpenProgressDialog() {
+bool ConsolePlatform::OpenProgressDialog(void (*)()) {
   barShown_ = StderrIsTerminal();
   outputOnBarTerminal_ = barShown_ && StdoutOnStderrTerminal();
   percent_ = 0;

@@ -15,7 +15,7 @@ class ConsolePlatform : public Platform {
   void ShowMessage(const std::string& text) override;
   void DrainEvents() override;
   void WaitForEvents() override;
-  bool OpenProgressDialog() override;
+  bool OpenProgressDialog(void (*pressStop)()) override;
   void CloseProgressDialog() override;
   void SetProgressElapsed(const std::string& hhmmss) override;
   void SetProgressText(const std::string& text) override;

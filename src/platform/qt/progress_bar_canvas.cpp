@@ -3,7 +3,6 @@
 #include <QPainter>
 
 #include "platform/qt/progress_bar_layout.h"
-#include "runtime_ui/progress.h"
 
 namespace ombrix {
 
@@ -20,9 +19,8 @@ void ProgressBarCanvas::Draw(unsigned percent, bool filling) {
 }
 
 void ProgressBarCanvas::paintEvent(QPaintEvent*) {
-  const unsigned percent = drawing_ ? percent_ : ShownProgressPercent();
   const bool filling = drawing_ && filling_;
-  const ProgressBarLayout bar = LayOutProgressBar(width(), height(), percent);
+  const ProgressBarLayout bar = LayOutProgressBar(width(), height(), percent_);
   QPainter painter(this);
   const auto area = [](int left, int top, int right, int bottom) {
     return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));

@@ -18,7 +18,7 @@ class ProgressBarCanvas : public QWidget {
 
  private:
   bool drawing_ = false;
-  unsigned percent_ = 0;
+  unsigned percent_ = 0;  // the last drawn, which repaints show unfilled
   bool filling_ = false;
 };
 

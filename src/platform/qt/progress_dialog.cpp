@@ -7,7 +7,6 @@
 #include "platform/qt/icons.h"
 #include "platform/qt/progress_bar_canvas.h"
 #include "platform/qt/template_fonts.h"
-#include "runtime_ui/progress.h"
 
 namespace ombrix {
 
@@ -25,7 +24,7 @@ QLabel* AddLabel(QWidget* dialog, const QString& text, const QRect& place) {
 
 }  // namespace
 
-ProgressDialog::ProgressDialog(QWidget* owner)
+ProgressDialog::ProgressDialog(QWidget* owner, void (*pressStop)())
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setWindowTitle(QStringLiteral("Ombrix"));
   setAttribute(Qt::WA_QuitOnClose, false);
@@ -39,8 +38,8 @@ ProgressDialog::ProgressDialog(QWidget* owner)
   text_ = AddLabel(this, QString(), units.Rect(35, 9, 103, 9));
   // Pressed once, the button has done its part: the text says the stop is
   // under way until the run ends or the script heeds it.
-  connect(stop, &QPushButton::clicked, this, [this, stop] {
-    PressProgressStop();
+  connect(stop, &QPushButton::clicked, this, [this, stop, pressStop] {
+    pressStop();
     stopping_ = true;
     stop->setEnabled(false);
     text_->setText(QStringLiteral("Stopping..."));

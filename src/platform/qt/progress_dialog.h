@@ -1,5 +1,5 @@
 // The modeless progress dialog of DSPWHILE: a text line, the percent bar, the
-// elapsed time and "Stop!", which raises the stop flag and shows "Stopping...".
+// elapsed time and "Stop!", which asks the run to stop and shows "Stopping...".
 // It has no close box and ignores Esc: only the run closes it.
 #pragma once
 
@@ -13,7 +13,8 @@ class ProgressBarCanvas;
 
 class ProgressDialog : public QDialog {
  public:
-  explicit ProgressDialog(QWidget* owner);
+  // "Stop!" calls `pressStop`.
+  ProgressDialog(QWidget* owner, void (*pressStop)());
 
   void SetElapsed(const QString& hhmmss);
   void SetText(const QString& text);

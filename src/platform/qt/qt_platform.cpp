@@ -120,9 +120,9 @@ void QtPlatform::ShowExposed(QWidget* window) {
     WaitAWhile(QEventLoop::ExcludeUserInputEvents);
 }
 
-bool QtPlatform::OpenProgressDialog() {
+bool QtPlatform::OpenProgressDialog(void (*pressStop)()) {
   delete progress_.data();
-  progress_ = new ProgressDialog(owner_.data());
+  progress_ = new ProgressDialog(owner_.data(), pressStop);
   ShowExposed(progress_);
   progress_->activateWindow();
   return true;

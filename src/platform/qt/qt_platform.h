@@ -70,7 +70,7 @@ class QtPlatform : public Platform {
   void ShowScriptMessage(const std::string& text) override;
   void DrainEvents() override;
   void WaitForEvents() override;
-  bool OpenProgressDialog() override;
+  bool OpenProgressDialog(void (*pressStop)()) override;
   void CloseProgressDialog() override;
   void SetProgressElapsed(const std::string& hhmmss) override;
   void SetProgressText(const std::string& text) override;
