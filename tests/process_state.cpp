@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "compiler/blocks.h"
 #include "engine/executor.h"
 #include "engine/named_list.h"
 #include "engine/run_state.h"
@@ -32,7 +33,7 @@ void ClearCompiled() {
   }
   ClearList(ErrorList);
   ClearList(ForList);
-  ClearList(BlockList);
+  ClearBlockNotes();
   ClearList(FunctionList);
   ClearList(CallList);
 }

@@ -3,6 +3,7 @@
 #include "compiler/blocks.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -46,6 +47,13 @@ void AddBlockNote(const char* name, uint32_t ifLine) {
   AddNode(BlockList, CompilePosition, &ifLine, sizeof ifLine, "%s", name);
 }
 
+// The note's line is the one payload of the list, which ClearList leaves
+// to its owner.
+void DropBlockNote() {
+  std::free(BlockList->payload);
+  RemoveHead(BlockList);
+}
+
 uint32_t IfLineOf(const NamedNode* note) {
   uint32_t line = 0;
   if (note->payload && note->size >= sizeof line) std::memcpy(&line, note->payload, sizeof line);
@@ -68,7 +76,7 @@ void CompileElse() {
   }
   InstructionTable[open->key].operand.index = CompilePosition;
   const uint32_t ifLine = IfLineOf(open);
-  RemoveHead(BlockList);
+  DropBlockNote();
   AddBlockNote("ElseJmp", ifLine);
   EmitInstruction(OpJump, 0);
 }
@@ -80,7 +88,11 @@ void CompileEndif() {
     return;
   }
   InstructionTable[open->key].operand.index = CompilePosition - 1;
-  RemoveHead(BlockList);
+  DropBlockNote();
+}
+
+void ClearBlockNotes() {
+  while (BlockList) DropBlockNote();
 }
 
 void CheckBlocksClosed() {

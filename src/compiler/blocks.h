@@ -10,5 +10,7 @@ void CompileFor(char* text);
 void CompileNext(char* text);
 // Reports "IF senza Endif" when an IF or ELSE is still open.
 void CheckBlocksClosed();
+// Forgets the IF and ELSE notes a compile left open.
+void ClearBlockNotes();
 
 }  // namespace ombrix

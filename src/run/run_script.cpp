@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "compiler/blocks.h"
 #include "compiler/line_messages.h"
 #include "compiler/statements.h"
 #include "engine/disassembler.h"
@@ -93,7 +94,7 @@ unsigned CompileAndRun(char* text, std::string* finalMessage, std::string* listi
   }
   ClearList(ErrorList);
   ClearList(ForList);
-  ClearList(BlockList);
+  ClearBlockNotes();
   ClearList(CallList);
   ClearList(FunctionList);
   RunningFlag = false;
