@@ -54,8 +54,10 @@ tmsize_t ReadProc(thandle_t user, void* to, tmsize_t count) {
   if (count < 0) return -1;
   size_t got = 0;
   if (handle->source) {
+    // A failed read is a short one: libtiff clears the bytes it expected
+    // from the count returned, and -1 would have it clear one before them.
     if (handle->source->Read(handle->position, static_cast<uint8_t*>(to), static_cast<size_t>(count), got) != SourceStatus::kRead)
-      return -1;
+      return 0;
   } else if (handle->position < handle->written->size()) {
     got = static_cast<size_t>(std::min<uint64_t>(count, handle->written->size() - handle->position));
     std::memcpy(to, handle->written->data() + handle->position, got);
