@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "engine/named_list.h"
@@ -9,7 +10,12 @@ namespace {
 
 class NamedListTest : public ::testing::Test {
  protected:
-  void TearDown() override { ClearList(list); }
+  // The lists leave payloads to their owners.
+  void TearDown() override {
+    for (NamedNode* node = list; node; node = node->next)
+      if (node->ownsPayload) std::free(node->payload);
+    ClearList(list);
+  }
   NamedList list = nullptr;
 };
 
@@ -79,7 +85,6 @@ TEST_F(NamedListTest, SizeZeroHasNoPayloadEvenWithSource) {
   NamedNode* full = AddNode(list, 3, &value, sizeof value, "f");
   ASSERT_NE(full->payload, nullptr);
   EXPECT_EQ(*reinterpret_cast<int*>(full->payload), 42);
-  std::free(full->payload);
 }
 
 TEST_F(NamedListTest, LongNamesAreCutTo255) {

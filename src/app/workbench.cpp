@@ -66,6 +66,9 @@ Workbench::~Workbench() {
     process_.kill();
     process_.waitForFinished();
   }
+  // Top-level windows of their own, so the frame does not take them along.
+  delete resultWindow_.data();
+  delete pictureWindow_.data();
 }
 
 QRect PictureWindowPlace(const ImageRecord& image, const QWidget* near, int step) {
