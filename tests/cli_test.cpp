@@ -513,11 +513,15 @@ TEST_F(CliTest, GetFileNameReadsALineFromStandardInput) {
   EXPECT_EQ(RunText(script, {}, "only\n").out, "[only]\n[]\n");
   EXPECT_EQ(RunText(script, {}, "last line").out, "[last line]\n[]\n");
   EXPECT_EQ(RunText(script).out, "[]\n[]\n");
-  // A name holds 254 characters; the rest of its line is dropped.
+  // A name holds 254 characters; a longer one is refused, not cut.
   const std::string bare = "DSPMES(GetFileName(\"Open\"))\nDSPMES(GetFileName(\"Again\"))";
   const std::string name(254, 'n');
-  for (const std::string& rest : {std::string(), std::string("cut off"), std::string(100000, 'x')})
-    EXPECT_EQ(RunText(bare, {}, name + rest + "\r\nnext\n").out, name + "\nnext\n") << rest.size();
+  EXPECT_EQ(RunText(bare, {}, name + "\r\nnext\n").out, name + "\nnext\n");
+  for (const std::string& rest : {std::string("cut off"), std::string(100000, 'x')}) {
+    const Finished refused = RunText(bare, {}, name + rest + "\r\nnext\n");
+    EXPECT_EQ(refused.out, "") << rest.size();
+    EXPECT_EQ(refused.err, dir_.path() + "/script.txt:1: Error: File name longer than 254 characters\n");
+  }
 }
 
 // The exit status of ombrix-run with standard stream `fd` on /dev/full.
@@ -762,6 +766,17 @@ TEST_F(CliTest, WarnWritesTheWarningsBeforeTheRun) {
   EXPECT_EQ(warned.out, "1\n");
   EXPECT_EQ(warned.err, script + ":2:7: warning: operator + without its operand: it is dropped [missing-operand]\n");
   EXPECT_EQ(warned.status, 0);
+}
+
+// A script could only see such an argument cut: it is refused before the run.
+TEST_F(CliTest, AnArgumentLongerThanATextIsAUsageError) {
+  const Finished refused = RunCli({"-e", "DSPMES(LEN(ClArg[1]))", std::string(255, 'a')});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err.rfind("ombrix-run: argument longer than 254 characters", 0), 0u) << refused.err;
+  const Finished fits = RunCli({"-e", "DSPMES(LEN(ClArg[1]))", std::string(254, 'a')});
+  EXPECT_EQ(fits.out, "254\n");
+  EXPECT_EQ(fits.status, 0);
 }
 
 TEST_F(CliTest, EveryExampleChecksClean) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/arguments.h"
 #include "test_support.h"
 
 namespace ombrix {
@@ -62,13 +63,16 @@ TEST_F(FaultFolderTest, FileFindListsAFolderOf10000Entries) {
   EXPECT_EQ(last, dir_.path() + "/f19999.bmp");
 }
 
-// Names of 255 bytes, the most a folder holds: the results are cut to 254
-// characters, and every one of them is found after "." and "..".
-TEST_F(FaultFolderTest, NamesLongerThanAResultAreCut) {
+// Names of 255 bytes, the most a folder holds: "." and ".." come first, and
+// the first name a text cannot hold stops the run instead of being cut.
+TEST_F(FaultFolderTest, NamesLongerThanATextAreRefused) {
   for (char c : {'a', 'b', 'c'}) std::ofstream(dir_.path() + "/" + std::string(255, c));
-  const auto [count, last] = Count(dir_.path() + "/*");
-  EXPECT_EQ(count, "5");
-  EXPECT_EQ(last, (dir_.path() + "/" + std::string(255, 'c')).substr(0, 254));
+  const auto run = test::Run(Script({"STRING p", "p = ClArg[0]", "DSPMES(FileFind(p))", "DSPMES(FileFind(\"\"))",
+                                     "DSPMES(FileFind(\"\"))"}),
+                             {dir_.path() + "/*"});
+  EXPECT_EQ(run.messages, (std::vector<std::string>{dir_.path() + "/.", dir_.path() + "/.."}));
+  EXPECT_EQ(run.message, kNameTooLongMessage);
+  EXPECT_EQ(run.line, 5u);
 }
 
 // Texts of 254 and 255 characters (and more) reach every place a text goes:

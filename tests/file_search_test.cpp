@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/arguments.h"
 #include "image/script_path.h"
 #include "runtime_ui/file_search.h"
 #include "test_support.h"
@@ -110,13 +111,12 @@ TEST_F(FileFindTest, TheSearchOutlivesTheRun) {
   EXPECT_EQ(test::Output("DSPMES(FILEFIND(\"c*\"), FILEFIND(\"\"))"), Names{"c.txt"});
 }
 
-TEST_F(FileFindTest, LongResultsAreCut) {
+// A name found that a text cannot hold is refused, not cut.
+TEST_F(FileFindTest, LongResultsAreRefused) {
   const std::string name(250, 'n');
   dir_.Write(name, "x");
   const std::string pattern = dir_.path() + "/n*";
-  const Names found = test::Run("DSPMES(FILEFIND(ClArg[0]))", {pattern}).messages;
-  ASSERT_EQ(found.size(), 1u);
-  EXPECT_EQ(found[0], (dir_.path() + "/" + name).substr(0, 254));
+  EXPECT_EQ(test::Run("DSPMES(FILEFIND(ClArg[0]))", {pattern}).message, kNameTooLongMessage);
 
   std::string deep = dir_.path();
   for (int i = 0; i < 3; ++i) {
@@ -124,9 +124,7 @@ TEST_F(FileFindTest, LongResultsAreCut) {
     std::filesystem::create_directory(deep);
   }
   dir_.Write(deep.substr(dir_.path().size() + 1) + "/file", "x");
-  const Names deepFound = test::Run("DSPMES(FILEFIND(ClArg[0]))", {deep + "/f*"}).messages;
-  ASSERT_EQ(deepFound.size(), 1u);
-  EXPECT_EQ(deepFound[0], deep.substr(0, 251) + "fil");
+  EXPECT_EQ(test::Run("DSPMES(FILEFIND(ClArg[0]))", {deep + "/f*"}).message, kNameTooLongMessage);
 }
 
 // A large folder is read with the stop check asked as it goes: a stop seen
@@ -174,7 +172,7 @@ TEST(GetFileNameTest, AsksWithTheTitleAndGivesThePath) {
 
   test::RecordingPlatform longAnswer;
   longAnswer.fileDialogAnswer = std::string(300, 'l');
-  EXPECT_EQ(test::RunOn(longAnswer, "DSPMES(GetFileName(\"t\"))").messages, Names{std::string(254, 'l')});
+  EXPECT_EQ(test::RunOn(longAnswer, "DSPMES(GetFileName(\"t\"))").message, kNameTooLongMessage);
 }
 
 TEST(GetFileNameTest, TheTitleMustBeAString) {

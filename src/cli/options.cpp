@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/type_codes.h"
 #include "image/image_formats.h"
 
 namespace ombrix {
@@ -137,6 +138,18 @@ std::string Wrapped(const std::string& text, size_t width, const std::string& in
   return out + indent + line + "\n";
 }
 
+// What a script would only see cut: an argument (ClArg) longer than a text
+// holds.
+bool ArgumentsFit(const RunOptions& options, std::string& error) {
+  for (const std::string& value : options.scriptArguments) {
+    if (value.size() <= kMaxStringLength) continue;
+    error = "argument longer than " + std::to_string(kMaxStringLength) +
+            " characters, more than a script's text holds: '" + value.substr(0, 40) + "...'";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string UsageText() {
@@ -216,7 +229,7 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& options, std::string& er
     error = "no SCRIPT given";
     return false;
   }
-  return options.help || options.version || BatchOptionsFit(options, error);
+  return options.help || options.version || (ArgumentsFit(options, error) && BatchOptionsFit(options, error));
 }
 
 }  // namespace ombrix

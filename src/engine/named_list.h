@@ -16,6 +16,7 @@ struct NamedNode {
   NamedNode* next;   // the next older node
   uint32_t size;     // payload bytes the value may use
   bool ownsPayload;  // false for member aliases, which share their variable's block
+  bool textCut;      // a STRING whose text was longer than its block and was cut
   // The node and the nodes after it that share its name, in list order, when
   // IndexElements made them an array's elements; owned.
   NamedNode** elements;

@@ -28,7 +28,7 @@ bool programTooLongReported = false;
 
 // What a failed pop hands to its handler: a FLOAT that reads 0.
 uint8_t zeroPayload[4];
-NamedNode zeroFloat = {zeroPayload, nullptr, kFloat, 0, nullptr, nullptr, 4, false, nullptr};
+NamedNode zeroFloat = {zeroPayload, nullptr, kFloat, 0, nullptr, nullptr, 4, false, false, nullptr};
 
 }  // namespace
 

@@ -9,7 +9,8 @@
 
 namespace ombrix {
 
-void OpStr() { PushText(PopJoinedValues(kMaxStringLength)); }
+// One character more than a text holds: the cut is then known, and marked.
+void OpStr() { PushText(PopJoinedValues(kMaxStringLength + 1)); }
 
 void OpVal() {
   std::string text;

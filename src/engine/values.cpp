@@ -11,11 +11,15 @@ namespace ombrix {
 
 namespace {
 
+// A text cut on its way stays marked as cut, so that no file name is taken
+// from it.
 void AssignString(NamedNode* target, const NamedNode* source) {
   const size_t room = std::min<size_t>(kMaxStringLength, target->size ? target->size - 1 : 0);
-  const size_t length = strnlen(reinterpret_cast<const char*>(source->payload), std::min<size_t>(source->size, room));
+  const size_t whole = strnlen(reinterpret_cast<const char*>(source->payload), source->size);
+  const size_t length = std::min(whole, room);
   std::memmove(target->payload, source->payload, length);
   std::memset(target->payload + length, 0, std::min<size_t>(kMaxStringLength, target->size) - length);
+  target->textCut = source->textCut || whole > length;
 }
 
 bool AssignFloat(NamedNode* target, const NamedNode* source) {
@@ -98,6 +102,7 @@ double ReadNumberSlow(const NamedNode* node) {
 void StoreString(NamedNode* node, const char* text) {
   const size_t room = std::min<size_t>(kMaxStringLength, node->size ? node->size - 1 : 0);
   const size_t length = strnlen(text, room);
+  node->textCut = text[length] != '\0';
   std::memmove(node->payload, text, length);
   // Zero-filled as an assigned string is, so that an empty result reads as a
   // false condition whatever the temporary held before.

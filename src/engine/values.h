@@ -189,7 +189,8 @@ inline std::string StringText(const NamedNode* node) {
   return std::string(text, strnlen(text, node->size));
 }
 
-// Stores `text` (cut to a STRING's size and to the block) as a STRING result.
+// Stores `text` (cut to a STRING's size and to the block, and then marked as
+// cut) as a STRING result.
 void StoreString(NamedNode* node, const char* text);
 
 }  // namespace ombrix

@@ -88,7 +88,7 @@ WriteStatus WriteImageFile(const std::string& name, const ImageRecord& image, in
 // Replaces the name on the stack by the new image.
 void OpLoadImage() {
   std::string name;
-  const bool hasName = PopText(name);
+  const bool hasName = PopFileName(name);
   ImageRecord& image = PushNewImageResult();
   if (!hasName) return;
   if (NamesClipboard(name)) LoadClipboard(name, image);
@@ -103,7 +103,7 @@ void OpLoadImage() {
 void OpSaveImage() {
   const int32_t quality = PopInteger();
   std::string name;
-  const bool hasName = PopText(name);
+  const bool hasName = PopFileName(name);
   const ImageRecord* image = PopImage();
   if (!hasName || !image) return;
   const bool clipboard = NamesClipboard(name);

@@ -41,7 +41,9 @@ std::string ChosenName(const std::string& title) {
 void OpFileFind() {
   NamedNode* pattern = PopString();
   std::string found;
-  if (pattern) {
+  if (pattern && pattern->textCut) {
+    ReportError("%s", kNameTooLongMessage);
+  } else if (pattern) {
     const std::string text = StringText(pattern);
     if (text.empty()) {
       if (!IsLiveRun()) found = search.Next();
@@ -50,7 +52,7 @@ void OpFileFind() {
       pattern->payload[0] = '\0';
     }
   }
-  PushText(found);
+  PushFileName(found);
 }
 
 // Asks for a file with the open-file dialog; empty on cancel. A live run opens
@@ -60,7 +62,7 @@ void OpGetFileName() {
   std::string title;
   std::string name;
   if (PopText(title)) name = IsLiveRun() ? ChosenName(title) : AskForName(title);
-  PushText(name);
+  PushFileName(name);
 }
 
 }  // namespace ombrix

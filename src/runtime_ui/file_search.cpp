@@ -89,7 +89,7 @@ std::string FileSearch::Next() {
     next_ = 0;
     return {};
   }
-  return (prefix_ + entries_[next_++]).substr(0, kMaxStringLength);
+  return prefix_ + entries_[next_++];
 }
 
 }  // namespace ombrix

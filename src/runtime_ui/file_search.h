@@ -17,7 +17,8 @@ class FileSearch {
   // `stopRequested` is asked as the folder is read, however large it is;
   // once it says yes the search ends with nothing found.
   std::string Start(const std::string& pattern, const std::function<bool()>& stopRequested = {});
-  // The next result, or empty once the search has ended (it then stays ended).
+  // The next result, or empty once the search has ended (it then stays ended);
+  // whole, however long.
   std::string Next();
 
  private:
