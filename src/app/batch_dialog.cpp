@@ -45,6 +45,7 @@ const char* StateText(BatchRunner::State state) {
     case BatchRunner::State::kRunning: return "running";
     case BatchRunner::State::kDone: return "done";
     case BatchRunner::State::kFailed: return "failed";
+    case BatchRunner::State::kStopped: return "stopped";
     case BatchRunner::State::kNotRun: return "not run";
   }
   return "";
@@ -197,6 +198,9 @@ BatchDialog::BatchDialog(QString runProgram, std::function<QString()> openScript
   resize(720, 560);
   UpdateButtons();
 }
+
+// The test's window is a top-level window of its own, not the dialog's child.
+BatchDialog::~BatchDialog() { delete testResult_.data(); }
 
 QStringList BatchDialog::Inputs() const {
   QStringList inputs;

@@ -32,6 +32,7 @@ class BatchDialog : public QDialog {
   // would not save it); `filters` are the scripts of the Filters menu.
   BatchDialog(QString runProgram, std::function<QString()> openScript, const QStringList& filters,
               ParameterValues& parameters, QWidget* parent = nullptr);
+  ~BatchDialog() override;
 
   BatchRunner& Runner() { return runner_; }
   ResultWindow* TestResult() const { return testResult_; }

@@ -76,7 +76,7 @@ void BatchRunner::OnFinished(QProcess* process, size_t job) {
                                        : process->readAllStandardError().toStdString();
     // Stopped before it could take the stop as a stop.
     if (crashed && errors.empty()) errors = stopped_ ? kStoppedMessage : "ombrix-run ended by a signal";
-    states_[job] = State::kFailed;
+    states_[job] = stopped_ ? State::kStopped : State::kFailed;
     failures_[job] = QString::fromStdString(BatchFailureLine(plan_.jobs[job].input, errors, status));
     lines_[job] = BatchFailureScriptLine(errors, QFile::encodeName(script_).toStdString());
   }

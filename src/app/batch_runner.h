@@ -16,7 +16,7 @@ class BatchRunner : public QObject {
   Q_OBJECT
 
  public:
-  enum class State { kWaiting, kRunning, kDone, kFailed, kNotRun };
+  enum class State { kWaiting, kRunning, kDone, kFailed, kStopped, kNotRun };
 
   explicit BatchRunner(QObject* parent = nullptr);
   ~BatchRunner() override;

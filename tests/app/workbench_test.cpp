@@ -377,17 +377,17 @@ class WorkbenchTest : public QObject {
       if (button->text() == QStringLiteral("&Stop")) button->click();
     QVERIFY(done.wait(20000));
     auto* jobs = batch->findChild<QTreeWidget*>(QStringLiteral("jobs"));
-    int failed = 0, notRun = 0;
+    int stopped = 0, notRun = 0;
     for (int i = 0; i < jobs->topLevelItemCount(); ++i) {
       const QString state = jobs->topLevelItem(i)->text(1);
-      failed += state == QStringLiteral("failed");
+      stopped += state == QStringLiteral("stopped");
       notRun += state == QStringLiteral("not run");
-      if (state == QStringLiteral("failed"))
+      if (state == QStringLiteral("stopped"))
         QVERIFY2(jobs->topLevelItem(i)->text(2).endsWith(QStringLiteral("Warning: Program stopped")),
                  qPrintable(jobs->topLevelItem(i)->text(2)));
     }
-    QVERIFY(failed >= 1);
-    QCOMPARE(failed + notRun, 40);
+    QVERIFY(stopped >= 1);
+    QCOMPARE(stopped + notRun, 40);
   }
 };
 
