@@ -6,6 +6,7 @@
 #include "app/dialog_layout.h"
 #include "platform/qt/dialog_flags.h"
 #include "platform/qt/dialog_units.h"
+#include "platform/qt/image_file_filters.h"
 #include "platform/qt/template_fonts.h"
 #include "version/version.h"
 
@@ -30,6 +31,8 @@ CAboutDlg::CAboutDlg(QWidget* parent)
           QStringLiteral("Use a Basic like language to manipulate BMP images in the 1/4/8/24 bits format.\n"
                          "To obtain more information about Ombrix script language use help function .\n"),
           du.Rect(10, 60, 260, 18), true);
+  // The designed text above names BMP alone; the program reads and writes more.
+  AddText(this, ImageFormatSummary(), du.Rect(10, 95, 260, 36), true);
 
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   ok->setDefault(true);

@@ -15,6 +15,8 @@
 
 #include "app/recent_file_list.h"
 #include "app/resources.h"
+#include "app/about_dlg.h"
+#include "platform/qt/image_file_filters.h"
 #include "app_test_support.h"
 
 namespace ombrix::app_test {
@@ -65,6 +67,26 @@ class MainWindowTest : public QObject {
     QCOMPARE(MenuTexts(MenuAt(editor.Frame(), 6)), QStringList({"&Help Topics", "-", "&About Ombrix..."}));
     QVERIFY(!editor.Frame().Action(ID_FILE_MRU_FILE1)->isEnabled());
     QVERIFY(!editor.Frame().Action(ID_WINDOW_SPLIT)->isEnabled());
+  }
+
+  // The About box names every format read, and those written, as the file
+  // dialogs offer them.
+  void TheAboutBoxListsWhatTheProgramReadsAndWrites() {
+    CAboutDlg about(nullptr);
+    QStringList texts;
+    for (QLabel* label : about.findChildren<QLabel*>()) texts << label->text();
+    const QString all = texts.join(QLatin1Char('\n'));
+    const QStringList lines = all.split(QLatin1Char('\n'));
+    const auto lineOf = [&lines](const QString& start) {
+      for (const QString& line : lines)
+        if (line.startsWith(start)) return line;
+      return QString();
+    };
+    const QString reads = lineOf(QStringLiteral("Reads ")), writes = lineOf(QStringLiteral("Writes "));
+    for (const QString& filter : ImageFileFilters().mid(1, ImageFileFilters().size() - 2))
+      QVERIFY2(reads.contains(filter.section(QLatin1String(" ("), 0, 0)), qPrintable(reads));
+    for (const QString& filter : ImageFormatFilters())
+      QVERIFY2(writes.contains(filter.section(QLatin1String(" ("), 0, 0)), qPrintable(writes));
   }
 
   void TheStatusBarShowsTheCursorsLineAndColumn() {

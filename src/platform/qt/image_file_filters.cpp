@@ -35,4 +35,13 @@ QStringList ImageFileFilters() {
   return filters;
 }
 
+QString ImageFormatSummary() {
+  QStringList read, written;
+  for (const ImageFormat& format : ImageFormats()) {
+    read << QLatin1String(format.name);
+    if (format.write) written << QLatin1String(format.name);
+  }
+  return QStringLiteral("Reads %1\nWrites %2").arg(read.join(QStringLiteral(", ")), written.join(QStringLiteral(", ")));
+}
+
 }  // namespace ombrix

@@ -14,4 +14,8 @@ QStringList ImageFormatFilters();
 // "All files (*)".
 QStringList ImageFileFilters();
 
+// "Reads BMP, PNG, ...\nWrites BMP, PNG, ...": the formats by name, for the
+// About box.
+QString ImageFormatSummary();
+
 }  // namespace ombrix
