@@ -1,9 +1,12 @@
 #include "app/script_assist.h"
 
+#include <algorithm>
+
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStringListModel>
 #include <QTextBlock>
@@ -33,6 +36,30 @@ bool IsCode(const QString& line, qsizetype column) {
 // A tip for the built-ins that take or give values; IF and FOR have none.
 bool HasCallTip(const Keyword& keyword) {
   return keyword.signature[0] != '\0' || keyword.result != ValueKind::kNone;
+}
+
+// The tip with the value the cursor is at in bold (past the last one, the
+// last: "..." stands for any number more), as rich text.
+QString MarkedCallTip(const Keyword& keyword, int argument) {
+  const QString tip = QString::fromStdString(CallTip(keyword));
+  const qsizetype open = tip.indexOf(QLatin1Char('(')), close = tip.lastIndexOf(QLatin1Char(')'));
+  const QString rich = QStringLiteral("<qt>%1</qt>");
+  if (open < 0 || close <= open + 1) return rich.arg(tip.toHtmlEscaped());
+  QStringList values = tip.mid(open + 1, close - open - 1).split(QLatin1Char(','));
+  const qsizetype marked = std::min<qsizetype>(argument, values.size() - 1);
+  // The value's words, without the brackets of the values that may be left out.
+  static const QRegularExpression kWords(QStringLiteral("[^\\s\\[\\]]([^\\[\\]]*[^\\s\\[\\]])?"));
+  for (qsizetype i = 0; i < values.size(); ++i) {
+    const QRegularExpressionMatch words = kWords.match(values[i]);
+    if (i != marked || !words.hasMatch()) {
+      values[i] = values[i].toHtmlEscaped();
+      continue;
+    }
+    values[i] = values[i].left(words.capturedStart()).toHtmlEscaped() + QStringLiteral("<b>") +
+                words.captured().toHtmlEscaped() + QStringLiteral("</b>") +
+                values[i].mid(words.capturedEnd()).toHtmlEscaped();
+  }
+  return rich.arg(tip.left(open + 1).toHtmlEscaped() + values.join(QLatin1Char(',')) + tip.mid(close).toHtmlEscaped());
 }
 
 }  // namespace
@@ -116,7 +143,8 @@ void ScriptAssist::UpdateCallTip() {
   const Keyword* call = CallAt(cursor.block().text(), cursor.positionInBlock());
   if (call && HasCallTip(*call)) {
     const QPoint below = editor_->viewport()->mapToGlobal(editor_->cursorRect().bottomLeft());
-    QToolTip::showText(below, QString::fromStdString(CallTip(*call)), editor_);
+    const int argument = ArgumentAt(cursor.block().text(), cursor.positionInBlock());
+    QToolTip::showText(below, MarkedCallTip(*call, argument), editor_);
     callTipShown_ = true;
   } else if (callTipShown_) {
     QToolTip::hideText();

@@ -1,8 +1,10 @@
 #include "app/script_words.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
+#include "compiler/keyword_list.h"
 #include "compiler/keywords.h"
 
 namespace ombrix {
@@ -28,6 +30,32 @@ QString CodeOf(const QString& line) {
     else if (inString) c = QLatin1Char(' ');
   }
   return code;
+}
+
+// The reference spells a keyword as the table's row is named: GetPixel.
+QString MixedCaseOf(const Keyword& keyword) {
+  static const QHash<QString, QString> spelt = [] {
+    QHash<QString, QString> names;
+#define OMBRIX_SPELLING(name, code, text, ...) names.insert(QStringLiteral(text), QStringLiteral(#name));
+#define OMBRIX_NO_SPELLING(code, text)
+    OMBRIX_KEYWORDS(OMBRIX_SPELLING, OMBRIX_NO_SPELLING)
+#undef OMBRIX_SPELLING
+#undef OMBRIX_NO_SPELLING
+    return names;
+  }();
+  return spelt.value(NameOf(keyword), NameOf(keyword));
+}
+
+// Each word of the script's code by its capitals, as first spelt.
+QHash<QString, QString> Spellings(const QString& scriptText) {
+  static const QRegularExpression kWord(QStringLiteral("[A-Za-z_][A-Za-z_0-9]*"));
+  QHash<QString, QString> spellings;
+  for (const QString& line : scriptText.split(QLatin1Char('\n')))
+    for (auto it = kWord.globalMatch(CodeOf(line)); it.hasNext();) {
+      const QString word = it.next().captured();
+      if (!spellings.contains(word.toUpper())) spellings.insert(word.toUpper(), word);
+    }
+  return spellings;
 }
 
 }  // namespace
@@ -63,8 +91,9 @@ QStringList ScriptNames(const QString& scriptText) {
 
 QStringList CompletionWords(const QString& scriptText) {
   QStringList words;
+  const QHash<QString, QString> spellings = Spellings(scriptText);
   for (const Keyword* k = KeywordTable; k->code; ++k)
-    if (k->kind != KeywordClass::kMember) words << NameOf(*k);
+    if (k->kind != KeywordClass::kMember) words << spellings.value(NameOf(*k).toUpper(), MixedCaseOf(*k));
   words << ScriptNames(scriptText);
   words.removeDuplicates();
   words.sort(Qt::CaseInsensitive);
@@ -110,6 +139,17 @@ QString KeywordPrefixWarning(const QString& word, const Keyword& keyword) {
   return QStringLiteral("Warning: '%1' begins with the keyword %2, so '%1(' is read as %2. "
                         "Give it a name that does not begin with a keyword.")
       .arg(word, QString::fromLatin1(keyword.name).toUpper());
+}
+
+int ArgumentAt(const QString& line, int column) {
+  const QString code = CodeOf(line).left(column);
+  int depth = 0, commas = 0;
+  for (qsizetype i = code.size() - 1; i >= 0; --i) {
+    if (code[i] == QLatin1Char(')')) ++depth;
+    else if (code[i] == QLatin1Char('(') && depth-- == 0) return commas;
+    else if (code[i] == QLatin1Char(',') && depth == 0) ++commas;
+  }
+  return 0;
 }
 
 const Keyword* CallAt(const QString& line, int column) {

@@ -11,6 +11,8 @@ namespace ombrix {
 struct Keyword;
 
 // The keyword table's words (members excepted) and the script's own names.
+// A word is spelt as the script first spells it, else in the mixed case of
+// the reference (GetPixel).
 QStringList CompletionWords(const QString& scriptText);
 
 // The variables, parameters and FUNCTIONs the script declares, in the order
@@ -37,5 +39,7 @@ QString KeywordPrefixWarning(const QString& word, const Keyword& keyword);
 // The call the cursor at `column` of `line` stands in, when it is a
 // built-in's: its keyword, or null (strings and the comment left out).
 const Keyword* CallAt(const QString& line, int column);
+// Which value of that call the cursor is at: 0 for the first.
+int ArgumentAt(const QString& line, int column);
 
 }  // namespace ombrix

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QHelpEvent>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QToolTip>
@@ -154,11 +155,11 @@ class AssistTest : public QObject {
     QVERIFY(!Popup(editor)->isVisible());  // two letters are not enough
     QTest::keyClicks(&editor.View(), QStringLiteral("p"));
     QVERIFY(Popup(editor)->isVisible());
-    QCOMPARE(Offered(editor), QStringList({"dspCount", "DSPMES", "DSPWHILE", "Dspx"}));
+    QCOMPARE(Offered(editor), QStringList({"dspCount", "DspMes", "DspWhile", "Dspx"}));
     QTest::keyClicks(&editor.View(), QStringLiteral("w"));
-    QCOMPARE(Offered(editor), QStringList({"DSPWHILE"}));
+    QCOMPARE(Offered(editor), QStringList({"DspWhile"}));
     QTest::keyClick(Popup(editor), Qt::Key_Return);
-    QCOMPARE(editor.View().document()->lastBlock().text(), QStringLiteral("DSPWHILE"));
+    QCOMPARE(editor.View().document()->lastBlock().text(), QStringLiteral("DspWhile"));
     QVERIFY(!Popup(editor)->isVisible());
 
     QTest::keyClick(&editor.View(), Qt::Key_Return);
@@ -167,6 +168,27 @@ class AssistTest : public QObject {
     QCOMPARE(Offered(editor), QStringList({"total"}));
     QTest::keyClick(Popup(editor), Qt::Key_Tab);
     QCOMPARE(editor.View().document()->lastBlock().text(), QStringLiteral("x = total"));
+  }
+
+  // A word is completed as the script already spells it, else as the
+  // reference does.
+  void CompletionFollowsTheScriptsSpelling_data() {
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("completed");
+    QTest::newRow("the reference's") << "rgb pix\n" << "pix = GetPixel";
+    QTest::newRow("the script's capitals") << "rgb pix\npix = GETPIXEL(img, 0, 0)\n" << "pix = GETPIXEL";
+    QTest::newRow("the script's small letters") << "rgb pix\npix = getpixel(img, 0, 0)\n" << "pix = getpixel";
+    QTest::newRow("not from a comment") << "rgb pix ' getpixel\n" << "pix = GetPixel";
+  }
+  void CompletionFollowsTheScriptsSpelling() {
+    QFETCH(QString, script);
+    QFETCH(QString, completed);
+    Editor editor;
+    Focus(editor, script);
+    QTest::keyClicks(&editor.View(), QStringLiteral("pix = getpixe"));
+    QTRY_VERIFY(Popup(editor)->isVisible());
+    QTest::keyClick(Popup(editor), Qt::Key_Return);
+    QCOMPARE(editor.View().document()->lastBlock().text(), completed);
   }
 
   void MembersAreCompletedAfterADot() {
@@ -197,11 +219,15 @@ class AssistTest : public QObject {
     if (Popup(editor)->isVisible()) QTest::keyClick(Popup(editor), Qt::Key_Escape);
     const QString tip = QString::fromStdString(CallTip(*BuiltinNamed(QStringLiteral("GETPIXEL"))));
     QVERIFY(tip.startsWith(QStringLiteral("GETPIXEL(DEVCON image")));
-    QTRY_COMPARE(QToolTip::isVisible() ? QToolTip::text() : QString(), tip);
+    // The value the cursor is at is in bold.
+    const auto shown = [] { return QToolTip::isVisible() ? QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText() : QString(); };
+    QTRY_COMPARE(shown(), tip);
+    QVERIFY(QToolTip::text().contains(QStringLiteral("(<b>DEVCON image</b>,")));
     QTest::keyClicks(&editor.View(), QStringLiteral("img, Min(1"));
-    QTRY_VERIFY(QToolTip::text().startsWith(QStringLiteral("MIN(")));
+    QTRY_VERIFY(shown().startsWith(QStringLiteral("MIN(")));
     QTest::keyClicks(&editor.View(), QStringLiteral(", 2), 0"));
-    QTRY_COMPARE(QToolTip::text(), tip);
+    QTRY_COMPARE(shown(), tip);
+    QVERIFY(QToolTip::text().contains(QStringLiteral(", <b>FLOAT y</b>)")));
     QTest::keyClicks(&editor.View(), QStringLiteral(")"));
     QTRY_VERIFY(!QToolTip::isVisible());
   }
