@@ -132,6 +132,42 @@ TEST_F(ReliabilityTest, RunLengthRowsOfAStreamTakeOnlyWhatIsThere) {
   EXPECT_EQ(report.failure, "");
 }
 
+// A TIFF piped in is read by offset from what the pipe gave, held once: the
+// load takes the image and the file, not copies of the file.
+TEST_F(ReliabilityTest, ATiffFromAPipeIsHeldOnce) {
+  ImageRecord image{};
+  ASSERT_EQ(MakeNewImage(3000, 3000, 24, image), NewImageStatus::kMade);
+  uint32_t noise = 12345;
+  for (size_t i = 0; i < static_cast<size_t>(image.stride) * 3000; ++i) image.bits[i] = static_cast<uint8_t>((noise = noise * 1103515245 + 12345) >> 24);
+  EncodedFile file;
+  ASSERT_TRUE(WriteTiff(image, kNoQuality, file));
+  ReleaseImage(image);
+  const Bytes tiff = file.Joined();
+  const test::ChildReport report = test::RunInChild(
+      [&] {
+        int ends[2];
+        if (::pipe(ends) != 0) return std::string("no pipe");
+        std::thread writer([&] {
+          for (size_t at = 0; at < tiff.size();) {
+            const ssize_t wrote = ::write(ends[1], tiff.data() + at, tiff.size() - at);
+            if (wrote <= 0) break;
+            at += static_cast<size_t>(wrote);
+          }
+          ::close(ends[1]);
+        });
+        const long before = test::PeakResidentKib();
+        const auto run = LoadAndShow("/proc/self/fd/" + std::to_string(ends[0]));
+        const long grown = test::PeakResidentKib() - before;
+        writer.join();
+        const long imageKib = 3000L * 9000 / 1024, fileKib = static_cast<long>(tiff.size() / 1024);
+        const long limit = (imageKib + fileKib) * (test::kSanitized ? 2 : 1) + 16 * 1024;
+        return test::Mismatch("shown", run.messages.empty() ? run.message : run.messages[0], "3000x3000") +
+               (grown > limit ? "grew by " + std::to_string(grown) + " KiB, more than " + std::to_string(limit) + "\n" : "");
+      },
+      false, 60);
+  EXPECT_EQ(report.failure, "");
+}
+
 uint32_t Crc32(const std::string& bytes) {
   uint32_t crc = 0xFFFFFFFF;
   for (unsigned char c : bytes) {

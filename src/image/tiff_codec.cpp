@@ -47,6 +47,7 @@ struct Handle {
   std::vector<uint8_t>* written = nullptr;
   uint64_t position = 0;
   uint64_t size = 0;
+  bool sized = false;  // `size` is the source's whole length
 };
 
 tmsize_t ReadProc(thandle_t user, void* to, tmsize_t count) {
@@ -78,9 +79,16 @@ tmsize_t WriteProc(thandle_t user, void* from, tmsize_t count) {
   return count;
 }
 
+// A stream's length is known once it has been read to its end, which only
+// some checks of libtiff's ask for.
 toff_t SizeProc(thandle_t user) {
   auto* handle = static_cast<Handle*>(user);
-  return handle->written ? handle->written->size() : handle->size;
+  if (handle->written) return handle->written->size();
+  if (!handle->sized) {
+    handle->sized = true;
+    if (handle->source->Holds(UINT64_MAX, handle->size) != SourceStatus::kRead) handle->size = 0;
+  }
+  return handle->size;
 }
 
 toff_t SeekProc(thandle_t user, toff_t offset, int whence) {
@@ -373,20 +381,12 @@ PhotoMetadata PhotoIn(TIFF* tiff, uint16_t& orientation) {
 }  // namespace
 
 ImageReadResult ReadTiff(ByteSource& source) {
-  // A stream has no length to seek in: it is read whole first, as far as
-  // the largest image with its directories can reach.
-  std::vector<uint8_t> streamed;
-  std::unique_ptr<MemorySource> memory;
-  ByteSource* input = &source;
-  if (!source.Size()) {
-    source.LimitTo(kMaxImageBlockSize + kLargestDirectories);
-    if (!ReadAppending(source, streamed, UINT64_MAX)) return SourceFailure(source);
-    memory = std::make_unique<MemorySource>(streamed.data(), streamed.size());
-    input = memory.get();
-  }
+  // A stream is read by offset as a file is (what it has given stays with
+  // the source, held once), as far as the largest image with its
+  // directories can reach.
+  if (!source.Size()) source.LimitTo(kMaxImageBlockSize + kLargestDirectories);
   Handle handle;
-  handle.source = input;
-  handle.size = *input->Size();
+  handle.source = &source;
   Messages messages;
   Tiff tiff = Open("rm", handle, messages);
   if (!tiff) return Unread(messages, source, "not a TIFF file");

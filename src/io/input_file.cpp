@@ -19,6 +19,7 @@ namespace {
 constexpr uint64_t kDefaultLimit = uint64_t{1} << 32;
 constexpr size_t kPiece = size_t{8} << 20;  // between two looks at the stop request
 constexpr size_t kStreamChunk = 64 * 1024;
+constexpr size_t kStreamPiece = size_t{1} << 20;  // a multiple of kStreamChunk
 constexpr int kPollMilliseconds = 50;
 
 }  // namespace
@@ -66,9 +67,14 @@ SourceStatus InputFile::Read(uint64_t offset, uint8_t* to, size_t count, size_t&
   if (regular_) return ReadFile(offset, to, count, got);
   const SourceStatus status = FillStream(offset + count);
   if (status != SourceStatus::kRead) return status;
-  if (offset < streamed_.size()) {
-    got = static_cast<size_t>(std::min<uint64_t>(count, streamed_.size() - offset));
-    std::memcpy(to, streamed_.data() + offset, got);
+  if (offset >= streamed_) return SourceStatus::kRead;
+  const size_t wanted = static_cast<size_t>(std::min<uint64_t>(count, streamed_ - offset));
+  while (got < wanted) {
+    const uint64_t at = offset + got;
+    const size_t within = static_cast<size_t>(at % kStreamPiece);
+    const size_t part = std::min(wanted - got, kStreamPiece - within);
+    std::memcpy(to + got, pieces_[static_cast<size_t>(at / kStreamPiece)].get() + within, part);
+    got += part;
   }
   return SourceStatus::kRead;
 }
@@ -94,18 +100,20 @@ SourceStatus InputFile::ReadFile(uint64_t offset, uint8_t* to, size_t count, siz
 // polls, between which a stop is seen.
 SourceStatus InputFile::FillStream(uint64_t end) {
   size_t sinceCheck = 0;
-  while (!streamEnded_ && streamed_.size() < end) {
-    const size_t before = streamed_.size();
-    const size_t chunk = static_cast<size_t>(std::min<uint64_t>(kStreamChunk, end - before));
-    try {
-      streamed_.resize(before + chunk);
-    } catch (const std::bad_alloc&) {
-      errno = ENOMEM;
-      return Failed();
+  while (!streamEnded_ && streamed_ < end) {
+    const size_t within = static_cast<size_t>(streamed_ % kStreamPiece);
+    if (within == 0 && pieces_.size() == streamed_ / kStreamPiece) {
+      try {
+        pieces_.emplace_back(new uint8_t[kStreamPiece]);
+      } catch (const std::bad_alloc&) {
+        errno = ENOMEM;
+        return Failed();
+      }
     }
-    const ssize_t read = ::read(fd_, streamed_.data() + before, chunk);
+    const size_t chunk = static_cast<size_t>(std::min<uint64_t>(std::min(kStreamChunk, kStreamPiece - within), end - streamed_));
+    const ssize_t read = ::read(fd_, pieces_.back().get() + within, chunk);
     const int error = errno;
-    streamed_.resize(before + (read > 0 ? static_cast<size_t>(read) : 0));
+    if (read > 0) streamed_ += static_cast<uint64_t>(read);
     if (read == 0) streamEnded_ = true;
     if (read > 0 && (sinceCheck += static_cast<size_t>(read)) < kPiece) continue;
     sinceCheck = 0;

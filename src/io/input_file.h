@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,10 @@ class InputFile : public ByteSource {
   bool regular_ = false;
   uint64_t size_ = 0;
   uint64_t limit_;
-  std::vector<uint8_t> streamed_;  // what a stream has given so far
+  // What a stream has given so far, in pieces of kStreamPiece bytes: held
+  // once, with no copy made as it grows.
+  std::vector<std::unique_ptr<uint8_t[]>> pieces_;
+  uint64_t streamed_ = 0;
   bool streamEnded_ = false;
 };
 
