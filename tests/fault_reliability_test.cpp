@@ -168,6 +168,74 @@ TEST_F(ReliabilityTest, ATiffFromAPipeIsHeldOnce) {
   EXPECT_EQ(report.failure, "");
 }
 
+void PutLe24(Bytes& bytes, uint32_t value) {
+  for (int i = 0; i < 3; ++i) bytes.push_back(static_cast<uint8_t>(value >> 8 * i));
+}
+
+void AppendChunk(Bytes& file, const char* kind, const Bytes& data) {
+  file.insert(file.end(), kind, kind + 4);
+  for (int i = 0; i < 4; ++i) file.push_back(static_cast<uint8_t>(data.size() >> 8 * i));
+  file.insert(file.end(), data.begin(), data.end());
+  if (data.size() % 2) file.push_back(0);
+}
+
+// An animation of a `side` x `side` canvas whose one frame is a 2 x 2
+// picture at (4, 6).
+Bytes SmallFrameOnALargeCanvas(uint32_t side) {
+  ImageRecord image{};
+  if (MakeNewImage(2, 2, 24, image) != NewImageStatus::kMade) return {};
+  image.bits[0] = 200;  // the blue of the bottom left pixel
+  EncodedFile still;
+  const bool written = WriteWebp(image, kNoQuality, still);
+  ReleaseImage(image);
+  if (!written) return {};
+  const Bytes stillBytes = still.Joined();
+  Bytes header = {0x02, 0, 0, 0};  // animated
+  PutLe24(header, side - 1);
+  PutLe24(header, side - 1);
+  Bytes frame;
+  PutLe24(frame, 4 / 2);
+  PutLe24(frame, 6 / 2);
+  PutLe24(frame, 2 - 1);
+  PutLe24(frame, 2 - 1);
+  PutLe24(frame, 100);
+  frame.push_back(0);
+  frame.insert(frame.end(), stillBytes.begin() + 12, stillBytes.end());  // its VP8L chunk
+  Bytes chunks = {'W', 'E', 'B', 'P'};
+  AppendChunk(chunks, "VP8X", header);
+  AppendChunk(chunks, "ANIM", {0, 0, 0, 0, 0, 0});
+  AppendChunk(chunks, "ANMF", frame);
+  Bytes file;
+  AppendChunk(file, "RIFF", chunks);
+  return file;
+}
+
+// The first frame of an animation is decoded on its own into the canvas:
+// the load costs the canvas and the frame, not canvases of libwebp's too.
+TEST_F(ReliabilityTest, AnAnimationCostsItsCanvasAndOneFrame) {
+  const Bytes webp = SmallFrameOnALargeCanvas(4000);
+  ASSERT_FALSE(webp.empty());
+  const std::string path = folder / "canvas.webp";
+  test::WriteFileBytes(path, webp);
+  const test::ChildReport report = test::RunInChild(
+      [&] {
+        const long before = test::PeakResidentKib();
+        const test::RunResult run =
+            test::Run(Script({"DEVCON a", "RGB c", "a = LoadImage(ClArg[1])", "c = GetPixel(a, 4, 7)",
+                              "DSPMES(a.Width, \"x\", a.Height)", "DSPMES(c.Blue)", "DSPMES(GetAlpha(a, 4, 6))",
+                              "DSPMES(GetAlpha(a, 3, 6))"}),
+                      {"load.bas", path});
+        const long grown = test::PeakResidentKib() - before;
+        const long limit = 4000L * 4000 * 4 / 1024 * (test::kSanitized ? 2 : 1) + 16 * 1024;
+        std::string shown = run.message;
+        for (const std::string& message : run.messages) shown += " " + message;
+        return test::Mismatch("shown", shown, "End 4000x4000 200 255 0") +
+               (grown > limit ? "grew by " + std::to_string(grown) + " KiB, more than " + std::to_string(limit) + "\n" : "");
+      },
+      false, 60);
+  EXPECT_EQ(report.failure, "");
+}
+
 uint32_t Crc32(const std::string& bytes) {
   uint32_t crc = 0xFFFFFFFF;
   for (unsigned char c : bytes) {

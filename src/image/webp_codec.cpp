@@ -46,17 +46,28 @@ void CopyLines(ImageBlock* block, const uint8_t* pixels, size_t stride, uint32_t
   for (uint32_t y = 0; y < height; ++y) std::copy(pixels + y * stride, pixels + y * stride + lineBytes, LineOf(block, y));
 }
 
-ImageReadResult DecodeFirstFrame(const std::vector<uint8_t>& data, ImageBlock* block, uint32_t width, uint32_t height) {
-  WebPAnimDecoderOptions options;
-  WebPAnimDecoderOptionsInit(&options);
-  options.color_mode = MODE_BGRA;
+// The first frame as the canvas shows it: transparent but for the frame's
+// rectangle, which nothing is blended with. Decoded on its own and copied
+// in, so that the load costs the canvas and that one frame (libwebp's
+// animation decoder keeps two more canvases).
+ImageReadResult DecodeFirstFrame(const std::vector<uint8_t>& data, ImageBlock* block) {
   const WebPData whole{data.data(), data.size()};
-  std::unique_ptr<WebPAnimDecoder, void (*)(WebPAnimDecoder*)> decoder(WebPAnimDecoderNew(&whole, &options), WebPAnimDecoderDelete);
-  uint8_t* frame = nullptr;
-  int timestamp = 0;
-  if (!decoder || !WebPAnimDecoderGetNext(decoder.get(), &frame, &timestamp))
-    return Discard(block, Refused("WebP animation damaged"));
-  CopyLines(block, frame, static_cast<size_t>(width) * 4, height, static_cast<size_t>(width) * 4);
+  std::unique_ptr<WebPDemuxer, void (*)(WebPDemuxer*)> demuxer(WebPDemux(&whole), WebPDemuxDelete);
+  WebPIterator frame;
+  if (!demuxer || !WebPDemuxGetFrame(demuxer.get(), 1, &frame)) return Discard(block, Refused("WebP animation damaged"));
+  int width = 0, height = 0;
+  uint8_t* pixels = WebPDecodeBGRA(frame.fragment.bytes, frame.fragment.size, &width, &height);
+  const BitmapInfoHeader& canvas = *reinterpret_cast<const BitmapInfoHeader*>(block->bytes);
+  const bool fits = pixels && width == frame.width && height == frame.height &&
+                    frame.x_offset + width <= canvas.biWidth && frame.y_offset + height <= canvas.biHeight;
+  if (fits) {
+    const size_t lineBytes = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+      std::copy(pixels + y * lineBytes, pixels + (y + 1) * lineBytes, LineOf(block, frame.y_offset + y) + frame.x_offset * 4);
+  }
+  WebPFree(pixels);
+  WebPDemuxReleaseIterator(&frame);
+  if (!fits) return Discard(block, Refused("WebP animation damaged"));
   return {ImageReadStatus::kLoaded, block, {}};
 }
 
@@ -120,7 +131,7 @@ ImageReadResult ReadWebp(ByteSource& source) {
   const uint32_t width = static_cast<uint32_t>(features.width), height = static_cast<uint32_t>(features.height);
   ImageReadResult made = NewDecodedImage({width, height, static_cast<uint16_t>(alpha ? 32 : 24)});
   if (made.status != ImageReadStatus::kLoaded) return made;
-  if (features.has_animation) return WithPhoto(DecodeFirstFrame(data, made.block, width, height), PhotoIn(data));
+  if (features.has_animation) return WithPhoto(DecodeFirstFrame(data, made.block), PhotoIn(data));
 
   // Decoded straight into rows of our own, from the top, then turned over.
   const size_t lineBytes = static_cast<size_t>(width) * (alpha ? 4 : 3);
