@@ -89,9 +89,11 @@ class PhotoTest : public ::testing::Test {
                          " | grep -v Orientation");
   }
 
-  // What a file carries of the photo's EXIF and XMP, as exiftool reads it.
-  static std::string Carried(const std::string& file) {
-    return CommandOutput("exiftool -s -Make -Model -ExifIFD:all -GPS:all -XMP:all -IFD1:all " + Quoted(file));
+  // What a file carries of the photo's EXIF (its thumbnail's directory
+  // too, unless `thumbnail` is false) and XMP, as exiftool reads it.
+  static std::string Carried(const std::string& file, bool thumbnail = true) {
+    return CommandOutput(std::string("exiftool -a -G1 -s -Make -Model -ExifIFD:all -GPS:all -XMP:all ") +
+                         (thumbnail ? "-IFD1:all " : "") + Quoted(file));
   }
 
   // The ICC profile as ImageMagick extracts it, empty when there is none.
@@ -158,25 +160,29 @@ TEST_F(PhotoTest, ProfileExifAndXmpSurviveAFilterIntoEveryFormatThatHoldsThem) {
   for (std::string line; std::getline(lines, line);)
     if (line.rfind("[IFD1]", 0) != 0) expected += (expected.empty() ? "" : "\n") + line;
 
-  const struct {
-    const char* extension;
-    bool holdsExif;
-  } formats[] = {{"jpg", true}, {"png", true}, {"webp", true}, {"tif", false}};
-  for (const auto& format : formats) {
-    SCOPED_TRACE(format.extension);
-    const std::string out = File(std::string("filtered.") + format.extension);
+  const std::string carried = Carried(File("photo.jpg"), false);
+  ASSERT_NE(carried.find("GPSLatitude"), std::string::npos);
+
+  for (const char* extension : {"jpg", "png", "webp", "tif"}) {
+    SCOPED_TRACE(extension);
+    const std::string out = File(std::string("filtered.") + extension);
     ASSERT_EQ(Filter("", File("photo.jpg"), out), "24x40");
     EXPECT_EQ(Profile(out), profile);
     EXPECT_EQ(CommandOutput("exiftool -s3 -n -IFD0:Orientation " + Quoted(out)), "1");
-    const std::string tags = Tags(out);
-    if (format.holdsExif) {
-      EXPECT_EQ(tags, expected);
+    EXPECT_EQ(Carried(out), carried);
+    // A TIFF's first directory describes its own pixels, the others' hold
+    // the photo's tags as they were.
+    if (std::string(extension) != "tif") {
+      EXPECT_EQ(Tags(out), expected);
     }
-    EXPECT_NE(tags.find("[XMP-dc]        Title                           : A title"), std::string::npos) << tags;
-    // Read again, the written Orientation 1 leaves it as it is.
-    EXPECT_EQ(Filter("", out, File("again.png")), "24x40");
+    // Read again (the written Orientation 1 leaves it as it is), it passes
+    // it all on.
+    const std::string again = File(std::string("again-") + extension + ".jpg");
+    EXPECT_EQ(Filter("", out, again), "24x40");
+    EXPECT_EQ(Carried(again), carried);
+    EXPECT_EQ(Profile(again), profile);
 
-    const std::string stripped = File(std::string("stripped.") + format.extension);
+    const std::string stripped = File(std::string("stripped.") + extension);
     ASSERT_EQ(Filter("--strip", File("photo.jpg"), stripped), "24x40");
     EXPECT_EQ(Carried(stripped), "");
     EXPECT_EQ(Profile(stripped), "");

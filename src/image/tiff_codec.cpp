@@ -378,6 +378,21 @@ PhotoMetadata PhotoIn(TIFF* tiff, uint16_t& orientation) {
   return photo;
 }
 
+// The EXIF directory can lie anywhere in the file: exiv2 reads it from the
+// whole file (which a stream already is), as long as an image block can be.
+std::vector<uint8_t> ExifOfWhole(ByteSource& input, const std::vector<uint8_t>& streamed) {
+  if (!streamed.empty()) return ExifOfTiff(streamed.data(), streamed.size());
+  const uint64_t size = input.Size().value_or(0);
+  if (size == 0 || size > kMaxImageBlockSize) return {};
+  std::vector<uint8_t> whole;
+  try {
+    if (!ReadAppending(input, whole, size)) return {};
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
+  return ExifOfTiff(whole.data(), whole.size());
+}
+
 }  // namespace
 
 ImageReadResult ReadTiff(ByteSource& source) {
@@ -413,6 +428,9 @@ ImageReadResult ReadTiff(ByteSource& source) {
   PhotoMetadata photo = PhotoIn(tiff.get(), orientation);
   ImageReadResult read = asStored ? ReadStored(tiff.get(), layout, made.block, messages, source)
                                   : ReadThroughRgba(tiff.get(), layout, made.block, messages, source);
+  uint64_t exifDirectory = 0;
+  if (read.status == ImageReadStatus::kLoaded && TIFFGetField(tiff.get(), TIFFTAG_EXIFIFD, &exifDirectory))
+    photo.exif = ExifOfWhole(*input, streamed);
   return WithPhoto(std::move(read), std::move(photo), orientation);
 }
 
@@ -472,6 +490,9 @@ bool WriteTiff(const ImageRecord& image, int, EncodedFile& file) {
   }
   if (!TIFFWriteDirectory(t)) return file.reason = messages.last, false;
   tiff.reset();
+  // libtiff writes no EXIF directory of a photo's tags; exiv2 adds it to the
+  // finished file. A file it cannot add them to is kept without them.
+  if (!photo.exif.empty()) AddExifToTiff(photo, file.bytes);
   return true;
 }
 
