@@ -199,5 +199,28 @@ TEST_F(PhotoTest, ProfileExifAndXmpSurviveAFilterIntoEveryFormatThatHoldsThem) {
   EXPECT_EQ(Profile(other), "");
 }
 
+// HEIF holds its orientation in the container, which libheif applies: the
+// EXIF Orientation that heif-enc copies from a JPEG is not looked at, as
+// ImageMagick does not either. Profile, EXIF and XMP come along.
+TEST_F(PhotoTest, HeifAndAvifPhotosCarryTheirMetadataAndKeepTheirContainersOrientation) {
+  if (!Succeeds("command -v heif-enc")) GTEST_SKIP() << "heif-enc is not installed";
+  const std::string carried = Carried(File("photo.jpg"), false);
+  for (const char* made : {"heif-enc -q 90 -o", "heif-enc -A -q 90 -o"}) {
+    SCOPED_TRACE(made);
+    const bool avif = std::string(made).find(" -A ") != std::string::npos;
+    const std::string photo = File(avif ? "photo.avif" : "photo.heic");
+    ASSERT_TRUE(Succeeds(std::string(made) + " " + Quoted(photo) + " " + Quoted(File("photo.jpg"))));
+    const std::string out = photo + ".jpg";
+    EXPECT_EQ(Filter("", photo, out), "40x24");
+    EXPECT_EQ(Filter("--keep-orientation", photo, File("stored.png")), "40x24");
+    const std::string reference = photo + ".magick.png";
+    ASSERT_TRUE(Succeeds("convert " + Quoted(photo) + " -auto-orient " + Quoted(reference)));
+    EXPECT_EQ(CommandOutput("identify -format %wx%h " + Quoted(reference)), "40x24");
+    EXPECT_EQ(Profile(out), FileBytes(File("profile.icc")));
+    EXPECT_EQ(Carried(out), carried);
+    EXPECT_EQ(CommandOutput("exiftool -s3 -n -IFD0:Orientation " + Quoted(out)), "1");
+  }
+}
+
 }  // namespace
 }  // namespace ombrix

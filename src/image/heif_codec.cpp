@@ -1,6 +1,6 @@
 // HEIF through libheif: the primary image as 24 bits, or 32 with its alpha;
 // its colour profile, EXIF and XMP carried. libheif applies the rotation and
-// mirror of the container itself, which stand for the Orientation there.
+// mirror of the container itself (not with --keep-orientation).
 #include "image/heif_codec.h"
 
 #include <libheif/heif.h>
@@ -17,6 +17,7 @@ namespace ombrix {
 
 namespace {
 
+constexpr uint16_t kUpright = 1;
 constexpr size_t kExifOffsetBytes = 4;  // before the EXIF of a HEIF item: where its TIFF header starts
 
 struct ContextFree {
@@ -64,8 +65,6 @@ PhotoMetadata PhotoIn(heif_image_handle* handle) {
     if (start < exif.size()) photo.exif = ExifFrom(exif.data() + start, exif.size() - start);
   }
   photo.xmp = Metadata(handle, "mime", "application/rdf+xml");
-  // libheif has turned the pixels, unless told not to.
-  photo.turned = !CurrentPhotoOptions().keepOrientation;
   return photo;
 }
 
@@ -121,7 +120,10 @@ ImageReadResult ReadHeif(ByteSource& source) {
       if (alpha) out[3] = in[3];
     }
   }
-  return WithPhoto(made, PhotoIn(primary));
+  // The container's rotation and mirror, which libheif has applied, stand
+  // for the Orientation in HEIF; its EXIF's is not looked at, as HEIF readers
+  // do. This libheif does not tell what they were.
+  return WithPhoto(made, PhotoIn(primary), kUpright);
 }
 
 }  // namespace ombrix

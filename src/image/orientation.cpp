@@ -43,8 +43,7 @@ ImageReadResult Upright(ImageReadResult read) {
   if (read.status != ImageReadStatus::kLoaded) return read;
   ImageBlock* stored = read.block;
   const PhotoMetadata* photo = PhotoOf(stored);
-  if (!photo || photo->turned || photo->orientation < 2 || photo->orientation > 8 ||
-      CurrentPhotoOptions().keepOrientation)
+  if (!photo || photo->orientation < 2 || photo->orientation > 8 || CurrentPhotoOptions().keepOrientation)
     return read;
   const uint16_t orientation = photo->orientation;
   const BitmapInfoHeader& header = HeaderIn(stored);

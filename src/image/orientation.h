@@ -7,8 +7,8 @@
 namespace ombrix {
 
 // The block of a successful `read` replaced by its upright picture when it
-// carries an Orientation of 2..8 that its decoder has not applied, unless
-// --keep-orientation; the metadata then records the turn.
+// carries an Orientation of 2..8, unless --keep-orientation; the metadata
+// then records the turn.
 ImageReadResult Upright(ImageReadResult read);
 
 }  // namespace ombrix
