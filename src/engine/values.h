@@ -103,7 +103,7 @@ inline bool IsColourByteMember(int32_t key) {
 inline bool IsRgbMember(int32_t key) { return key >= kMemberLum && key <= kMemberBlue; }
 
 // Byte index a colour member selects in its RGB or HBS word.
-inline int MemberByte(int32_t member) {
+OMBRIX_ALWAYS_INLINE int MemberByte(int32_t member) {
   switch (member) {
     case kMemberRed: case kMemberHue: return 0;
     case kMemberGreen: case kMemberBri: return 1;
@@ -112,10 +112,10 @@ inline int MemberByte(int32_t member) {
 }
 
 // What a FLOAT receives from a colour byte member, and from Lum.
-inline float ColourByteValue(const NamedNode* source) {
+OMBRIX_ALWAYS_INLINE float ColourByteValue(const NamedNode* source) {
   return static_cast<float>(Byte(ReadWord(source), MemberByte(source->key)));
 }
-inline float LumValue(const NamedNode* source) {
+OMBRIX_ALWAYS_INLINE float LumValue(const NamedNode* source) {
   const uint32_t word = ReadWord(source);
   return static_cast<float>(Byte(word, 0) + Byte(word, 1) + Byte(word, 2)) * 0.33333334f;
 }
