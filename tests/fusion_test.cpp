@@ -335,6 +335,34 @@ TEST(FusionTest, PowersRunAlikeBothWays) {
   for (const char* body : bodies) ExpectSameBothWays(setup + body + sum);
 }
 
+// GETPIXEL and SETPIXEL at coordinates of any shape the steps before them
+// computed (clamped, scaled, from a table), with operands of other kinds in
+// every place: a FLOAT or a text for the image, a text, a colour or Lum for a
+// coordinate, a number or a text for the colour, coordinates off the image.
+TEST(FusionTest, PixelsAtStackedCoordinatesRunAlikeBothWays) {
+  const std::string setup =
+      "FLOAT x, y, w, h, i, k, t[4]\nRGB p, q\nSTRING s\nDEVCON img, pal\nw = 5\nh = 4\nt[2] = 3\n"
+      "img = CreateImage(w, h, 24)\npal = CreateImage(3, 2, 8)\ns = \"x\"\n"
+      "FOR i = 1 TO 1500\n  x = x + 3\n  y = y + 1\n  q.Red = i * 13\n  q.Green = i\n";
+  const std::string sum = "\n  k = k + p.Red + p.Green + p.Blue\nNEXT i\nDSPMES(k)\n";
+  const char* const bodies[] = {
+      "SetPixel(img, MIN(MAX(x % 9 - 2, 0), w - 1), MIN(y % 7, h - 1), q)\n"
+      "  p = GetPixel(img, MAX(0, MIN(w - 1, x % 7 - 1)), MAX(0, MIN(h - 1, y % 6 - 1)))",
+      "SetPixel(pal, MIN(x % 5, 2), INT(y / 3) % 2, q)\n  p = GetPixel(pal, MIN(x % 4, 2), MIN(y % 3, 1))",
+      "p = GetPixel(img, t[i % 4], MIN(y, 3))",
+      "p = GetPixel(img, MIN(x, 9), MIN(y, 9))",
+      "p = GetPixel(img, MIN(x, s), MIN(y, 2))",
+      "p = GetPixel(img, q.Lum % 5, MIN(q.Red, 3))",
+      "p = GetPixel(x, MIN(x, 2), MIN(y, 2))",
+      "p = GetPixel(s, MIN(x, 2), MIN(y, 2))",
+      "SetPixel(img, MIN(x, 2), MIN(y, 2), i)",
+      "SetPixel(img, MIN(x, 2), MIN(y, 2), s)",
+      "SetPixel(w, MIN(x, 2), MIN(y, 2), q)",
+      "SetPixel(img, MIN(x, 2) - 5, MIN(y, 2), q)",
+  };
+  for (const char* body : bodies) ExpectSameBothWays(setup + body + sum);
+}
+
 // Calls in a loop long enough to drain: as expressions, nested, and as
 // statements whose results are dropped.
 TEST(FusionTest, CallsRunAlikeBothWays) {

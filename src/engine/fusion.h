@@ -20,6 +20,8 @@
 //   GetPixelAtX     P P P op P OpGetPixel OpAssign         (x computed)
 //   GetPixelAtY     P P P P op OpGetPixel OpAssign         (y computed)
 //   SetPixel        P P P P OpSetPixel
+//   GetPixelStacked OpGetPixel OpAssign    image and coordinates on the stack
+//   SetPixelStacked OpSetPixel             image, coordinates and colour there
 //   MulAdd          P P OpMul OpAdd        a weighted sum's next term
 //   MulAddMember    typed variant: a colour member times a FLOAT
 //   PushSelect      P OpSelectElement      an array element at a pushed index
@@ -83,6 +85,8 @@ namespace ombrix {
   X(GetPixelAtX, 7)           \
   X(GetPixelAtY, 7)           \
   X(SetPixel, 5)              \
+  X(GetPixelStacked, 2)       \
+  X(SetPixelStacked, 1)       \
   X(GetPixelAssignFloat, 5)   \
   X(SetPixelFloat, 5)         \
   X(GetPixelAtFloat, 9)       \

@@ -272,6 +272,33 @@ fused_SetPixelFloat:
 #undef OMBRIX_GET_PIXEL_ASSIGN
 #undef OMBRIX_PIXEL_STEP
 
+  // GETPIXEL and SETPIXEL at coordinates computed by the steps before them,
+  // whatever their shape (clamped by MIN and MAX, scaled, looked up): the
+  // image, x, y (and the colour) are the values on the stack.
+#define OMBRIX_STACKED_COORDINATES(depth, fallback)                                                 \
+  if (!IsValue(sp, base, depth) || !IsValue(sp, base, depth - 1) || !IsValue(sp, base, depth - 2) || \
+      (depth == 4 && !IsValue(sp, base, 1)) || !KindQ::Reads(NodeOf(sp[1 - depth])) ||             \
+      !KindQ::Reads(NodeOf(sp[2 - depth])))                                                         \
+    goto fallback;                                                                                  \
+  const auto column = static_cast<uint32_t>(TruncateSingle(KindQ::Read(NodeOf(sp[1 - depth]))));   \
+  const auto row = static_cast<uint32_t>(TruncateSingle(KindQ::Read(NodeOf(sp[2 - depth]))))
+  // Their first instructions' handlers are registered ones: `foreign` runs them.
+fused_GetPixelStacked : {
+  if (countdown < 2) goto foreign;
+  OMBRIX_STACKED_COORDINATES(3, foreign);
+  if (!RegisteredPixelSteps.getPixel(NodeOf(sp[-3]), column, row, OMBRIX_NODE(0), OMBRIX_NODE(1))) goto foreign;
+  sp -= 3;
+  OMBRIX_DONE(2, pc + 2);
+}
+fused_SetPixelStacked : {
+  if (countdown < 1) goto foreign;
+  OMBRIX_STACKED_COORDINATES(4, foreign);
+  if (!RegisteredPixelSteps.setPixel(NodeOf(sp[-4]), column, row, NodeOf(sp[-1]))) goto foreign;
+  sp -= 4;
+  OMBRIX_DONE(1, pc + 1);
+}
+#undef OMBRIX_STACKED_COORDINATES
+
   // GETPIXEL at computed coordinates. A coordinate is the value a push gives
   // (P at k) or the one an operator computes from two pushes (P P op at k),
   // truncated as the pixel's pop does; the operator's temporary is popped
