@@ -420,8 +420,14 @@ TEST_F(CliTest, FormatsBeyondBmpComeFromTheCodecModule) {
   std::string text;
   for (char buffer[256]; size_t got = fread(buffer, 1, sizeof buffer, output);) text.append(buffer, got);
   EXPECT_EQ(WEXITSTATUS(pclose(output)), 1);
-  EXPECT_EQ(text, "96\n" + script + ":4: Error: Loading image '" + dir_.path() +
-                      "/sample.png'\nthe image codecs are not installed (ombrix-codecs.so)\n");
+  // The reason names both folders looked in: the installed one and the program's own.
+  const std::string reason = "the image codecs are not installed: no ombrix-codecs.so in ";
+  EXPECT_EQ(text.substr(0, text.find(reason) + reason.size()),
+            "96\n" + script + ":4: Error: Loading image '" + dir_.path() + "/sample.png'\n" + reason);
+  const std::string folders = text.substr(text.find(reason) + reason.size());
+  EXPECT_EQ(folders.substr(0, folders.find(' ')),
+            std::filesystem::path(dir_.path()).parent_path().string() + "/" + OMBRIX_MODULE_FOLDER);
+  EXPECT_EQ(folders.substr(folders.find(' ')), " or in " + dir_.path() + "\n");
 }
 
 TEST_F(CliTest, TheRandomGeneratorStartsWithStateOne) {

@@ -4,6 +4,8 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 namespace ombrix {
 
 namespace {
@@ -32,8 +34,11 @@ void LoadModule(std::string& reason) {
     reason = "the image codecs cannot be found: the program's folder is unknown";
     return;
   }
-  for (const std::string& place : {folder + OMBRIX_CODECS_FROM_PROGRAM "/" + kCodecModuleName,
-                                   folder + kCodecModuleName}) {
+  // Folders as a user would look in them: "/usr/lib/...", not "/usr/bin/../lib/...".
+  const std::string installed =
+      std::filesystem::path(folder + OMBRIX_CODECS_FROM_PROGRAM).lexically_normal().string();
+  const std::string own = std::filesystem::path(folder).lexically_normal().parent_path().string();
+  for (const std::string& place : {installed + "/" + kCodecModuleName, own + "/" + kCodecModuleName}) {
     if (::access(place.c_str(), F_OK) != 0) continue;
     if (!::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL)) {
       const char* error = ::dlerror();
@@ -42,7 +47,8 @@ void LoadModule(std::string& reason) {
     }
     if (provided) return;
   }
-  reason = std::string("the image codecs are not installed (") + kCodecModuleName + ")";
+  reason = std::string("the image codecs are not installed: no ") + kCodecModuleName + " in " + installed +
+           " or in " + own;
 }
 
 }  // namespace
