@@ -3,40 +3,47 @@
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
-# Warnings are errors in the test targets (CI) and wherever WERROR=ON is given.
-WERROR ?= OFF
+# Warnings are errors in every build, so that run, install and test share one
+# configuration and its objects; WERROR=OFF turns that off for all of them.
+WERROR ?= ON
 
 PREFIX ?= /usr/local
 
-.PHONY: all deps build build-asan run install package test test-fuzz test-reproducible bench clean
+.PHONY: all deps configure build programs build-asan run install package test test-fuzz test-reproducible bench clean
 
 all: build
 
 deps:
 	scripts/install-deps.sh
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOMBRIX_WERROR=$(WERROR)
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The programs and what an installation holds, without the tests.
+programs: configure
+	cmake --build $(BUILD) -j $(JOBS) --target ombrix_installed
 
 build-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DOMBRIX_GUI=ON \
 	      -DOMBRIX_SANITIZE=address,undefined -DOMBRIX_WERROR=$(WERROR)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
-run: build
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target ombrix_programs
 	scripts/run-main.sh $(BUILD)
 
 # Installs into $(DESTDIR)$(PREFIX): bin/, share/applications, share/icons,
 # share/mime, share/man, share/doc/ombrix.
-install: build
+install: programs
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
 
 # The Debian package, in $(BUILD)/ (install it with apt install ./FILE.deb).
 package: build
 	cd $(BUILD) && cpack --config CPackConfig.cmake
 
-test test-fuzz: WERROR = ON
 # The normal tree runs twice: with fused steps and with every instruction run
 # by its handler (the fuzz script target compares the two on every input).
 test: build build-asan

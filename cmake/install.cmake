@@ -25,4 +25,15 @@ add_custom_target(ombrix_man_pages ALL DEPENDS ${compressed_pages})
 install(FILES ${compressed_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 install(FILES docs/language.md docs/batch.md packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# What `make run` and `make install` build, without the tests: the programs
+# with their module, then everything the rules above install.
+add_custom_target(ombrix_programs)
+add_dependencies(ombrix_programs ombrix-run ombrix-codecs)
+add_custom_target(ombrix_installed)
+add_dependencies(ombrix_installed ombrix_programs ombrix_man_pages)
+if(OMBRIX_GUI)
+  add_dependencies(ombrix_programs ombrix)
+  add_dependencies(ombrix_installed ombrix_desktop_files)
+endif()
 install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
