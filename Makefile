@@ -40,7 +40,8 @@ run: configure
 install: programs
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
 
-# The Debian package, in $(BUILD)/ (install it with apt install ./FILE.deb).
+# The Debian packages ombrix-run and ombrix, in $(BUILD)/ (install them with
+# apt install ./ombrix-run_VERSION_ARCH.deb ./ombrix_VERSION_ARCH.deb).
 package: build
 	cd $(BUILD) && cpack --config CPackConfig.cmake
 
