@@ -101,12 +101,7 @@ BatchDialog::BatchDialog(QString runProgram, std::function<QString()> openScript
   table_->setObjectName(QStringLiteral("jobs"));
   progress_->setObjectName(QStringLiteral("progress"));
 
-  script_->addItem(QStringLiteral("The open script"), QString());
-  // Filters of several folders may share a name: the folder tells them apart.
-  for (const QString& filter : filters)
-    script_->addItem(QStringLiteral("%1  (%2)").arg(QFileInfo(filter).fileName(), QDir::toNativeSeparators(QFileInfo(filter).path())),
-                     filter);
-  script_->addItem(QStringLiteral("Other file..."), QStringLiteral("?"));
+  SetFilters(filters);
   connect(script_, &QComboBox::activated, this, [this](int index) {
     if (script_->itemData(index).toString() != QLatin1String("?")) return;
     const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Batch Script"), QString(),
@@ -197,6 +192,21 @@ BatchDialog::BatchDialog(QString runProgram, std::function<QString()> openScript
   layout->addWidget(buttons);
   resize(720, 560);
   UpdateButtons();
+}
+
+void BatchDialog::SetFilters(const QStringList& filters) {
+  const QString chosen = script_->currentData().toString();
+  script_->clear();
+  script_->addItem(QStringLiteral("The open script"), QString());
+  // Filters of several folders may share a name: the folder tells them apart.
+  for (const QString& filter : filters)
+    script_->addItem(
+        QStringLiteral("%1  (%2)").arg(QFileInfo(filter).fileName(), QDir::toNativeSeparators(QFileInfo(filter).path())),
+        filter);
+  const bool other = !chosen.isEmpty() && chosen != QLatin1String("?") && !filters.contains(chosen);
+  if (other) script_->addItem(QFileInfo(chosen).fileName(), chosen);  // chosen by Other file...
+  script_->addItem(QStringLiteral("Other file..."), QStringLiteral("?"));
+  script_->setCurrentIndex(std::max(0, script_->findData(chosen)));
 }
 
 // The test's window is a top-level window of its own, not the dialog's child.

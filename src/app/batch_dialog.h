@@ -34,6 +34,9 @@ class BatchDialog : public QDialog {
               ParameterValues& parameters, QWidget* parent = nullptr);
   ~BatchDialog() override;
 
+  // The scripts of the Filters menu as they are now; the choice stays.
+  void SetFilters(const QStringList& filters);
+
   BatchRunner& Runner() { return runner_; }
   ResultWindow* TestResult() const { return testResult_; }
 

@@ -495,6 +495,7 @@ BatchDialog* CMainFrame::Batch() {
       view_->setFocus();
     });
   }
+  batch_->SetFilters(workbench_->Filters()->FilterPaths());
   return batch_;
 }
 

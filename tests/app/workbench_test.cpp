@@ -318,6 +318,14 @@ class WorkbenchTest : public QObject {
     emit jobs->itemDoubleClicked(jobs->topLevelItem(2), 0);
     QCOMPARE(line.size(), 1);
     QCOMPARE(line.first().at(1).toUInt(), 7u);
+
+    // A filter added since is offered the next time; the choice stays.
+    const QString added = editor.Frame().Bench()->Filters()->UserFolder() + QStringLiteral("/later.bas");
+    Write(added, "' Later\n");
+    QTRY_VERIFY(Entry(editor.Frame().Bench()->Filters()->Menu(), QStringLiteral("Later")));
+    QCOMPARE(editor.Frame().Batch(), batch);
+    QVERIFY(script->findData(added) > 0);
+    QVERIFY(script->currentData().toString().endsWith(QStringLiteral("/bluer.bas")));
   }
 
   void ABatchAsksBeforeWritingOverAnOutputAndNeverWritesOverAnInput() {
