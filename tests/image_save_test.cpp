@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "image/create_image.h"
+#include "image/failure_reason.h"
+#include "image/image_formats.h"
 #include "io/atomic_file.h"
 #include "image/pixel_access.h"
 #include "fault_support.h"
@@ -185,6 +187,24 @@ TEST_F(SaveFileTest, UnwritablePlacesReportTheError) {
   }
   EXPECT_TRUE(std::filesystem::is_directory(folder / "dir"));
   EXPECT_EQ(Entries(), std::vector<std::string>{"dir"});
+}
+
+// A name whose extension says an image format no writer takes is refused
+// with the reason; no extension, or any other, still writes BMP.
+TEST_F(SaveFileTest, NamesOfImageFormatsNotWrittenAreRefused) {
+  for (const char* name : {"o.avif", "o.HEIC", "o.heif", "o.jxl", "o.ico", "o.tga"}) {
+    const std::string message = SaveNew(folder / name).message;
+    EXPECT_EQ(message, "Error: Writing image '" + (folder / name) + "'");
+    EXPECT_EQ(FailureReasonFor(message).rfind("Ombrix does not write ", 0), 0u) << FailureReasonFor(message);
+  }
+  EXPECT_EQ(Entries(), std::vector<std::string>{});
+  std::filesystem::create_directory(folder / "v1.2");
+  for (const char* name : {"o.xyz", "noext", "v1.2/o", "o.bmp"}) {
+    EXPECT_EQ(SaveNew(folder / name).message, "End") << name;
+    EXPECT_EQ(test::ReadFileBytes(folder / name).size(), 374u) << name;
+  }
+  // The formats written are never in the way, whatever the list of others says.
+  for (const char* name : {"a.gif", "a.PNG", "a.jpeg", "a.tif", "a.webp"}) EXPECT_EQ(UnwrittenFormatReason(name), "");
 }
 
 // Root may write read-only files: the save runs as an ordinary user.

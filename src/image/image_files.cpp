@@ -51,6 +51,10 @@ void SaveFile(const std::string& name, const ImageRecord& image, int quality) {
 // is refused all the same.
 bool SaveLive(const std::string& name, bool clipboard, const ImageRecord& image) {
   if (clipboard) return CurrentPlatform().HasClipboard();
+  if (const std::string reason = UnwrittenFormatReason(name); !reason.empty()) {
+    ReportErrorWithReason(WritingMessage(name), reason);
+    return true;
+  }
   if (!ShowSaveStandIn(name, image)) ReportError("Error: Not enought memory to create image");
   return true;
 }
@@ -74,6 +78,8 @@ bool ReadImageFile(const std::string& path, ImageRecord& image, std::string& rea
 }
 
 WriteStatus WriteImageFile(const std::string& name, const ImageRecord& image, int quality, std::string& reason) {
+  reason = UnwrittenFormatReason(name);
+  if (!reason.empty()) return WriteStatus::kFailed;
   const RunStopCheck stopRequested;
   EncodedFile encoded;
   encoded.stopRequested = stopRequested;

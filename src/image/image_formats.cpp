@@ -75,16 +75,60 @@ const std::vector<ImageFormat>& ImageFormats() {
   return formats;
 }
 
-const ImageFormat& FormatForName(const std::string& name) {
+namespace {
+
+// The name's extension, after the last full stop of its last part, or null.
+const char* ExtensionOf(const std::string& name) {
   const size_t dot = name.rfind('.');
   const size_t slash = name.find_last_of("/\\");
-  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
-    const char* extension = name.c_str() + dot + 1;
-    for (const ImageFormat& format : ImageFormats())
-      for (const char* known : format.extensions)
-        if (format.write && strcasecmp(extension, known) == 0) return format;
-  }
-  return ImageFormats().front();
+  return dot != std::string::npos && (slash == std::string::npos || dot > slash) ? name.c_str() + dot + 1 : nullptr;
+}
+
+// The format of the table the extension names, with a writer or only read.
+const ImageFormat* FormatOfExtension(const char* extension, bool written) {
+  if (!extension) return nullptr;
+  for (const ImageFormat& format : ImageFormats())
+    for (const char* known : format.extensions)
+      if ((format.write != nullptr) == written && strcasecmp(extension, known) == 0) return &format;
+  return nullptr;
+}
+
+// Image formats that the table neither reads nor writes, by extension. Only
+// asked when no writer takes the extension, so a format given a writer
+// leaves this list by itself.
+struct OtherFormat {
+  const char* extension;
+  const char* name;
+};
+constexpr OtherFormat kOtherImageFormats[] = {
+    {"gif", "GIF"},        {"jxl", "JPEG XL"},   {"ico", "ICO"},        {"cur", "ICO"},
+    {"tga", "TGA"},        {"jp2", "JPEG 2000"}, {"j2k", "JPEG 2000"},  {"psd", "Photoshop"},
+    {"pcx", "PCX"},        {"ppm", "PPM"},       {"pgm", "PGM"},        {"pbm", "PBM"},
+    {"pnm", "PNM"},        {"xcf", "GIMP"},      {"svg", "SVG"},        {"exr", "OpenEXR"},
+    {"hdr", "Radiance HDR"}, {"dds", "DDS"},     {"qoi", "QOI"},        {"xpm", "XPM"},
+    {"xbm", "XBM"},        {"dng", "DNG"},       {"cr2", "camera raw"}, {"nef", "camera raw"},
+    {"arw", "camera raw"}, {"emf", "EMF"},       {"wmf", "WMF"},        {"bpg", "BPG"},
+};
+
+}  // namespace
+
+const ImageFormat& FormatForName(const std::string& name) {
+  const ImageFormat* format = FormatOfExtension(ExtensionOf(name), true);
+  return format ? *format : ImageFormats().front();
+}
+
+std::string UnwrittenFormatReason(const std::string& name) {
+  const char* extension = ExtensionOf(name);
+  if (!extension || FormatOfExtension(extension, true)) return {};
+  const char* unwritten = nullptr;
+  if (const ImageFormat* readOnly = FormatOfExtension(extension, false)) unwritten = readOnly->name;
+  for (const OtherFormat& other : kOtherImageFormats)
+    if (!unwritten && strcasecmp(extension, other.extension) == 0) unwritten = other.name;
+  if (!unwritten) return {};
+  std::string written;
+  for (const ImageFormat& format : ImageFormats())
+    if (format.write) written += (written.empty() ? "" : ", ") + std::string(format.name);
+  return std::string("Ombrix does not write ") + unwritten + " files; it writes " + written;
 }
 
 namespace {

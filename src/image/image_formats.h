@@ -70,6 +70,12 @@ const std::vector<ImageFormat>& ImageFormats();
 // other name (those of formats only read included).
 const ImageFormat& FormatForName(const std::string& name);
 
+// Why SAVEIMAGE does not write the name: its extension says an image format
+// that no writer here takes (HEIF, AVIF, JPEG XL, ICO, TGA, ...). Empty for a
+// name a writer takes, one without an extension, or one of any other
+// extension, which is written as BMP.
+std::string UnwrittenFormatReason(const std::string& name);
+
 // Reads whatever format the content is; BMP when no other recognises it (the
 // BMP reader, as it always has, does not look at the file's type field).
 ImageReadResult ReadImage(ByteSource& source);
