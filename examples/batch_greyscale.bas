@@ -1,16 +1,16 @@
 ' Batch greyscale: a greyscale copy of every BMP file that matches a pattern,
 ' written beside it as NAME_grey.bmp (see greyscale.bas); the inputs stay as
-' they are, and copies made before are left out.
+' they are, and copies made before are left out, as are "." and ".." (which a
+' pattern such as "FOLDER/*.*" matches).
 ' Usage: ombrix-run batch_greyscale.bas "FOLDER/*.bmp"
 
-string  pattern, name, outName
+string  pattern, name, outName, tail
 devcon  img
 rgb     pix
 float   more, x, y, i, count
 
 if(ClNum<2)
-  DspMes("Usage: ombrix-run batch_greyscale.bas FOLDER/*.bmp")
-  RETURN
+  FAIL("Usage: ombrix-run batch_greyscale.bas FOLDER/*.bmp")
 endif
 pattern = ClArg[1]
 count = 0
@@ -20,7 +20,7 @@ count = 0
 For more = 1 to 1
   name = FileFind(pattern)
   if(name)
-    if(FIND(name, "_grey.") = 0)
+    if((FIND(name, "_grey.") = 0) & (IsFolderEntry(name) = 0))
       img = LoadImage(name)
       if(img.BitCount>=16)
         For y = 0 to img.Height-1
@@ -47,6 +47,13 @@ For more = 1 to 1
 Next more
 DspMes(count, " files converted")
 RETURN
+
+' Whether the name is "." or ".." (the folder itself, the one above) after
+' the pattern's folder: FILEFIND gives them first where the pattern matches
+' them.
+FUNCTION IsFolderEntry(name)
+tail = STR("/", name, "|")
+RETURN (FIND(tail, "/.|") > 0) | (FIND(tail, "/..|") > 0) | (FIND(tail, "\.|") > 0) | (FIND(tail, "\..|") > 0)
 
 ' The file name without its extension: "set/a.bmp" gives "set/a".
 FUNCTION BaseName(name)

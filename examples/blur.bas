@@ -9,8 +9,7 @@ rgb     pix
 float   x, y, i, j, r, g, b, n
 
 if(ClNum<3)
-  DspMes("Usage: ombrix-run blur.bas INPUT.bmp OUTPUT.bmp")
-  RETURN
+  FAIL("Usage: ombrix-run blur.bas INPUT.bmp OUTPUT.bmp")
 endif
 inpFile = ClArg[1]
 outFile = ClArg[2]

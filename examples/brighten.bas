@@ -13,8 +13,7 @@ hbs     shade
 float   x, y, i
 
 if(ClNum<3)
-  DspMes("Usage: ombrix-run brighten.bas INPUT.bmp OUTPUT.bmp")
-  RETURN
+  FAIL("Usage: ombrix-run brighten.bas INPUT.bmp OUTPUT.bmp")
 endif
 inpFile = ClArg[1]
 outFile = ClArg[2]

@@ -10,8 +10,7 @@ rgb     pix
 float   x, y
 
 if(ClNum<2)
-  DspMes("Usage: ombrix-run make_sample.bas OUTPUT.bmp")
-  RETURN
+  FAIL("Usage: ombrix-run make_sample.bas OUTPUT.bmp")
 endif
 outFile = ClArg[1]
 

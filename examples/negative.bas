@@ -10,8 +10,7 @@ rgb     pix
 float   x, y, i
 
 if(ClNum<3)
-  DspMes("Usage: ombrix-run negative.bas INPUT.bmp OUTPUT.bmp")
-  RETURN
+  FAIL("Usage: ombrix-run negative.bas INPUT.bmp OUTPUT.bmp")
 endif
 inpFile = ClArg[1]
 outFile = ClArg[2]

@@ -12,8 +12,7 @@ rgb     pix
 float   x, y
 
 if(ClNum<3)
-  DspMes("Usage: ombrix-run photo_negative.bas PHOTO.jpg OUTPUT.jpg")
-  RETURN
+  FAIL("Usage: ombrix-run photo_negative.bas PHOTO.jpg OUTPUT.jpg")
 endif
 inpFile = ClArg[1]
 outFile = ClArg[2]

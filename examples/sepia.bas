@@ -10,8 +10,7 @@ rgb     pix
 float   x, y, r, g, b
 
 if(ClNum<3)
-  DspMes("Usage: ombrix-run sepia.bas INPUT.bmp OUTPUT.bmp")
-  RETURN
+  FAIL("Usage: ombrix-run sepia.bas INPUT.bmp OUTPUT.bmp")
 endif
 inpFile = ClArg[1]
 outFile = ClArg[2]

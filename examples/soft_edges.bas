@@ -9,8 +9,7 @@ rgb     pix
 float   x, y, cx, cy, dx, dy, fade
 
 if(ClNum<3)
-  DspMes("Usage: ombrix-run soft_edges.bas INPUT.png OUTPUT.png")
-  RETURN
+  FAIL("Usage: ombrix-run soft_edges.bas INPUT.png OUTPUT.png")
 endif
 inpFile = ClArg[1]
 outFile = ClArg[2]

@@ -10,8 +10,7 @@ rgb     pix
 float   x, y
 
 if(ClNum<3)
-  DspMes("Usage: ombrix-run threshold.bas INPUT.bmp OUTPUT.bmp")
-  RETURN
+  FAIL("Usage: ombrix-run threshold.bas INPUT.bmp OUTPUT.bmp")
 endif
 inpFile = ClArg[1]
 outFile = ClArg[2]

@@ -847,7 +847,7 @@ TEST_F(BatchTest, AFailingFileIsOneLineWithItsScriptLineAndTheOthersAreWritten) 
   const Finished batch = RunCli({"--batch", "-o", out, script, broken, good});
   EXPECT_EQ(batch.status, 1);
   // One line, the run's message and the reason after it.
-  EXPECT_EQ(batch.err.rfind(broken + ": " + script + ":18: Error: Loading image '" + broken + "': ", 0), 0u)
+  EXPECT_EQ(batch.err.rfind(broken + ": " + script + ":17: Error: Loading image '" + broken + "': ", 0), 0u)
       << batch.err;
   EXPECT_EQ(std::count(batch.err.begin(), batch.err.end(), '\n'), 1) << batch.err;
   EXPECT_NE(batch.out.find("on " + good + "\n"), std::string::npos) << batch.out;

@@ -277,12 +277,28 @@ TEST_F(ExampleTest, BatchWritesAGreyCopyBesideEveryMatchingFile) {
   EXPECT_EQ(test::ReadFileBytes(folder / "set/c.txt"), Bytes{'x'});
 }
 
-TEST_F(ExampleTest, FiltersExplainTheirUseWithoutArguments) {
+// "." and ".." come first from a pattern that matches them; the batch passes
+// them by, as it does its own copies.
+TEST_F(ExampleTest, BatchPassesByTheFolderEntries) {
+  std::filesystem::create_directory(folder / "set");
+  std::filesystem::copy_file(folder / "sample.bmp", folder / "set/a.bmp");
+  const ToolRun run = RunTool(folder.path(), {Example("batch_greyscale.bas"), "set/*.*"});
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output, "set/a.bmp -> set/a_grey.bmp\n1 files converted\n");
+  const ToolRun backslash = RunTool(folder.path(), {Example("batch_greyscale.bas"), "set\\*.*"});
+  EXPECT_EQ(backslash.output, "set\\a.bmp -> set\\a_grey.bmp\n1 files converted\n");
+}
+
+// Without their arguments the filters fail with their usage, so that a batch
+// with a wrong command line does not pass for one that worked.
+TEST_F(ExampleTest, FiltersFailWithTheirUseWithoutArguments) {
   for (const char* example : {"negative.bas", "greyscale.bas", "brighten.bas", "threshold.bas", "blur.bas",
-                              "batch_greyscale.bas", "make_sample.bas", "sepia.bas", "photo_negative.bas"}) {
+                              "batch_greyscale.bas", "make_sample.bas", "sepia.bas", "photo_negative.bas",
+                              "soft_edges.bas"}) {
     const ToolRun run = RunTool(folder.path(), {Example(example)});
-    EXPECT_EQ(run.status, 0) << example;
-    EXPECT_EQ(run.output.rfind("Usage: ombrix-run ", 0), 0u) << example << ": " << run.output;
+    EXPECT_EQ(run.status, 1) << example;
+    EXPECT_EQ(run.output.rfind(Example(example) + ":", 0), 0u) << example << ": " << run.output;
+    EXPECT_NE(run.output.find(": Usage: ombrix-run " + std::string(example)), std::string::npos) << run.output;
   }
 }
 
