@@ -43,7 +43,8 @@ bool HasCallTip(const Keyword& keyword) {
 QString MarkedCallTip(const Keyword& keyword, int argument) {
   const QString tip = QString::fromStdString(CallTip(keyword));
   const qsizetype open = tip.indexOf(QLatin1Char('(')), close = tip.lastIndexOf(QLatin1Char(')'));
-  const QString rich = QStringLiteral("<qt>%1</qt>");
+  // One line, as a plain tip is: rich text would wrap it.
+  const QString rich = QStringLiteral("<p style='white-space:pre'>%1</p>");
   if (open < 0 || close <= open + 1) return rich.arg(tip.toHtmlEscaped());
   QStringList values = tip.mid(open + 1, close - open - 1).split(QLatin1Char(','));
   const qsizetype marked = std::min<qsizetype>(argument, values.size() - 1);
