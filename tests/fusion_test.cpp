@@ -363,6 +363,28 @@ TEST(FusionTest, PixelsAtStackedCoordinatesRunAlikeBothWays) {
   for (const char* body : bodies) ExpectSameBothWays(setup + body + sum);
 }
 
+// Colours through HBS and back, and arithmetic on hue, brightness and
+// saturation, with the members of an image, a text and a colour word where
+// a member is expected.
+TEST(FusionTest, HbsRunsAlikeBothWays) {
+  const std::string setup = "FLOAT a, i, k\nRGB p, q\nHBS h\nSTRING s\nDEVCON img\nimg = CreateImage(3, 3, 24)\n"
+                            "s = \"x\"\nFOR i = 1 TO 1500\n  p.Red = i * 7\n  p.Green = i\n  p.Blue = i * 3\n";
+  const std::string sum = "\n  k = k + q.Red + q.Green + q.Blue + h.Hue + a\nNEXT i\nDSPMES(k)\n";
+  const char* const bodies[] = {
+      "h = p\n  h.Bri = h.Bri + 20\n  q = h",
+      "h = p\n  h.Sat = MIN(h.Sat * 1.5, 240)\n  h.Hue = (h.Hue + i) % 240\n  q = h",
+      "h = p\n  a = h.Hue - h.Bri + h.Sat",
+      "h.Hue = 300 + i\n  h.Bri = 0 - i\n  h.Sat = p.Lum\n  q = h",
+      "h = p\n  h.Bri = s",
+      "h = p\n  h.Bri = img.Hue + 1",
+      "h = p\n  img.Bri = h.Bri + 1",
+      "h = q\n  a = h + 1",
+      "h = i",
+      "q = s",
+  };
+  for (const char* body : bodies) ExpectSameBothWays(setup + body + sum);
+}
+
 // Calls in a loop long enough to drain: as expressions, nested, and as
 // statements whose results are dropped.
 TEST(FusionTest, CallsRunAlikeBothWays) {

@@ -41,12 +41,6 @@ bool AssignFloat(NamedNode* target, const NamedNode* source) {
   return true;
 }
 
-bool AssignHbsMember(NamedNode* target, const NamedNode* source) {
-  if (HoldsImageRecord(target)) return false;
-  target->payload[MemberByte(target->key)] = static_cast<uint8_t>(ColourByteFrom(source));
-  return true;
-}
-
 bool AssignImageField(NamedNode* target, const NamedNode* source) {
   if (source->key != kFloat) return false;
   ImageValues().writeMember(target, ReadNumber(source));

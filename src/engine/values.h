@@ -10,6 +10,7 @@
 #include <immintrin.h>
 #endif
 
+#include "engine/colour_models.h"
 #include "engine/named_list.h"
 #include "engine/run_state.h"
 #include "engine/type_codes.h"
@@ -36,10 +37,14 @@ inline unsigned LumOf(uint32_t word) { return (Byte(word, 0) + Byte(word, 1) + B
 
 static_assert(kMemberRed == kMemberLum + 1 && kMemberBlue == kMemberLum + 3, "Lum to Blue are one range");
 
-// FLOATs and the Lum, red, green and blue members are what pixel loops read:
-// in line, without a report.
+static_assert(kMemberSat == kMemberHue + 2, "Hue to Sat are one range");
+
+inline bool IsHbsMember(int32_t key) { return static_cast<uint32_t>(key - kMemberHue) < 3; }
+
+// FLOATs and the members of colours (Lum, red, green, blue, hue, brightness,
+// saturation) are what pixel loops read: in line, without a report.
 OMBRIX_ALWAYS_INLINE bool ReadsQuickly(const NamedNode* node) {
-  return node->key == kFloat || static_cast<uint32_t>(node->key - kMemberLum) < 4;
+  return node->key == kFloat || static_cast<uint32_t>(node->key - kMemberLum) < 4 || IsHbsMember(node->key);
 }
 
 // The value of a node ReadsQuickly takes: a FLOAT or a whole number below
@@ -51,6 +56,7 @@ OMBRIX_ALWAYS_INLINE float ReadQuickly(const NamedNode* node) {
     return value;
   }
   if (node->key == kMemberLum) return static_cast<float>(LumOf(ReadWord(node)));
+  if (IsHbsMember(node->key)) return node->payload[node->key - kMemberHue];
   return node->payload[node->key - kMemberRed];
 }
 
@@ -153,20 +159,31 @@ OMBRIX_ALWAYS_INLINE bool AssignRgbMember(NamedNode* target, const NamedNode* so
   return true;
 }
 
+// Colour members of a DEVCON variable would write over its image record. A
+// hue, brightness or saturation byte leaves the other three bytes as they are.
+OMBRIX_ALWAYS_INLINE bool AssignHbsMember(NamedNode* target, const NamedNode* source) {
+  if (HoldsImageRecord(target)) return false;
+  target->payload[target->key - kMemberHue] = static_cast<uint8_t>(ColourByteFrom(source));
+  return true;
+}
+
 // Whether AssignQuickly takes a FLOAT into the target.
 OMBRIX_ALWAYS_INLINE bool AssignsNumberQuickly(const NamedNode* target) {
-  return target->key == kFloat || (IsRgbMember(target->key) && !HoldsImageRecord(target));
+  return target->key == kFloat || ((IsRgbMember(target->key) || IsHbsMember(target->key)) && !HoldsImageRecord(target));
 }
 
 // Assigns a FLOAT of that value to a target AssignsNumberQuickly takes.
 OMBRIX_ALWAYS_INLINE void AssignNumber(NamedNode* target, float value) {
+  const unsigned byte = static_cast<uint32_t>(TruncateSingle(value)) & 0xFF;
   if (target->key == kFloat) std::memcpy(target->payload, &value, sizeof value);
-  else SetRgbMember(target, static_cast<uint32_t>(TruncateSingle(value)) & 0xFF);
+  else if (IsHbsMember(target->key)) target->payload[target->key - kMemberHue] = static_cast<uint8_t>(byte);
+  else SetRgbMember(target, byte);
 }
 
 // The assignments of pixel loops, in line: numbers into numbers and colours
-// into colours (a plain copy of the word), colour bytes into FLOATs, numbers
-// and colour bytes into the members of colour variables. False, with nothing
+// into colours (a plain copy of the word), colours into the other model,
+// colour bytes into FLOATs, numbers and colour bytes into the members of
+// colour variables. False, with nothing
 // changed, for every other pair, which the full conversion of OpAssign takes.
 OMBRIX_ALWAYS_INLINE bool AssignQuickly(NamedNode* target, const NamedNode* source) {
   const int32_t key = target->key, from = source->key;
@@ -180,6 +197,10 @@ OMBRIX_ALWAYS_INLINE bool AssignQuickly(NamedNode* target, const NamedNode* sour
     std::memcpy(target->payload, &value, sizeof value);
     return true;
   }
+  if (IsHbsMember(key)) return fromNumberOrByte && AssignHbsMember(target, source);
+  if (key == kHbs && from == kRgb) return WriteWord(target, RgbToHbs(ReadWord(source))), true;
+  if (key == kRgb && from == kHbs)
+    return WriteWord(target, HbsToRgb(source->payload[0], source->payload[1], source->payload[2])), true;
   return IsRgbMember(key) && fromNumberOrByte && AssignRgbMember(target, source);
 }
 
