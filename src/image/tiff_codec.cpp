@@ -379,14 +379,13 @@ PhotoMetadata PhotoIn(TIFF* tiff, uint16_t& orientation) {
 }
 
 // The EXIF directory can lie anywhere in the file: exiv2 reads it from the
-// whole file (which a stream already is), as long as an image block can be.
-std::vector<uint8_t> ExifOfWhole(ByteSource& input, const std::vector<uint8_t>& streamed) {
-  if (!streamed.empty()) return ExifOfTiff(streamed.data(), streamed.size());
-  const uint64_t size = input.Size().value_or(0);
-  if (size == 0 || size > kMaxImageBlockSize) return {};
+// whole file, as long as an image block can be.
+std::vector<uint8_t> ExifOfWhole(ByteSource& source) {
+  const uint64_t size = source.Size().value_or(kMaxImageBlockSize);
+  if (size > kMaxImageBlockSize) return {};
   std::vector<uint8_t> whole;
   try {
-    if (!ReadAppending(input, whole, size)) return {};
+    if (!ReadAppending(source, whole, size)) return {};
   } catch (const std::bad_alloc&) {
     return {};
   }
@@ -430,7 +429,7 @@ ImageReadResult ReadTiff(ByteSource& source) {
                                   : ReadThroughRgba(tiff.get(), layout, made.block, messages, source);
   uint64_t exifDirectory = 0;
   if (read.status == ImageReadStatus::kLoaded && TIFFGetField(tiff.get(), TIFFTAG_EXIFIFD, &exifDirectory))
-    photo.exif = ExifOfWhole(*input, streamed);
+    photo.exif = ExifOfWhole(source);
   return WithPhoto(std::move(read), std::move(photo), orientation);
 }
 
