@@ -154,23 +154,60 @@ ImageReadResult ReadWebp(ByteSource& source) {
   return WithPhoto(made, PhotoIn(data));
 }
 
-bool WriteWebp(const ImageRecord& image, int quality, EncodedFile& file) {
-  const BitmapInfoHeader& header = *HeaderOf(image);
-  const int width = header.biWidth, height = header.biHeight;
-  if (width > WEBP_MAX_DIMENSION || height > WEBP_MAX_DIMENSION) return file.reason = "too large for WebP", false;
-  const bool alpha = SavedKindOf(image) == SavedKind::kAlpha;
+namespace {
+
+// The coded file goes straight into the file's bytes: no second copy.
+int AppendToFile(const uint8_t* data, size_t size, const WebPPicture* picture) {
+  try {
+    std::vector<uint8_t>& bytes = static_cast<EncodedFile*>(picture->custom_ptr)->bytes;
+    bytes.insert(bytes.end(), data, data + size);
+    return 1;
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+}
+
+// Lossless coding takes ARGB words, made here row by row. Lossy coding takes
+// its planes from the whole RGB(A) rows, converted by libwebp as it always
+// was, so that its files stay as they were.
+bool ImportPicture(const ImageRecord& image, bool alpha, bool lossy, WebPPicture& picture, EncodedFile& file) {
+  const int width = picture.width, height = picture.height;
   const size_t channels = alpha ? 4 : 3;
+  if (!lossy) {
+    if (!WebPPictureAlloc(&picture)) return false;
+    std::vector<uint8_t> line(static_cast<size_t>(width) * channels);
+    for (int y = 0; y < height; ++y) {
+      if (file.StopAt(y)) return false;
+      ExportLine(image, y, alpha, line.data());
+      uint32_t* out = picture.argb + static_cast<size_t>(y) * picture.argb_stride;
+      for (int x = 0; x < width; ++x) {
+        const uint8_t* in = line.data() + x * channels;
+        out[x] = static_cast<uint32_t>(alpha ? in[3] : 0xFF) << 24 | in[0] << 16 | in[1] << 8 | in[2];
+      }
+    }
+    return true;
+  }
   std::vector<uint8_t> rgb;
   try {
-    rgb.resize(static_cast<size_t>(width) * height * channels);
+    rgb.resize(static_cast<size_t>(SizeProduct(width, height, channels)));
   } catch (const std::bad_alloc&) {
-    return file.reason = "out of memory", false;
+    return false;
   }
   for (int y = 0; y < height; ++y) {
     if (file.StopAt(y)) return false;
     ExportLine(image, y, alpha, rgb.data() + static_cast<size_t>(y) * width * channels);
   }
   const int stride = width * static_cast<int>(channels);
+  return alpha ? WebPPictureImportRGBA(&picture, rgb.data(), stride) : WebPPictureImportRGB(&picture, rgb.data(), stride);
+}
+
+}  // namespace
+
+bool WriteWebp(const ImageRecord& image, int quality, EncodedFile& file) {
+  const BitmapInfoHeader& header = *HeaderOf(image);
+  const int width = header.biWidth, height = header.biHeight;
+  if (width > WEBP_MAX_DIMENSION || height > WEBP_MAX_DIMENSION) return file.reason = "too large for WebP", false;
+  const bool alpha = SavedKindOf(image) == SavedKind::kAlpha;
   WebPConfig config;
   WebPPicture picture;
   if (!WebPConfigInit(&config) || !WebPPictureInit(&picture)) return file.reason = "WebP library mismatch", false;
@@ -181,21 +218,19 @@ bool WriteWebp(const ImageRecord& image, int quality, EncodedFile& file) {
   picture.use_argb = !lossy;
   picture.width = width;
   picture.height = height;
-  WebPMemoryWriter writer;
-  WebPMemoryWriterInit(&writer);
-  picture.writer = WebPMemoryWrite;
-  picture.custom_ptr = &writer;
+  file.bytes.clear();
+  picture.writer = AppendToFile;
+  picture.custom_ptr = &file;
   picture.user_data = &file;
   picture.progress_hook = [](int, const WebPPicture* encoding) {
     return static_cast<EncodedFile*>(encoding->user_data)->StopNow() ? 0 : 1;
   };
-  const bool imported = alpha ? WebPPictureImportRGBA(&picture, rgb.data(), stride)
-                              : WebPPictureImportRGB(&picture, rgb.data(), stride);
+  const bool imported = ImportPicture(image, alpha, lossy, picture, file);
   const bool encoded = imported && WebPEncode(&config, &picture);
   WebPPictureFree(&picture);
-  if (encoded) file.bytes.assign(writer.mem, writer.mem + writer.size);
-  WebPMemoryWriterClear(&writer);
-  if (!encoded) return file.reason = "WebP encoding failed", false;
+  if (!encoded) file.bytes.clear();
+  if (file.stopped) return false;
+  if (!encoded) return file.reason = imported ? "WebP encoding failed" : "out of memory", false;
   const PhotoMetadata photo = PhotoToWrite(file);
   if (!photo.Empty() && !AddPhoto(photo, file.bytes)) return file.reason = "WebP metadata not written", false;
   return true;
