@@ -57,6 +57,8 @@ TEST(CheckerTest, FindsEachCaseAtItsLineAndColumn) {
       {{"float x", "x = 2 * * 3", "DspMes(x)"}, {"2:7 missing-operand"}},
       {{"float x", "x = (+3)", "DspMes(x)"}, {"2:6 missing-operand"}},
       {{"float x", "x = 1 =< 3", "DspMes(x)"}, {"2:7 missing-operand"}},
+      {{"float x", "x = * -3", "DspMes(x)"}, {"2:5 missing-operand"}},
+      {{"RETURN", "FUNCTION"}, {}},
       {{"float x", "DspMes(MIN(x -, 2))", "x = 1"}, {"2:12 read-before-assigned", "2:14 missing-operand"}},
       {{"float a, b, x", "a = 2", "b = 3", "x = a*-b", "DspMes(x)"}, {"4:7 minus-after-operator"}},
       {{"float a, b, x", "a = 2", "b = 3", "x = a*(-b) + (-a)", "DspMes(x)", "DspMes(-3+5, MIN(-a, 1))"}, {}},

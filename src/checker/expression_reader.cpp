@@ -174,11 +174,13 @@ class Reader {
         pos = close;
         complete(start, Length::Constant(static_cast<int>(close - start - 1)));
       } else if (c == '-' && !afterOperand) {
-        if (hasPending) {
+        if (hasPending && !sequence.operands.empty()) {
           replaced = pending;
           minusAt = pos;
           hasPending = false;
           sequence.broken = true;
+        } else if (hasPending) {
+          hasPending = false;  // an operator with no operand before it: told as missing
         } else if (operandStart == std::string::npos) {
           operandStart = pos;  // a sign: -x is part of its operand
         }

@@ -31,7 +31,7 @@ void WarnNeverCalled(const ScriptFacts& facts, std::vector<Warning>& warnings) {
   }
   for (size_t i = 0; i < facts.functions.size(); ++i) {
     const FunctionDefinition& function = facts.functions[i];
-    if (!called.count(i))
+    if (!called.count(i) && !function.name.empty())  // a FUNCTION without a name is told by the compiler
       warnings.push_back({function.line, function.column, WarningId::kNeverCalled,
                           WarningText(WarningId::kNeverCalled, {function.name})});
   }

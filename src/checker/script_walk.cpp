@@ -267,7 +267,9 @@ class Walker : public ExpressionContext {
     if (step == std::string::npos) CheckRunInWord(code, rest, "step", "STEP", "FOR finds no STEP in the limit", true);
     Expression(code, rest, step == std::string::npos ? std::string::npos : step - rest);
     if (step != std::string::npos) Expression(code, step + 6);
-    openFors_.push_back({variable, line_, static_cast<unsigned>(word + 1)});
+    // A FOR of no variable is a compile message of its own; its NEXT pairs.
+    if (VariableType(variable)) openFors_.push_back({variable, line_, static_cast<unsigned>(word + 1)});
+    else deadFors_.insert(variable);
   }
 
   void Next(const std::string& code, size_t word, size_t after) {
