@@ -261,9 +261,7 @@ void CMainFrame::AddLiveMode() {
   connect(live_, &LiveMode::Status, messagePane_, &QLabel::setText);
   connect(live_, &LiveMode::Logged, output_,
           [this](const QStringList& texts, const QString& message, unsigned line, double seconds) {
-            output_->BeginRun(doc_->Title() + QStringLiteral(" (live)"));
-            for (const QString& text : texts) output_->AddMessage(text, false);
-            if (!message.isEmpty()) output_->EndRun(message, line, seconds);
+            output_->AddLiveRun(doc_->Title(), texts, message, line, seconds);
           });
 }
 

@@ -59,6 +59,20 @@ void OutputPane::EndRun(const QString& message, unsigned line, double seconds, d
   Append(QStringLiteral("<i>Done in %1 s%2</i>").arg(seconds, 0, 'f', 2).arg(waiting));
 }
 
+void OutputPane::AddLiveRun(const QString& scriptName, const QStringList& texts, const QString& message,
+                            unsigned line, double seconds) {
+  QStringList parts;
+  if (!texts.isEmpty()) parts << Escaped(texts.join(QStringLiteral(" | ")));
+  if (!message.isEmpty()) {
+    const QString shown = Escaped(MessageWithLine(message, line));
+    parts << (line ? QStringLiteral("<a href=\"%1:%2\">%3</a>").arg(kLineScheme).arg(line).arg(shown) : shown);
+  }
+  Append(QStringLiteral("<i>%1 (live, %2 s):</i> %3")
+             .arg(Escaped(scriptName))
+             .arg(seconds, 0, 'f', 2)
+             .arg(parts.join(QStringLiteral(" | "))));
+}
+
 QString OutputPane::Text() const { return log_->toPlainText(); }
 
 // Every entry is marked up, or the log would take one without a tag for

@@ -23,6 +23,11 @@ class OutputPane : public QDockWidget {
   // waited for the user is told apart from the time it ran.
   void EndRun(const QString& message, unsigned line, double seconds, double waitingSeconds = 0);
 
+  // A live run in one line: what it showed, joined, and the message that
+  // ended it (a link to its line), with its time.
+  void AddLiveRun(const QString& scriptName, const QStringList& texts, const QString& message, unsigned line,
+                  double seconds);
+
   // Everything logged, as plain text.
   QString Text() const;
   QTextBrowser* Log() const { return log_; }

@@ -266,9 +266,10 @@ class LiveModeTest : public QObject {
     QTest::qWait(100);
     QVERIFY(editor.Frame().isVisible());  // EXIT closed nothing
     // What the saves would write shows in windows named after their files.
-    QVERIFY(WindowTitled(output));
-    QCOMPARE(TopLeftPixel(WindowTitled(output)), qRgb(200, 0, 0));
-    QVERIFY(WindowTitled(folder.filePath(QStringLiteral("a.bmp"))));
+    const QString notWritten = QStringLiteral(" (live: not written)");
+    QVERIFY(WindowTitled(output + notWritten));
+    QCOMPARE(TopLeftPixel(WindowTitled(output + notWritten)), qRgb(200, 0, 0));
+    QVERIFY(WindowTitled(folder.filePath(QStringLiteral("a.bmp")) + notWritten));
   }
 
   void AnEndlessLoopGivesWayToTheNextEditAtOnce() {
@@ -328,7 +329,9 @@ class LiveModeTest : public QObject {
     LiveEditor editor;
     QVERIFY(editor.Start(QStringLiteral("float x\nx = 4\nDspMes(\"x is \", x)\nDspWhile(\"Half\", 50)\nDebug\n")));
     const QString log = editor.Frame().Output()->Text();
-    QVERIFY2(log.contains(QStringLiteral("x is 4\nHalf\nline: 5\n")), qPrintable(log));
+    // One line per run.
+    QVERIFY2(log.contains(QStringLiteral(" s): x is 4 | Half | line: 5 | ")), qPrintable(log));
+    QCOMPARE(log.count(QLatin1Char('\n')), 0);
     QVERIFY(editor.Platform().messages.isEmpty());
 
     editor.View().moveCursor(QTextCursor::End);
