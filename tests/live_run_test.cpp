@@ -116,7 +116,7 @@ TEST_F(LiveRunTest, SaveImageShowsTheImageInAWindowNamedAfterTheFileAndWritesNot
   EXPECT_FALSE(fs::exists(target));
   EXPECT_TRUE(fs::is_empty(dir.path()));
   ASSERT_EQ(platform_.windows.size(), 1u);
-  EXPECT_EQ(platform_.windows[0].caption, target);
+  EXPECT_EQ(platform_.windows[0].caption, target + " (live: not written)");
   EXPECT_EQ(platform_.windows[0].shown.front(), "4x3:7");
   EXPECT_FALSE(platform_.windows[0].destroyed);  // stays after the run
 
@@ -131,9 +131,9 @@ TEST_F(LiveRunTest, ASecondSaveToTheSameNameUpdatesItsWindowWithTheImageAsItWasS
                                                             "SAVEIMAGE(img, \"b.bmp\")", "SETPIXELVAL(img, 0, 0, 4)"}));
   EXPECT_EQ(run.message, "End");
   ASSERT_EQ(platform_.windows.size(), 2u);
-  EXPECT_EQ(platform_.windows[0].caption, "a.bmp");
+  EXPECT_EQ(platform_.windows[0].caption, "a.bmp (live: not written)");
   EXPECT_EQ(platform_.windows[0].shown.back(), "4x3:2");
-  EXPECT_EQ(platform_.windows[1].caption, "b.bmp");
+  EXPECT_EQ(platform_.windows[1].caption, "b.bmp (live: not written)");
   EXPECT_EQ(platform_.windows[1].shown.back(), "4x3:3");
   EXPECT_NE(platform_.windows[0].x, platform_.windows[1].x);  // cascaded, not on top of each other
 }

@@ -30,6 +30,10 @@ constexpr int kMinHeight = 120;
 constexpr int kMaxWidth = 640;
 constexpr int kMaxHeight = 480;
 
+// The window says that nothing was written: the script's own "Wrote ..."
+// would say otherwise.
+std::string CaptionOf(const std::string& name) { return name + " (live: not written)"; }
+
 PreviewWindow* Show(PreviewWindow* window, const std::string& name, const ImageRecord& copy,
                     size_t index) {
   const BitmapInfoHeader& header = *HeaderOf(copy);
@@ -37,7 +41,7 @@ PreviewWindow* Show(PreviewWindow* window, const std::string& name, const ImageR
   const auto outer = [](int32_t extent, int frame, int least, int most) {
     return static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(extent) + frame, least, most));
   };
-  return CurrentPlatform().ShowPreview(window, copy, name, at, at,
+  return CurrentPlatform().ShowPreview(window, copy, CaptionOf(name), at, at,
                                        outer(header.biWidth, kFrameWidth, kMinWidth, kMaxWidth),
                                        outer(header.biHeight, kFrameHeight, kMinHeight, kMaxHeight));
 }

@@ -1,6 +1,6 @@
 // SAVEIMAGE in a live run writes no file: each target name gets a window,
-// titled with the name, that shows a copy of the image as it would have been
-// saved.
+// titled with the name and "(live: not written)", that shows a copy of the
+// image as it would have been saved.
 #pragma once
 
 #include <string>

@@ -235,8 +235,8 @@ class WorkbenchTest : public QObject {
     QVERIFY(bench->ResultShown());
     QCOMPARE(bench->ResultShown()->PixelText(2, 1), QStringLiteral("x=2 y=1  r=120 g=100 b=57"));
     QCOMPARE(ReadFile(picture), before);  // nothing written over the picture
-    QCOMPARE(previews, QStringList({QStringLiteral("photo_bluer.bmp: x=2 y=1  r=120 g=100 b=37"),
-                                    QStringLiteral("photo_bluer.bmp: x=2 y=1  r=120 g=100 b=57")}));
+    QCOMPARE(previews, QStringList({QStringLiteral("photo_bluer.bmp (live: not written): x=2 y=1  r=120 g=100 b=37"),
+                                    QStringLiteral("photo_bluer.bmp (live: not written): x=2 y=1  r=120 g=100 b=57")}));
     QTRY_COMPARE(bench->PreviewWindowCount(), size_t(0));  // gone with the dialog
 
     QString reason;
