@@ -13,7 +13,9 @@ bool NoImageToRead(const NamedNode*, double&) {
 
 void NoImageToWrite(NamedNode*, double) { ReportError("Error: Empty image"); }
 
-ImageValueOperations installed = {NoImageToAssign, NoImageToRead, NoImageToWrite};
+bool NoImagesToWrite(NamedNode* const*, size_t, NamedNode* const*, size_t, uint32_t, uint32_t) { return false; }
+
+ImageValueOperations installed = {NoImageToAssign, NoImageToRead, NoImageToWrite, NoImagesToWrite};
 
 }  // namespace
 

@@ -3,6 +3,9 @@
 // it only through these operations, which the image library installs.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "engine/named_list.h"
 
 namespace ombrix {
@@ -16,6 +19,13 @@ struct ImageValueOperations {
   bool (*readMember)(const NamedNode* member, double& value);
   // Stores `value` in the member Res or ClrImp, or reports why it cannot.
   void (*writeMember)(NamedNode* member, double value);
+  // Whether SETPIXEL may write the images of `written` from several threads
+  // at once while those of `read` are read: each holds pixels of its own of
+  // 16 bits or more. Then marks for the preview, ahead, the lines from `first`
+  // to `last` (counted from the top; all when they are not all in the image)
+  // as written, so that the writes themselves change nothing they share.
+  bool (*prepareParallelWrites)(NamedNode* const* written, size_t writtenCount, NamedNode* const* read,
+                                size_t readCount, uint32_t first, uint32_t last);
 };
 
 // Until the image library installs its operations, no value holds an image.

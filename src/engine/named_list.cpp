@@ -9,7 +9,7 @@
 
 namespace ombrix {
 
-NamedList ErrorList = nullptr;
+__thread NamedList ErrorList = nullptr;
 NamedList VariableList = nullptr;
 NamedList ForList = nullptr;
 NamedList BlockList = nullptr;

@@ -24,7 +24,8 @@ struct NamedNode {
 
 using NamedList = NamedNode*;
 
-extern NamedList ErrorList;
+// The calling thread's: a pass run on another thread reports on a list of its own.
+extern __thread NamedList ErrorList;
 extern NamedList VariableList;
 extern NamedList ForList;
 extern NamedList BlockList;

@@ -8,13 +8,16 @@
 namespace ombrix {
 
 Instruction InstructionTable[kInstructionCapacity];
+__thread Instruction* RunningTable = InstructionTable;
 uint32_t InstructionLines[kInstructionCapacity];
 int32_t CompilePosition = 0;
-int32_t CurrentPosition = 0;
+__thread int32_t CurrentPosition = 0;
 StackWord OperandStack[kOperandStackSize];
-StackWord* StackPointer = OperandStack;
+__thread StackWord* StackBase = OperandStack;
+__thread StackWord* StackPointer = OperandStack;
 int32_t ReturnStack[kReturnStackSize];
-size_t ReturnDepth = 0;
+__thread int32_t* ReturnStackBase = ReturnStack;
+__thread size_t ReturnDepth = 0;
 uint32_t LineNumber = 0;
 const NamedNode* ReportedMessage = nullptr;
 int32_t ReportedPosition = -1;
@@ -27,8 +30,8 @@ constexpr int32_t kProgramEndLength = 2;  // OpReturn, OpReturnJump
 bool programTooLongReported = false;
 
 // What a failed pop hands to its handler: a FLOAT that reads 0.
-uint8_t zeroPayload[4];
-NamedNode zeroFloat = {zeroPayload, nullptr, kFloat, 0, nullptr, nullptr, 4, false, false, nullptr};
+__thread uint8_t zeroPayload[4];
+__thread NamedNode zeroFloat;
 
 }  // namespace
 
@@ -37,7 +40,7 @@ void ReportStackOverflow() { ReportError("Error: Stack overflow"); }
 NamedNode* ReportStackUnderflow() {
   ReportError("Error: Stack underflow");
   std::memset(zeroPayload, 0, sizeof zeroPayload);
-  zeroFloat.key = kFloat;
+  zeroFloat = {zeroPayload, nullptr, kFloat, 0, nullptr, nullptr, sizeof zeroPayload, false, false, nullptr};
   return &zeroFloat;
 }
 

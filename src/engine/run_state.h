@@ -27,22 +27,32 @@ constexpr int32_t kInstructionCapacity = 10000;
 constexpr size_t kOperandStackSize = 1000;
 constexpr size_t kReturnStackSize = 1000;
 
+// What handlers work on is the calling thread's: the passes of a loop that
+// runs on several threads (parallel_loops.h) each have their own copy of the
+// table, stacks, position and messages. Every other thread sees the
+// program's own, which the compiler fills and the run starts with.
 extern Instruction InstructionTable[kInstructionCapacity];
+// The table the thread executes: InstructionTable, or a pass's copy whose
+// operands name the pass's own variables.
+extern __thread Instruction* RunningTable;
 // The script line being compiled when each instruction was emitted.
 extern uint32_t InstructionLines[kInstructionCapacity];
 extern int32_t CompilePosition;
-extern int32_t CurrentPosition;
+extern __thread int32_t CurrentPosition;
 
 // Operand-stack words are node references (even addresses) or return indices
 // of pending calls, stored as index * 2 + 1 so that the two can be told apart.
 using StackWord = uintptr_t;
 extern StackWord OperandStack[kOperandStackSize];
-extern StackWord* StackPointer;
+// The thread's stack: OperandStack, or a pass's own of the same size.
+extern __thread StackWord* StackBase;
+extern __thread StackWord* StackPointer;
 
 // Return indices taken off the operand stack by OpReturn and waiting for their
 // OpReturnJump; one per RETURN under way.
 extern int32_t ReturnStack[kReturnStackSize];
-extern size_t ReturnDepth;
+extern __thread int32_t* ReturnStackBase;
+extern __thread size_t ReturnDepth;
 
 // Number of the script line being compiled (0 before the first); compile
 // messages that begin with "[%.4u]" take it.
@@ -65,14 +75,14 @@ inline int32_t ReturnIndexOf(StackWord word) { return static_cast<int32_t>(word 
 
 inline NamedNode* NodeOf(StackWord word) { return reinterpret_cast<NamedNode*>(word); }
 
-inline Operand& CurrentOperand() { return InstructionTable[CurrentPosition].operand; }
+inline Operand& CurrentOperand() { return RunningTable[CurrentPosition].operand; }
 
 void ReportStackOverflow();
 NamedNode* ReportStackUnderflow();
 
 inline void PushWord(StackWord word) {
   StackWord* top = StackPointer;
-  if (top == OperandStack + kOperandStackSize) {
+  if (top == StackBase + kOperandStackSize) {
     ReportStackOverflow();
     return;
   }
@@ -86,7 +96,7 @@ inline void PushNode(NamedNode* node) { PushWord(reinterpret_cast<StackWord>(nod
 // "Error: Stack underflow" and yields a zero FLOAT, leaving the stack as it is.
 inline NamedNode* PopNode() {
   StackWord* top = StackPointer;
-  if (top == OperandStack || IsReturnIndex(top[-1])) return ReportStackUnderflow();
+  if (top == StackBase || IsReturnIndex(top[-1])) return ReportStackUnderflow();
   StackPointer = top - 1;
   return NodeOf(top[-1]);
 }
@@ -95,13 +105,13 @@ inline NamedNode* PopNode() {
 // place and write its result over the left one; otherwise its ordinary pops
 // report the underflow.
 inline bool HoldsTwoValues(const StackWord* top) {
-  return top - OperandStack >= 2 && !IsReturnIndex(top[-1] | top[-2]);
+  return top - StackBase >= 2 && !IsReturnIndex(top[-1] | top[-2]);
 }
 
 // The slot above the newest return index at or below `top` (the base when
 // there is none): the values of the innermost call start there.
 inline StackWord* ValuesBaseBelow(StackWord* top) {
-  while (top > OperandStack && !IsReturnIndex(top[-1])) --top;
+  while (top > StackBase && !IsReturnIndex(top[-1])) --top;
   return top;
 }
 

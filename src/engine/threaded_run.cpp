@@ -5,6 +5,7 @@
 #include "engine/fusion.h"
 #include "engine/handlers.h"
 #include "engine/operand_kinds.h"
+#include "engine/parallel_loops.h"
 #include "engine/run_state.h"
 #include "engine/values.h"
 
@@ -35,16 +36,17 @@ OMBRIX_ALWAYS_INLINE bool ComputeModOf(BinaryCompute, double left, double right,
   return ComputeMod(left, right, result);
 }
 
-}  // namespace
-
 // Position, stack pointer and drain countdown live in locals; CurrentPosition
 // and StackPointer are brought up to date around every handler and when the
 // loop ends. A plain step calls its handler and stops the run when it
 // reported; fused steps report nothing, so they test nothing after their work.
-
-void RunThreaded(Platform& platform) {
-  BuildStepTable(steps, computes, CompilePosition, FusionEnabled());
-  static void* const labels[kStepCount] = {
+//
+// Without a lane this only hands out the steps' addresses. A lane in pass
+// mode runs one pass of a parallel loop on the calling thread's copy of the
+// run state: it ends at the pass end, drains nothing, and gives up at its
+// countdown when its cancel flag is set.
+void* const* Interpret(Platform* platform, StepLane* lane) {
+  static void* const labels[kLabelCount] = {
 #define OMBRIX_PLAIN_LABEL(name, operand, effect, summary) &&plain_##name,
       OMBRIX_ENGINE_INSTRUCTIONS(OMBRIX_PLAIN_LABEL)
 #undef OMBRIX_PLAIN_LABEL
@@ -71,19 +73,22 @@ void RunThreaded(Platform& platform) {
       OMBRIX_UNARY_OPERATORS(OMBRIX_UNARY_LABELS)
 #undef OMBRIX_UNARY_LABELS
 #undef OMBRIX_UNARY_LABEL
+      &&parallel_next,
+      &&pass_end,
   };
+  if (!lane) return labels;
 
-  Instruction* const table = InstructionTable;
-  StackWord* const base = OperandStack;
-  StackWord* const end = OperandStack + kOperandStackSize;
-  int32_t pc = CurrentPosition;
-  StackWord* sp = StackPointer;
-  unsigned countdown = kFirstCountdown;
+  Instruction* const table = RunningTable;
+  StackWord* const base = StackBase;
+  StackWord* const end = StackBase + kOperandStackSize;
+  int32_t* const returns = ReturnStackBase;
+  void* const* const code = lane->code;
+  const bool pass = lane->pass;
+  int32_t pc = lane->pc;
+  StackWord* sp = lane->sp;
+  unsigned countdown = lane->countdown;
   int32_t at = 0;  // the instruction a plain step runs
 
-  // Direct threading: the address of each entry's step, looked up once.
-  static void* code[kInstructionCapacity];
-  for (int32_t i = 0; i < kInstructionCapacity; ++i) code[i] = labels[steps[i]];
 #define OMBRIX_DISPATCH() goto* code[pc]
 #define OMBRIX_NODE(k) table[pc + (k)].operand.node
 #define OMBRIX_ROOM(n) (end - sp >= (n))
@@ -122,25 +127,57 @@ foreign:
   OMBRIX_RUN_HANDLER(table[pc].handler());
 
 reported:
+  if (pass) {
+    lane->outcome = StepLane::kReported;
+    ++pc;
+    goto stop;
+  }
   ReportedMessage = ErrorList;
   ReportedPosition = at;
   if (countdown) {
     --countdown;
   } else {
     countdown = kCountdown;
-    platform.DrainEvents();
+    platform->DrainEvents();
   }
   ++pc;
   goto stop;
 
 drain:
   countdown = kCountdown;
-  StackPointer = sp;
-  CurrentPosition = pc;
-  platform.DrainEvents();
   ++pc;
+  if (pass) {
+    lane->executed += kCountdown + 1;
+    if (lane->cancel->load(std::memory_order_relaxed)) {
+      lane->outcome = StepLane::kCancelled;
+      goto stop;
+    }
+    OMBRIX_DISPATCH();
+  }
+  StackPointer = sp;
+  CurrentPosition = pc - 1;
+  platform->DrainEvents();
   if (ErrorList) goto stop;
   OMBRIX_DISPATCH();
+
+  // The NEXT of a loop whose passes may run on several threads.
+parallel_next:
+  CurrentPosition = pc;
+  StackPointer = sp;
+  switch (ArriveAtNext(*platform, countdown)) {
+    case NextArrival::kOwnStep: goto* labels[steps[pc]];
+    case NextArrival::kStopped:
+      pc = CurrentPosition;
+      goto stop;
+    case NextArrival::kBodyStart: break;
+  }
+  pc = CurrentPosition;
+  OMBRIX_DISPATCH();
+
+pass_end:
+  lane->outcome = StepLane::kPassEnded;
+  lane->executed += kCountdown - countdown;
+  goto stop;
 
 fused_Push:
   OMBRIX_FUSED(1, PushOperand);
@@ -194,7 +231,7 @@ fused_Return : {
   StackWord* const values = ValuesBaseBelow(sp);
   if (values == base || ReturnDepth == kReturnStackSize) goto plain_Return;
   sp = values - 1;
-  ReturnStack[ReturnDepth++] = ReturnIndexOf(*sp) - 1;
+  returns[ReturnDepth++] = ReturnIndexOf(*sp) - 1;
   OMBRIX_DONE(1, pc + 1);
 }
 
@@ -213,7 +250,7 @@ fused_CallOne : {
 fused_ReturnJump:
   OMBRIX_FUSED(1, ReturnJump);
   if (ReturnDepth == 0) goto plain_ReturnJump;
-  OMBRIX_DONE(1, ReturnStack[--ReturnDepth] + 1);
+  OMBRIX_DONE(1, returns[--ReturnDepth] + 1);
 
 fused_DropResults:
   OMBRIX_FUSED(1, DropResults);
@@ -620,6 +657,9 @@ fused_Select : {
 stop:
   CurrentPosition = pc;
   StackPointer = sp;
+  lane->pc = pc;
+  lane->sp = sp;
+  lane->countdown = countdown;
 
 #undef OMBRIX_RUN_HANDLER
 #undef OMBRIX_DONE
@@ -627,6 +667,23 @@ stop:
 #undef OMBRIX_ROOM
 #undef OMBRIX_NODE
 #undef OMBRIX_DISPATCH
+  return labels;
 }
+
+}  // namespace
+
+void RunThreaded(Platform& platform) {
+  BuildStepTable(steps, computes, CompilePosition, FusionEnabled());
+  void* const* const labels = Interpret(nullptr, nullptr);
+  // Direct threading: the address of each entry's step, looked up once.
+  static void* code[kInstructionCapacity];
+  for (int32_t i = 0; i < kInstructionCapacity; ++i) code[i] = labels[steps[i]];
+  StartParallelLoops(labels, steps, code);
+  StepLane lane{code, CurrentPosition, StackPointer, kFirstCountdown, false, nullptr, 0, StepLane::kReported};
+  Interpret(&platform, &lane);
+  EndParallelLoops();
+}
+
+void RunLane(StepLane& lane) { Interpret(nullptr, &lane); }
 
 }  // namespace ombrix

@@ -124,7 +124,7 @@ void OpSelectElement() {
   // Unsigned: a negative index walks off the end of the list.
   const auto index = static_cast<uint32_t>(Truncate(PopNumber()));
   if (NamedNode* element = first ? ElementAt(first, index) : nullptr) {
-    InstructionTable[CurrentPosition + 1].operand.node = element;
+    RunningTable[CurrentPosition + 1].operand.node = element;
     return;
   }
   ReportError("Error: Out of array space");

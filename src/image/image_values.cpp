@@ -3,6 +3,7 @@
 #include "engine/image_values.h"
 #include "engine/type_codes.h"
 #include "engine/values.h"
+#include "image/pixel_access.h"
 
 namespace ombrix {
 
@@ -55,12 +56,45 @@ void WriteMember(NamedNode* member, double value) {
   }
 }
 
+// Pixels of 16 bits and more are bytes of their own, written without a look
+// at the colour table; the two images must not share a block.
+bool WritableApart(const ImageRecord& image) {
+  const BitmapInfoHeader* header = HeaderOf(image);
+  return image.bits && image.memory && header && header->biWidth > 0 && header->biHeight > 0 &&
+         (header->biBitCount == 16 || header->biBitCount == 24 || header->biBitCount == 32) && HasPixelAccess(image);
+}
+
+bool PrepareParallelWrites(NamedNode* const* written, size_t writtenCount, NamedNode* const* read, size_t readCount,
+                           uint32_t first, uint32_t last) {
+  for (size_t i = 0; i < writtenCount; ++i) {
+    const ImageRecord& image = ImageOf(written[i]);
+    if (written[i]->key != kDevcon || !WritableApart(image)) return false;
+    for (size_t j = 0; j < readCount; ++j)
+      if (read[j]->key != kDevcon || ImageOf(read[j]).memory == image.memory) return false;
+  }
+  for (size_t i = 0; i < writtenCount; ++i) {
+    const ImageRecord& image = ImageOf(written[i]);
+    const auto height = static_cast<uint32_t>(HeaderOf(image)->biHeight);
+    const bool within = first <= last && last < height;
+    const uint32_t top = within ? first : 0, bottom = within ? last : height - 1;
+    // Rows are stored bottom-up: the first line is the highest row.
+    const size_t stride = static_cast<uint32_t>(image.stride);
+    const uint8_t* low = image.bits + static_cast<size_t>(height - 1 - bottom) * stride;
+    const uint8_t* high = image.bits + static_cast<size_t>(height - top) * stride - 1;
+    MarkWritten(image.memory, low);
+    MarkWritten(image.memory, high);
+  }
+  return true;
+}
+
 }  // namespace
 
 int32_t ResolutionDpi(const BitmapInfoHeader& header) {
   return Truncate(header.biXPelsPerMeter * 0.025400000000000002 + 0.5);
 }
 
-void InstallImageValues() { InstallImageValueOperations({AssignImage, ReadMember, WriteMember}); }
+void InstallImageValues() {
+  InstallImageValueOperations({AssignImage, ReadMember, WriteMember, PrepareParallelWrites});
+}
 
 }  // namespace ombrix
