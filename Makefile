@@ -45,11 +45,12 @@ install: programs
 package: build
 	cd $(BUILD) && cpack --config CPackConfig.cmake
 
-# The normal tree runs twice: with fused steps and with every instruction run
-# by its handler (the fuzz script target compares the two on every input).
+# The normal tree runs twice: with fused steps and loops on every processor,
+# and with every instruction run by its handler on one thread (the fuzz
+# script target compares fusion on every input; the differential test both).
 test: build build-asan
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
-	cd $(BUILD) && OMBRIX_NO_FUSION=1 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && OMBRIX_NO_FUSION=1 OMBRIX_THREADS=1 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	    ctest --output-on-failure -j $(JOBS)
 	$(MAKE) test-reproducible

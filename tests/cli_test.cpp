@@ -166,7 +166,7 @@ TEST_F(CliTest, HelpAndVersion) {
   const Finished help = RunCli({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("usage: ombrix-run [OPTION ...] [--] SCRIPT [ARG ...]\n", 0), 0u);
-  for (const char* option : {"-e, --eval=TEXT ", "--dump-table ", "--help ", "--version "})
+  for (const char* option : {"-e, --eval=TEXT ", "--dump-table ", "--threads=N ", "--help ", "--version "})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   EXPECT_EQ(help.err, "");
   const Finished version = RunCli({"--version"});
@@ -198,6 +198,12 @@ TEST_F(CliTest, OptionsStandBeforeTheScriptAndMistakesAreUsageErrors) {
       {{"--eval", "DSPMES(1)", "-e", "DSPMES(2)"}, "1\n2\n", "", 0},
       {{"-eDSPMES(\"joined\")"}, "joined\n", "", 0},
       {{"-e", "y = 1"}, "", "-e:1: [0001] Error: Var not found 'y '\n", 1},
+      {{"--threads=2", "-e", "DSPMES(1)"}, "1\n", "", 0},
+      {{"--threads", "256", "-e", "DSPMES(1)"}, "1\n", "", 0},
+      {{"--threads=0", "-e", "DSPMES(1)"}, "", "ombrix-run: option '--threads' takes a number from 1 to 256\n", 2},
+      {{"--threads=257", args}, "", "ombrix-run: option '--threads' takes a number from 1 to 256\n", 2},
+      {{"--threads=2x", args}, "", "ombrix-run: option '--threads' takes a number from 1 to 256\n", 2},
+      {{"--threads"}, "", "ombrix-run: option '--threads' needs a value\n", 2},
   };
   for (const Case& c : cases) {
     const Finished finished = RunCli(c.arguments);

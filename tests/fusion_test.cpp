@@ -1,5 +1,6 @@
-// Fused steps against the plain handlers: every example and a generated set
-// of scripts run both ways must show the same messages, debug listings and
+// Fused steps against the plain handlers, and a run on several threads
+// against one on one: every example and a generated set of scripts run both
+// ways must show the same messages, debug listings and (fused against plain)
 // drains, end the same way and write the same files; run by ombrix-run, the
 // same standard output and error, exit status and files, byte for byte.
 #include <fcntl.h>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "engine/run_state.h"
+#include "engine/thread_count.h"
 #include "test_support.h"
 
 namespace ombrix {
@@ -42,11 +44,16 @@ struct Outcome {
   std::vector<int32_t> drainPositions;
   std::vector<std::string> files;
 
-  bool operator==(const Outcome& other) const {
+  // Drains on several threads fall between batches of passes.
+  bool SameButDrains(const Outcome& other) const {
     return run.line == other.run.line && run.message == other.run.message && run.messages == other.run.messages &&
-           debugListings == other.debugListings && drainPositions == other.drainPositions && files == other.files;
+           debugListings == other.debugListings && files == other.files;
   }
+  bool operator==(const Outcome& other) const { return SameButDrains(other) && drainPositions == other.drainPositions; }
 };
+
+// The threads of the runs that compare fusion, against one.
+constexpr unsigned kThreads = 4;
 
 std::string ReadAll(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -57,10 +64,11 @@ std::string ReadAll(const std::string& path) {
 
 // `outputs` are removed before the run and read after it; `before` prepares
 // the files the script reads.
-Outcome RunWithFusion(bool fused, const std::string& text, const std::vector<std::string>& arguments,
+Outcome RunWithFusion(bool fused, unsigned threads, const std::string& text, const std::vector<std::string>& arguments,
                       const std::vector<std::string>& outputs, const std::function<void()>& before) {
   if (fused) unsetenv("OMBRIX_NO_FUSION");
   else setenv("OMBRIX_NO_FUSION", "1", 1);
+  SetThreadCount(threads);
   for (const std::string& output : outputs) std::filesystem::remove(output);
   if (before) before();
   DrainRecorder platform;
@@ -70,6 +78,7 @@ Outcome RunWithFusion(bool fused, const std::string& text, const std::vector<std
   outcome.drainPositions = platform.drainPositions;
   for (const std::string& output : outputs) outcome.files.push_back(ReadAll(output));
   unsetenv("OMBRIX_NO_FUSION");
+  SetThreadCount(0);
   return outcome;
 }
 
@@ -86,9 +95,11 @@ std::string Describe(const Outcome& outcome) {
 
 void ExpectSameBothWays(const std::string& text, const std::vector<std::string>& arguments = {},
                         const std::vector<std::string>& outputs = {}, const std::function<void()>& before = {}) {
-  const Outcome fused = RunWithFusion(true, text, arguments, outputs, before);
-  const Outcome plain = RunWithFusion(false, text, arguments, outputs, before);
+  const Outcome fused = RunWithFusion(true, kThreads, text, arguments, outputs, before);
+  const Outcome plain = RunWithFusion(false, kThreads, text, arguments, outputs, before);
   EXPECT_TRUE(fused == plain) << text << "\nfused: " << Describe(fused) << "\nplain: " << Describe(plain);
+  const Outcome alone = RunWithFusion(true, 1, text, arguments, outputs, before);
+  EXPECT_TRUE(fused.SameButDrains(alone)) << text << "\nthreads: " << Describe(fused) << "\none: " << Describe(alone);
 }
 
 TEST(FusionTest, ExamplesRunAlikeBothWays) {
@@ -119,10 +130,11 @@ class ScriptGenerator {
 
   std::string Script(const std::string& output) {
     std::vector<std::string> lines = {
-        "FLOAT a, b, c, i, j, k, z, la, lb, n, m, w", "RGB p, q", "HBS h", "STRING s", "DEVCON img, pal, bw, none",
+        "FLOAT a, b, c, i, j, k, z, la, lb, n, m, w", "RGB p, q", "HBS h", "STRING s", "DEVCON img, pal, bw, wide, none",
         "a = 3", "b = -2.5", "c = 7", "z = 0", "n = SQR(0 - 1)", "m = ABS(n)", "w = 1 / 0", "s = \"text\"", "p.Red = 10", "p.Green = 200", "p.Blue = 33",
         "q = p", "h = p",
-        "img = CreateImage(5, 4, 24)", "pal = CreateImage(6, 3, 8)", "bw = CreateImage(9, 2, 1)"};
+        "img = CreateImage(5, 4, 24)", "pal = CreateImage(6, 3, 8)", "bw = CreateImage(9, 2, 1)",
+        "wide = CreateImage(60, 50, 32)"};
     const int statements = Pick(4, 14);
     for (int n = 0; n < statements; ++n) Statement(lines, 0);
     lines.push_back("Debug");
@@ -130,6 +142,7 @@ class ScriptGenerator {
     lines.push_back("SaveImage(img, \"" + output + "24.bmp\")");
     lines.push_back("SaveImage(pal, \"" + output + "8.bmp\")");
     lines.push_back("SaveImage(bw, \"" + output + "1.bmp\")");
+    lines.push_back("SaveImage(wide, \"" + output + "32.bmp\")");
     lines.push_back("RETURN");
     lines.push_back("FUNCTION Twice(k)");
     lines.push_back("RETURN k * 2");
@@ -182,8 +195,25 @@ class ScriptGenerator {
     return Pick(0, 29) ? OneOf(images) : OneOf(odd);
   }
 
+  // A loop over the columns or lines of an image that reads another and
+  // writes each pass's own pixel, as loops that run on several threads do;
+  // now and then one that reads a variable before writing it, wraps past the
+  // edge or stops on an error in some pass.
+  void PixelLoop(std::vector<std::string>& lines) {
+    const bool columns = Pick(0, 1);
+    lines.push_back("FOR la = " + std::string(OneOf({"0", "0", "2"})) + " TO " +
+                    (columns ? OneOf({"59", "59", "60"}) : OneOf({"49", "49", "50"})));
+    lines.push_back("p = GetPixel(" + std::string(OneOf({"pal", "img", "bw"})) + ", la, " + Expression(1) + ")");
+    lines.push_back(std::string(Pick(0, 5) ? "c" : "j") + " = " + Expression(1));
+    lines.push_back("p.Red = c + la");
+    for (int n = Pick(0, 1); n > 0; --n) Statement(lines, 2);
+    const std::string other = Expression(1);
+    lines.push_back("SetPixel(wide, " + (columns ? "la, " + other : other + ", la") + ", p)");
+    lines.push_back("NEXT la");
+  }
+
   void Statement(std::vector<std::string>& lines, int depth) {
-    switch (depth > 1 ? Pick(0, 3) : Pick(0, 8)) {
+    switch (depth > 1 ? Pick(0, 3) : Pick(0, 9)) {
       case 0: case 1: case 2:
         lines.push_back(Target() + " = " + Expression(0));
         break;
@@ -216,6 +246,12 @@ class ScriptGenerator {
       case 7:
         lines.push_back("DSPMES(" + Expression(0) + ")");
         break;
+      case 8:
+        if (depth == 0) {
+          PixelLoop(lines);
+          break;
+        }
+        [[fallthrough]];
       default:
         lines.push_back("Twice(" + Number() + ")");
     }
@@ -227,7 +263,7 @@ class ScriptGenerator {
 TEST(FusionTest, GeneratedScriptsRunAlikeBothWays) {
   test::TempDir dir;
   const std::string output = dir.path() + "/out";
-  const std::vector<std::string> outputs = {output + "24.bmp", output + "8.bmp", output + "1.bmp"};
+  const std::vector<std::string> outputs = {output + "24.bmp", output + "8.bmp", output + "1.bmp", output + "32.bmp"};
   for (unsigned seed = 1; seed <= 400; ++seed) {
     ScriptGenerator generator(seed);
     const std::string text = generator.Script(output);
@@ -458,12 +494,14 @@ std::string Describe(const ProcessOutcome& outcome) {
 
 // Runs ombrix-run with `arguments` inside `folder`, its streams into files
 // beside the folder so that the folder holds only what the script wrote.
-ProcessOutcome RunProcessWithFusion(bool fused, const std::string& folder, const std::vector<std::string>& arguments) {
+ProcessOutcome RunProcessWithFusion(bool fused, unsigned threads, const std::string& folder,
+                                    const std::vector<std::string>& arguments) {
   const std::string out = folder + ".out", err = folder + ".err";
   const pid_t child = fork();
   if (child == 0) {
     if (fused) unsetenv("OMBRIX_NO_FUSION");
     else setenv("OMBRIX_NO_FUSION", "1", 1);
+    setenv("OMBRIX_THREADS", std::to_string(threads).c_str(), 1);
     const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int inFd = open("/dev/null", O_RDONLY);
@@ -492,16 +530,23 @@ ProcessOutcome RunProcessWithFusion(bool fused, const std::string& folder, const
 void ExpectSameProcessBothWays(const std::vector<std::string>& arguments,
                                const std::map<std::string, std::string>& inputs, const std::string& what) {
   test::TempDir dir;
-  ProcessOutcome outcomes[2];
-  for (const bool fused : {true, false}) {
-    const std::string folder = dir.path() + (fused ? "/fused" : "/plain");
+  struct Way {
+    const char* name;
+    bool fused;
+    unsigned threads;
+  };
+  const Way ways[] = {{"fused", true, kThreads}, {"plain", false, kThreads}, {"one thread", true, 1}};
+  ProcessOutcome outcomes[3];
+  for (int k = 0; k < 3; ++k) {
+    const std::string folder = dir.path() + "/" + std::to_string(k);
     std::filesystem::create_directory(folder);
     for (const auto& [name, bytes] : inputs) std::ofstream(folder + "/" + name, std::ios::binary) << bytes;
-    outcomes[fused] = RunProcessWithFusion(fused, folder, arguments);
+    outcomes[k] = RunProcessWithFusion(ways[k].fused, ways[k].threads, folder, arguments);
   }
-  EXPECT_NE(outcomes[1].status, -1) << what;
-  EXPECT_TRUE(outcomes[1] == outcomes[0]) << what << "\nfused: " << Describe(outcomes[1])
-                                          << "\nplain: " << Describe(outcomes[0]);
+  EXPECT_NE(outcomes[0].status, -1) << what;
+  for (int k = 1; k < 3; ++k)
+    EXPECT_TRUE(outcomes[0] == outcomes[k]) << what << "\nfused: " << Describe(outcomes[0]) << "\n"
+                                            << ways[k].name << ": " << Describe(outcomes[k]);
 }
 
 TEST(FusionTest, ExamplesRunAlikeBothWaysAsProcesses) {

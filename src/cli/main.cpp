@@ -9,6 +9,7 @@
 #include "cli/script_input.h"
 #include "engine/named_list.h"
 #include "engine/run_state.h"
+#include "engine/thread_count.h"
 #include "image/failure_reason.h"
 #include "image/photo_metadata.h"
 #include "platform/console/console_platform.h"
@@ -78,6 +79,12 @@ int Run(int argc, char** argv) {
   ombrix::RunOptions options;
   std::string error;
   if (!ombrix::ParseRunOptions(argc, argv, options, error)) return UsageError(error);
+  if (!options.threads.empty()) {
+    unsigned threads;
+    if (!ombrix::ReadThreadCount(options.threads.c_str(), threads))
+      return UsageError("option '--threads' takes a number from 1 to " + std::to_string(ombrix::kMaxThreads));
+    ombrix::SetThreadCount(threads);
+  }
   if (options.help) {
     std::fputs(ombrix::UsageText().c_str(), stdout);
     return 0;

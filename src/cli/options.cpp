@@ -60,6 +60,9 @@ const OptionRow kOptions[] = {
      [](RunOptions& o, const char*) { o.check = true; }},
     {"warn", 0, nullptr, "write the checker's warnings on standard error, then run",
      [](RunOptions& o, const char*) { o.warn = true; }},
+    {"threads", 0, "N", "run the passes of loops that allow it on N threads (default:\n"
+                        "OMBRIX_THREADS, else one per processor)",
+     [](RunOptions& o, const char* value) { o.threads = value; }},
     {"help", 0, nullptr, "show this text", [](RunOptions& o, const char*) { o.help = true; }},
     {"version", 0, nullptr, "show the version", [](RunOptions& o, const char*) { o.version = true; }},
 };

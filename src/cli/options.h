@@ -23,6 +23,7 @@ struct RunOptions {
   std::optional<std::string> namePattern;  // --name
   std::string jobs;                   // --jobs, as written
   PhotoOptions photo;                 // --keep-orientation, --strip
+  std::string threads;                // --threads as given, or empty
   bool hasText = false;  // -e: `text` is the script, there is no SCRIPT
   std::string text;
   // ClArg: SCRIPT as given ("-" for standard input, "-e" for -e) and the

@@ -13,7 +13,9 @@ bool NoImageToRead(const NamedNode*, double&) {
 
 void NoImageToWrite(NamedNode*, double) { ReportError("Error: Empty image"); }
 
-bool NoImagesToWrite(NamedNode* const*, size_t, NamedNode* const*, size_t, uint32_t, uint32_t) { return false; }
+bool NoImagesToWrite(NamedNode* const*, size_t, NamedNode* const*, size_t, uint32_t, uint32_t, bool, bool) {
+  return false;
+}
 
 ImageValueOperations installed = {NoImageToAssign, NoImageToRead, NoImageToWrite, NoImagesToWrite};
 

@@ -21,11 +21,13 @@ struct ImageValueOperations {
   void (*writeMember)(NamedNode* member, double value);
   // Whether SETPIXEL may write the images of `written` from several threads
   // at once while those of `read` are read: each holds pixels of its own of
-  // 16 bits or more. Then marks for the preview, ahead, the lines from `first`
-  // to `last` (counted from the top; all when they are not all in the image)
-  // as written, so that the writes themselves change nothing they share.
+  // 16 bits or more, and the passes' coordinates `low` to `high` lie inside
+  // it as columns (`columns`) and as lines (`lines`). Then marks for the
+  // preview, ahead, what the passes may write as written (the lines from low
+  // to high, or all when they are columns), so that the writes themselves
+  // change nothing the threads share.
   bool (*prepareParallelWrites)(NamedNode* const* written, size_t writtenCount, NamedNode* const* read,
-                                size_t readCount, uint32_t first, uint32_t last);
+                                size_t readCount, uint32_t low, uint32_t high, bool columns, bool lines);
 };
 
 // Until the image library installs its operations, no value holds an image.

@@ -255,13 +255,12 @@ bool CountPasses(Loop& loop, bool& known) {
 
 bool PrepareImages(const Loop& loop, size_t passes) {
   const IndependentLoop& found = loop.found;
-  uint32_t first = 1, last = 0;  // every line
-  if (!found.variableIsColumn) {
-    const auto [low, high] = std::minmax_element(loop.values.begin(), loop.values.begin() + passes);
-    if (*low >= 0) first = static_cast<uint32_t>(*low), last = static_cast<uint32_t>(*high);
-  }
+  const auto [low, high] = std::minmax_element(loop.values.begin(), loop.values.begin() + passes);
+  if (*low < 0) return false;
   return ImageValues().prepareParallelWrites(found.writtenImages.data(), found.writtenImages.size(),
-                                             found.readImages.data(), found.readImages.size(), first, last);
+                                             found.readImages.data(), found.readImages.size(),
+                                             static_cast<uint32_t>(*low), static_cast<uint32_t>(*high),
+                                             found.variableIsColumn, found.variableIsLine);
 }
 
 }  // namespace

@@ -79,10 +79,6 @@ void CountEffect(Opcode op, int& pops, int& pushes) {
 
 bool IsVariadic(Opcode op) { return std::strstr(InfoOf(op).effect, "..") != nullptr; }
 
-bool IsConstant(const NamedNode* node) {
-  return node && node->name && std::strncmp(node->name, "Const ", 6) == 0 && node->key == kFloat;
-}
-
 bool IsMember(const NamedNode* node) { return node && node->aux != nullptr; }
 
 // The bytes of its variable's colour word a colour member reads and writes
@@ -130,6 +126,20 @@ class Analysis {
   NamedNode* NodeAt(int32_t i) const { return table_[i].operand.node; }
   int32_t TargetOf(int32_t i) const { return table_[i].operand.index + 1; }
 
+  // A FLOAT no instruction of the table writes: the count of values a
+  // variadic built-in takes.
+  bool IsConstant(const NamedNode* node) {
+    if (!node || node->key != kFloat) return false;
+    if (!tableWritesKnown_) {
+      for (int32_t i = 0; i < count_; ++i) {
+        Opcode op;
+        if (OpcodeAt(i, op) && WritesOperand(op)) tableWrites_.insert(NodeAt(i));
+      }
+      tableWritesKnown_ = true;
+    }
+    return !tableWrites_.count(node);
+  }
+
   // Simulates the stack through [first, last) in order: the loop body when
   // `callDepth` is 0, else a FUNCTION from its first instruction with its
   // arguments above its return index. Collects the region, the writes and the
@@ -154,7 +164,9 @@ class Analysis {
   std::set<int32_t> region_;
   std::set<NamedNode*> written_, readImages_, writtenImages_;
   std::set<const NamedNode*> arrays_;
-  bool column_ = false;
+  std::set<const NamedNode*> tableWrites_;
+  bool tableWritesKnown_ = false;
+  bool column_ = false, line_ = false;
   std::map<const NamedNode*, size_t> units_;
   std::map<int32_t, std::vector<uint64_t>> needs_;  // a FUNCTION's reads before its writes
   std::map<int32_t, std::vector<uint64_t>> gives_;  // what it writes on every way through
@@ -296,6 +308,7 @@ bool Analysis::Simulate(const std::vector<int32_t>& indices, bool body, int argu
         const NamedNode* y = stack[stack.size() - 2].node;
         if (x != variable_ && y != variable_) return false;
         column_ = column_ || x == variable_;
+        line_ = line_ || x != variable_;
         writtenImages_.insert(image);
       } else {
         readImages_.insert(image);
@@ -523,6 +536,7 @@ bool Analysis::Loop(int32_t next, IndependentLoop& loop) {
   loop.writtenImages.assign(writtenImages_.begin(), writtenImages_.end());
   loop.readImages.assign(readImages_.begin(), readImages_.end());
   loop.variableIsColumn = column_;
+  loop.variableIsLine = line_;
   loop.region.assign(region_.begin(), region_.end());
   return true;
 }

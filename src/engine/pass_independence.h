@@ -30,6 +30,7 @@ struct IndependentLoop {
   std::vector<NamedNode*> writtenImages;  // SETPIXEL's and SETPIXELVAL's images
   std::vector<NamedNode*> readImages;     // the images the pixel reads take
   bool variableIsColumn = false;          // some write takes it as x
+  bool variableIsLine = false;            // some write takes it as y, another x
   std::vector<int32_t> region;            // every instruction a pass may run, in order
 };
 

@@ -65,24 +65,29 @@ bool WritableApart(const ImageRecord& image) {
 }
 
 bool PrepareParallelWrites(NamedNode* const* written, size_t writtenCount, NamedNode* const* read, size_t readCount,
-                           uint32_t first, uint32_t last) {
+                           uint32_t low, uint32_t high, bool columns, bool lines) {
   for (size_t i = 0; i < writtenCount; ++i) {
     const ImageRecord& image = ImageOf(written[i]);
     if (written[i]->key != kDevcon || !WritableApart(image)) return false;
+    // Coordinates wrap: outside the image two passes could meet.
+    const BitmapInfoHeader& header = *HeaderOf(image);
+    if ((columns && high >= static_cast<uint32_t>(header.biWidth)) ||
+        (lines && high >= static_cast<uint32_t>(header.biHeight)))
+      return false;
     for (size_t j = 0; j < readCount; ++j)
       if (read[j]->key != kDevcon || ImageOf(read[j]).memory == image.memory) return false;
   }
   for (size_t i = 0; i < writtenCount; ++i) {
     const ImageRecord& image = ImageOf(written[i]);
     const auto height = static_cast<uint32_t>(HeaderOf(image)->biHeight);
-    const bool within = first <= last && last < height;
-    const uint32_t top = within ? first : 0, bottom = within ? last : height - 1;
+    const bool within = !columns && low <= high && high < height;
+    const uint32_t top = within ? low : 0, bottom = within ? high : height - 1;
     // Rows are stored bottom-up: the first line is the highest row.
     const size_t stride = static_cast<uint32_t>(image.stride);
-    const uint8_t* low = image.bits + static_cast<size_t>(height - 1 - bottom) * stride;
-    const uint8_t* high = image.bits + static_cast<size_t>(height - top) * stride - 1;
-    MarkWritten(image.memory, low);
-    MarkWritten(image.memory, high);
+    const uint8_t* first = image.bits + static_cast<size_t>(height - 1 - bottom) * stride;
+    const uint8_t* last = image.bits + static_cast<size_t>(height - top) * stride - 1;
+    MarkWritten(image.memory, first);
+    MarkWritten(image.memory, last);
   }
   return true;
 }
