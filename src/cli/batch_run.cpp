@@ -76,6 +76,9 @@ class Batch {
                                                   : static_cast<unsigned>(std::min<unsigned long>(
                                                         std::strtoul(options_.jobs.c_str(), nullptr, 10), 4096));
     const size_t slots = std::min<size_t>(wanted, plan_.jobs.size());
+    // The runs side by side share the processors among their loops.
+    threads_ = !options_.threads.empty() ? options_.threads
+                                         : std::to_string(std::max<size_t>(1, Processors() / std::max<size_t>(slots, 1)));
     while (next_ < plan_.jobs.size() || !running_.empty()) {
       while (!stopped_ && running_.size() < slots && next_ < plan_.jobs.size()) Start(next_++);
       if (running_.empty()) break;
@@ -95,6 +98,7 @@ class Batch {
     for (const std::string& setting : options_.settings) words.insert(words.end(), {"--set", setting});
     if (options_.photo.keepOrientation) words.push_back("--keep-orientation");
     if (options_.photo.strip) words.push_back("--strip");
+    words.push_back("--threads=" + threads_);
     words.insert(words.end(), {"--", options_.scriptArguments[0], plan_.jobs[job].input, plan_.jobs[job].output});
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
@@ -216,6 +220,7 @@ class Batch {
   const BatchPlan plan_;
   const std::string program_;
   const bool progress_;
+  std::string threads_;  // --threads of every run
   std::vector<Running> running_;
   size_t next_ = 0, done_ = 0, failed_ = 0;
   bool stopped_ = false, shown_ = false;

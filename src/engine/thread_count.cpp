@@ -1,7 +1,8 @@
 #include "engine/thread_count.h"
 
+#include <sched.h>
+
 #include <cstdlib>
-#include <thread>
 
 namespace ombrix {
 
@@ -12,8 +13,10 @@ unsigned chosen = 0;
 unsigned FromEnvironment() {
   unsigned count;
   if (const char* text = std::getenv("OMBRIX_THREADS"); text && ReadThreadCount(text, count)) return count;
-  const unsigned processors = std::thread::hardware_concurrency();
-  return processors == 0 ? 1 : processors < kMaxThreads ? processors : kMaxThreads;
+  // The processors the process may run on.
+  cpu_set_t set;
+  const int processors = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+  return processors < 1 ? 1 : processors < static_cast<int>(kMaxThreads) ? static_cast<unsigned>(processors) : kMaxThreads;
 }
 
 }  // namespace
