@@ -36,7 +36,7 @@ constexpr double kBatchInstructions = 1 << 23;
 constexpr size_t kChunksPerLane = 8;
 // A lane that keeps the others waiting this long has its pass run again on
 // the run's own thread, where drains and stops reach it.
-constexpr auto kPatience = std::chrono::milliseconds(200);
+constexpr auto kPatience = std::chrono::milliseconds(1000);
 
 struct Loop {
   IndependentLoop found;
@@ -62,7 +62,7 @@ struct Lane {
 };
 
 struct RunLoops {
-  void* const* labels = nullptr;
+  void* const* passLabels = nullptr;
   const StepId* steps = nullptr;
   std::vector<Loop> loops;
   uint64_t run = 0;
@@ -97,7 +97,7 @@ struct Batch {
 void Prepare(Lane& lane, const Loop& loop, uint64_t series) {
   if (lane.run != current.run) {
     std::copy(InstructionTable, InstructionTable + kInstructionCapacity, lane.table.begin());
-    for (int32_t i = 0; i < kInstructionCapacity; ++i) lane.code[i] = current.labels[current.steps[i]];
+    for (int32_t i = 0; i < kInstructionCapacity; ++i) lane.code[i] = current.passLabels[current.steps[i]];
     lane.run = current.run;
     lane.mapped = nullptr;
   }
@@ -105,9 +105,9 @@ void Prepare(Lane& lane, const Loop& loop, uint64_t series) {
   if (lane.mapped != &loop) {
     if (lane.mapped) {
       const int32_t old = lane.mapped->found.next;
-      lane.code[old] = current.labels[current.steps[old]];
+      lane.code[old] = current.passLabels[current.steps[old]];
     }
-    lane.code[loop.found.next] = current.labels[kPassEndStep];
+    lane.code[loop.found.next] = current.passLabels[kPassEndStep];
     lane.nodes.assign(own.size(), NamedNode{});
     lane.payloads.assign(own.size(), {});
     for (size_t k = 0; k < own.size(); ++k) {
@@ -203,8 +203,7 @@ void RunPasses(unsigned laneIndex, Batch& batch) {
       ReturnDepth = 0;
       StackWord* sp = lane.stack.data() + batch.stackOffset;
       if (batch.stackOffset) sp[-1] = batch.below;
-      StepLane step{lane.code.data(), loop.found.bodyStart, sp, kCountdown, true, &batch.cancel, 0,
-                    StepLane::kReported};
+      StepLane step{lane.code.data(), loop.found.bodyStart, sp, kCountdown, &batch.cancel, 0, StepLane::kReported};
       RunLane(step);
       executed += step.executed;
       if (step.outcome != StepLane::kPassEnded || batch.cancel.load(std::memory_order_relaxed)) {
@@ -265,8 +264,8 @@ bool PrepareImages(const Loop& loop, size_t passes) {
 
 }  // namespace
 
-void StartParallelLoops(void* const* labels, const StepId* steps, void** code) {
-  current.labels = labels;
+void StartParallelLoops(void* const* labels, void* const* passLabels, const StepId* steps, void** code) {
+  current.passLabels = passLabels;
   current.steps = steps;
   current.loops.clear();
   ++current.run;

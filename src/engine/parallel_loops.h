@@ -19,8 +19,9 @@ namespace ombrix {
 // For a run of the threaded loop: finds the loops of the compiled table
 // whose passes may run on several threads and routes their NEXT in `code`
 // (the step address of every entry) through ArriveAtNext. `labels` are the
-// step addresses, `steps` the table's steps.
-void StartParallelLoops(void* const* labels, const StepId* steps, void** code);
+// addresses of the run's steps, `passLabels` those of a pass's, `steps` the
+// table's steps.
+void StartParallelLoops(void* const* labels, void* const* passLabels, const StepId* steps, void** code);
 
 // Forgets the run's loops and the lanes' copies of its variables.
 void EndParallelLoops();

@@ -41,10 +41,15 @@ OMBRIX_ALWAYS_INLINE bool ComputeModOf(BinaryCompute, double left, double right,
 // loop ends. A plain step calls its handler and stops the run when it
 // reported; fused steps report nothing, so they test nothing after their work.
 //
-// Without a lane this only hands out the steps' addresses. A lane in pass
-// mode runs one pass of a parallel loop on the calling thread's copy of the
-// run state: it ends at the pass end, drains nothing, and gives up at its
+// Without a lane this only hands out the steps' addresses. In pass mode it
+// runs one pass of a parallel loop on the calling thread's copy of the run
+// state: it ends at the pass end, drains nothing, and gives up at its
 // countdown when its cancel flag is set.
+// The threaded loop's own run goes through `mainCode`, the program's table
+// and stacks, all at fixed addresses; passes through their lane's.
+void* mainCode[kInstructionCapacity];
+
+template <bool kPass>
 void* const* Interpret(Platform* platform, StepLane* lane) {
   static void* const labels[kLabelCount] = {
 #define OMBRIX_PLAIN_LABEL(name, operand, effect, summary) &&plain_##name,
@@ -78,12 +83,12 @@ void* const* Interpret(Platform* platform, StepLane* lane) {
   };
   if (!lane) return labels;
 
-  Instruction* const table = RunningTable;
-  StackWord* const base = StackBase;
-  StackWord* const end = StackBase + kOperandStackSize;
-  int32_t* const returns = ReturnStackBase;
-  void* const* const code = lane->code;
-  const bool pass = lane->pass;
+  Instruction* const table = kPass ? RunningTable : InstructionTable;
+  StackWord* const base = kPass ? StackBase : OperandStack;
+  StackWord* const end = base + kOperandStackSize;
+  int32_t* const returns = kPass ? ReturnStackBase : ReturnStack;
+  void* const* const code = kPass ? lane->code : mainCode;
+  constexpr bool pass = kPass;
   int32_t pc = lane->pc;
   StackWord* sp = lane->sp;
   unsigned countdown = lane->countdown;
@@ -161,22 +166,24 @@ drain:
   OMBRIX_DISPATCH();
 
   // The NEXT of a loop whose passes may run on several threads.
-parallel_next:
+parallel_next : {
   CurrentPosition = pc;
   StackPointer = sp;
-  switch (ArriveAtNext(*platform, countdown)) {
-    case NextArrival::kOwnStep: goto* labels[steps[pc]];
-    case NextArrival::kStopped:
-      pc = CurrentPosition;
-      goto stop;
-    case NextArrival::kBodyStart: break;
-  }
+  // A copy: the countdown's own address stays unknown to the calls.
+  unsigned left = countdown;
+  const NextArrival arrival = ArriveAtNext(*platform, left);
+  countdown = left;
+  if (arrival == NextArrival::kOwnStep) goto* labels[steps[pc]];
   pc = CurrentPosition;
+  if (arrival == NextArrival::kStopped) goto stop;
   OMBRIX_DISPATCH();
+}
 
 pass_end:
-  lane->outcome = StepLane::kPassEnded;
-  lane->executed += kCountdown - countdown;
+  if (kPass) {
+    lane->outcome = StepLane::kPassEnded;
+    lane->executed += kCountdown - countdown;
+  }
   goto stop;
 
 fused_Push:
@@ -657,9 +664,11 @@ fused_Select : {
 stop:
   CurrentPosition = pc;
   StackPointer = sp;
-  lane->pc = pc;
-  lane->sp = sp;
-  lane->countdown = countdown;
+  if (kPass) {
+    lane->pc = pc;
+    lane->sp = sp;
+    lane->countdown = countdown;
+  }
 
 #undef OMBRIX_RUN_HANDLER
 #undef OMBRIX_DONE
@@ -674,16 +683,15 @@ stop:
 
 void RunThreaded(Platform& platform) {
   BuildStepTable(steps, computes, CompilePosition, FusionEnabled());
-  void* const* const labels = Interpret(nullptr, nullptr);
+  void* const* const labels = Interpret<false>(nullptr, nullptr);
   // Direct threading: the address of each entry's step, looked up once.
-  static void* code[kInstructionCapacity];
-  for (int32_t i = 0; i < kInstructionCapacity; ++i) code[i] = labels[steps[i]];
-  StartParallelLoops(labels, steps, code);
-  StepLane lane{code, CurrentPosition, StackPointer, kFirstCountdown, false, nullptr, 0, StepLane::kReported};
-  Interpret(&platform, &lane);
+  for (int32_t i = 0; i < kInstructionCapacity; ++i) mainCode[i] = labels[steps[i]];
+  StartParallelLoops(labels, Interpret<true>(nullptr, nullptr), steps, mainCode);
+  StepLane lane{mainCode, CurrentPosition, StackPointer, kFirstCountdown, nullptr, 0, StepLane::kReported};
+  Interpret<false>(&platform, &lane);
   EndParallelLoops();
 }
 
-void RunLane(StepLane& lane) { Interpret(nullptr, &lane); }
+void RunLane(StepLane& lane) { Interpret<true>(nullptr, &lane); }
 
 }  // namespace ombrix

@@ -22,16 +22,15 @@ constexpr StepId kParallelNextStep = static_cast<StepId>(kStepCount);
 constexpr StepId kPassEndStep = static_cast<StepId>(kStepCount + 1);
 constexpr size_t kLabelCount = kStepCount + 2;
 
-// One pass of a parallel loop on the calling thread, through `code` (the
-// step address of every entry, the pass end at the loop's NEXT) on the
-// thread's own run state.
+// Where a run of the threaded loop starts and what it reached. RunLane runs
+// one pass of a parallel loop on the calling thread's own run state, through
+// `code` (the step address of every entry, the pass end at the loop's NEXT).
 struct StepLane {
   void* const* code;
   int32_t pc;
   StackWord* sp;
   unsigned countdown;
-  bool pass;
-  const std::atomic<bool>* cancel;  // read at every expired countdown
+  const std::atomic<bool>* cancel;  // read at every expired countdown of a pass
   uint64_t executed;                // instructions, added to at the pass end
   enum Outcome { kReported, kPassEnded, kCancelled } outcome;
 };
