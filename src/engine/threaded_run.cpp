@@ -83,6 +83,8 @@ void* const* Interpret(Platform* platform, StepLane* lane) {
   };
   if (!lane) return labels;
 
+  // Every step reaches the table, the stacks and the return stack through
+  // these: in a pass they are its lane's, never the program's.
   Instruction* const table = kPass ? RunningTable : InstructionTable;
   StackWord* const base = kPass ? StackBase : OperandStack;
   StackWord* const end = base + kOperandStackSize;
@@ -250,7 +252,7 @@ fused_CallOne : {
   const int32_t target = table[pc + 2].operand.index;
   if (!OMBRIX_ROOM(2) || ReturnDepth == kReturnStackSize || !AssignQuickly(table[target].operand.node, OMBRIX_NODE(1)))
     goto plain_PushReturnIndex;
-  ReturnStack[ReturnDepth++] = table[pc].operand.index - 1;
+  returns[ReturnDepth++] = table[pc].operand.index - 1;
   OMBRIX_DONE(5, target + 2);
 }
 
