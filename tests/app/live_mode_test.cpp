@@ -105,6 +105,18 @@ class LiveModeTest : public QObject {
     QCOMPARE(buttons.indexOf(toggle), buttons.indexOf(editor.Frame().Action(ID_EXECUTE_RUN)) + 1);
   }
 
+  // The windows of live runs open beside the editor, not on it.
+  void LiveWindowsOpenBesideTheEditor() {
+    LiveEditor editor;
+    editor.Frame().setGeometry(0, 0, 400, 500);
+    editor.Frame().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor.Frame()));
+    QVERIFY(editor.Start(ColourScript(QStringLiteral("10"))));
+    PreviewWindow* window = WindowTitled(QStringLiteral("Result"));
+    QVERIFY(window);
+    QVERIFY(!window->frameGeometry().intersects(editor.Frame().frameGeometry()));
+  }
+
   void TypingAChangeUpdatesThePreviewInPlace() {
     LiveEditor editor;
     QVERIFY(editor.Start(ColourScript(QStringLiteral("10"))));

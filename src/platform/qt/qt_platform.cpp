@@ -1,6 +1,7 @@
 #include "platform/qt/qt_platform.h"
 
 #include <QCoreApplication>
+#include <QScreen>
 #include <QTextBlock>
 #include <QWindow>
 #include <clocale>
@@ -42,6 +43,21 @@ std::string VariableOf(const ImageRecord& image) {
     if (node->key == kDevcon && node->name && node->payload == reinterpret_cast<const uint8_t*>(&image))
       return node->name;
   return {};
+}
+
+// A live run goes on while the user types: its windows open beside the
+// editor, their places taken from the editor's right edge instead of the
+// screen's left one, where there is room for them; on it otherwise.
+QRect BesideEditor(const QWidget* owner, const QRect& asked) {
+  if (!owner) return asked;
+  const QRect editor = owner->window()->frameGeometry();
+  const QScreen* screen = owner->window()->screen();
+  if (!screen) return asked;
+  const QRect available = screen->availableGeometry();
+  QRect beside = asked.translated(editor.right() + 1 - available.left(), 0);
+  if (beside.right() <= available.right()) return beside;
+  beside = asked.translated(editor.left() - 1 - asked.right(), 0);
+  return beside.left() >= available.left() ? beside : asked;
 }
 
 }  // namespace
@@ -166,8 +182,9 @@ PreviewWindow* QtPlatform::ShowPreview(PreviewWindow* window, const ImageRecord&
                                        int height) {
   // A window without pixels to show belongs to nobody.
   if (!window) {
+    const QRect asked(x, y, width, height);
     window = new PreviewWindow(image, FromLatin1(caption), image.bits ? owner_.data() : nullptr,
-                               QRect(x, y, width, height));
+                               IsLiveRun() ? BesideEditor(owner_.data(), asked) : asked);
     // A live run goes on while the user types: its windows leave the focus
     // where it is.
     if (IsLiveRun()) {
