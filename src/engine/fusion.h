@@ -30,7 +30,7 @@
 //   Select          OpSelectElement        the index already on the stack
 //   GetPixelAssignFloat, SetPixelFloat, GetPixelAt..Float
 //                   typed variants: FLOAT coordinates and operands
-//   and, for every operator of kFusedOperators, its forms:
+//   and, for every operator of OMBRIX_FUSED_OPERATORS, its forms:
 //   PushPush        P P op
 //   PushPushAssign  P P op OpAssign
 //   PushPushJumpIfFalse, PushPushJumpIfTrue   P P op and the jump (IF, loops)
@@ -55,6 +55,19 @@
 // instructions reports (the types it expects, room on the stack, no MOD by 0)
 // and while the drain countdown has room for all of its instructions;
 // otherwise the instructions run one by one through their handlers.
+//
+// Adding a fused step touches these places, and no others:
+//   1. its row in OMBRIX_FUSED_STEPS below (name and length), and its line in
+//      the list above;
+//   2. its pattern in BuildStepTable (fusion.cpp; a typed variant also where
+//      the table is refined for the kinds its operands hold);
+//   3. its code at the label fused_<name> in RunThreaded (threaded_run.cpp),
+//      which the label table there takes from OMBRIX_FUSED_STEPS;
+//   4. for a step of a built-in whose handler lives above the engine, its
+//      function in PixelSteps (builtin_steps.h), which that library registers;
+//   5. a script that must take it in tests/fusion_steps_test.cpp; the fused
+//      and plain runs of tests/fusion_test.cpp then compare it with the
+//      handlers.
 #pragma once
 
 #include <cstddef>
@@ -185,7 +198,7 @@ constexpr size_t kStepCount = kFirstUnaryStep + kUnaryOperatorCount * kUnaryForm
 
 // Fills `steps` for the table's first `count` entries and marks the rest as
 // foreign; with `fuse` false every step is plain. `computes` receives the
-// arithmetic of every operator of kFusedOperators, for fused steps that take
+// arithmetic of every operator of OMBRIX_FUSED_OPERATORS, for fused steps that take
 // any of them.
 void BuildStepTable(StepId* steps, BinaryCompute* computes, int32_t count, bool fuse);
 
