@@ -33,7 +33,8 @@ add_custom_target(ombrix_man_pages ALL DEPENDS ${compressed_pages})
 # The reference and the examples stay where the manuals and the editor name
 # them (share/doc/ombrix); each package has its copyright file and changelog
 # in its own folder.
-install(FILES docs/language.md docs/batch.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT runner)
+install(FILES docs/language.md docs/batch.md ${OMBRIX_INSTRUCTION_REFERENCE} DESTINATION ${CMAKE_INSTALL_DOCDIR}
+  COMPONENT runner)
 install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples COMPONENT runner)
 install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/ombrix-run COMPONENT runner)
 if(OMBRIX_GUI)
@@ -45,7 +46,7 @@ endif()
 add_custom_target(ombrix_programs)
 add_dependencies(ombrix_programs ombrix-run ombrix-codecs)
 add_custom_target(ombrix_installed)
-add_dependencies(ombrix_installed ombrix_programs ombrix_man_pages)
+add_dependencies(ombrix_installed ombrix_programs ombrix_man_pages ombrix_instruction_reference)
 if(OMBRIX_GUI)
   add_dependencies(ombrix_programs ombrix)
   add_dependencies(ombrix_installed ombrix_desktop_files)

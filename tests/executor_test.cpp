@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/executor.h"
+#include "engine/instruction_reference.h"
 #include "engine/instructions.h"
 #include "engine/run_state.h"
 #include "test_support.h"
@@ -136,6 +137,17 @@ TEST_F(HookTest, AStopWithoutAHookMayAttachOne) {
   EXPECT_EQ(stop.message, "Warning: Program stopped");
   EXPECT_TRUE(stop.messages.empty());
   EXPECT_TRUE(stopped.seen.empty());
+}
+
+// The reference has one row per instruction, with the list's columns; a bar in
+// a summary does not split its row.
+TEST(InstructionListTest, TheReferenceShowsEveryInstructionOnce) {
+  const std::string reference = InstructionReference();
+  size_t rows = 0;
+  for (size_t at = reference.find("\n| `Op"); at != std::string::npos; at = reference.find("\n| `Op", at + 1)) ++rows;
+  EXPECT_EQ(rows, kOpcodeCount);
+  EXPECT_NE(reference.find("| `OpAbs` | node | `x -> t` | \\|x\\| |\n"), std::string::npos);
+  EXPECT_NE(reference.find("| `OpJump` | jump target | `-` | jumps |\n"), std::string::npos);
 }
 
 TEST(InstructionListTest, EveryHandlerBelongsToOneInstruction) {

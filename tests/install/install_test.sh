@@ -15,7 +15,8 @@ fail() { echo "$*" >&2; failed=1; }
 
 for file in bin/ombrix bin/ombrix-run lib/ombrix/modules/ombrix-codecs.so share/applications/ombrix.desktop share/mime/packages/ombrix.xml \
             share/man/man1/ombrix.1.gz share/man/man1/ombrix-run.1.gz \
-            share/doc/ombrix/language.md share/doc/ombrix/batch.md share/doc/ombrix/copyright \
+            share/doc/ombrix/language.md share/doc/ombrix/batch.md share/doc/ombrix/instructions.md \
+            share/doc/ombrix-run/copyright share/doc/ombrix/copyright \
             share/doc/ombrix/examples/negative.bas share/doc/ombrix/examples/sample.bmp; do
   [ -s "$prefix/$file" ] || fail "not installed: $file"
 done
