@@ -8,6 +8,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "command_output.h"
@@ -197,6 +198,19 @@ TEST_F(PhotoTest, ProfileExifAndXmpSurviveAFilterIntoEveryFormatThatHoldsThem) {
             "");
   EXPECT_EQ(Carried(other), "");
   EXPECT_EQ(Profile(other), "");
+}
+
+// A batch hands the options on to every run of it.
+TEST_F(PhotoTest, BatchRunsTakeThePhotoOptions) {
+  const std::string folder = File("batch");
+  for (const auto& [options, size, profile] :
+       {std::tuple<const char*, const char*, bool>{"", "24x40", true}, {"--keep-orientation --strip", "40x24", false}}) {
+    SCOPED_TRACE(options);
+    ASSERT_TRUE(Succeeds(std::string(OMBRIX_RUN) + " --batch " + options + " -o " + Quoted(folder) + " " +
+                         File("filter.bas") + " " + Quoted(File("photo.jpg"))));
+    EXPECT_EQ(CommandOutput("identify -format %wx%h " + Quoted(folder + "/photo.jpg")), size);
+    EXPECT_EQ(Profile(folder + "/photo.jpg").empty(), !profile);
+  }
 }
 
 // HEIF holds its orientation in the container, which libheif applies: the

@@ -8,6 +8,7 @@
 
 #include "batch/batch_failure.h"
 #include "engine/named_list.h"
+#include "image/photo_metadata.h"
 
 namespace ombrix {
 
@@ -42,6 +43,9 @@ void BatchRunner::StartNext() {
     const size_t job = next_++;
     QStringList arguments;
     for (const QString& setting : settings_) arguments << QStringLiteral("--set") << setting;
+    // The editor's photo options, as they are when the run starts.
+    for (const std::string& option : PhotoOptionArguments(CurrentPhotoOptions()))
+      arguments << QString::fromStdString(option);
     arguments << QStringLiteral("--") << script_ << QFile::decodeName(plan_.jobs[job].input.c_str())
               << QFile::decodeName(plan_.jobs[job].output.c_str());
     auto* process = new QProcess(this);

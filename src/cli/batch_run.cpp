@@ -96,8 +96,7 @@ class Batch {
   void Start(size_t job) {
     std::vector<std::string> words = {program_};
     for (const std::string& setting : options_.settings) words.insert(words.end(), {"--set", setting});
-    if (options_.photo.keepOrientation) words.push_back("--keep-orientation");
-    if (options_.photo.strip) words.push_back("--strip");
+    for (const std::string& option : PhotoOptionArguments(options_.photo)) words.push_back(option);
     words.push_back("--threads=" + threads_);
     words.insert(words.end(), {"--", options_.scriptArguments[0], plan_.jobs[job].input, plan_.jobs[job].output});
     std::vector<char*> argv;

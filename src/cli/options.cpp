@@ -48,10 +48,10 @@ const OptionRow kOptions[] = {
      [](RunOptions& o, const char* value) { o.namePattern = value; }},
     {"jobs", 'j', "N", "with --batch: run N at a time (default: one a processor)",
      [](RunOptions& o, const char* value) { o.jobs = value; }},
-    {"keep-orientation", 0, nullptr, "load images with their pixels as stored, not turned upright\n"
+    {kKeepOrientationOption, 0, nullptr, "load images with their pixels as stored, not turned upright\n"
                                      "by their EXIF Orientation",
      [](RunOptions& o, const char*) { o.photo.keepOrientation = true; }},
-    {"strip", 0, nullptr, "save images without the ICC profile, EXIF and XMP they\n"
+    {kStripOption, 0, nullptr, "save images without the ICC profile, EXIF and XMP they\n"
                           "carry from the files they were loaded from",
      [](RunOptions& o, const char*) { o.photo.strip = true; }},
     {"check", 0, nullptr, "check each SCRIPT without running it: compile messages and\n"

@@ -62,6 +62,13 @@ PhotoOptions& CurrentPhotoOptions() {
   return options;
 }
 
+std::vector<std::string> PhotoOptionArguments(const PhotoOptions& options) {
+  std::vector<std::string> arguments;
+  if (options.keepOrientation) arguments.push_back(std::string("--") + kKeepOrientationOption);
+  if (options.strip) arguments.push_back(std::string("--") + kStripOption);
+  return arguments;
+}
+
 void RememberLoadedPhoto(const ImageRecord& image) {
   if (image.header) LoadedPhotos()[SizeOf(image)] = SharedPhotoOf(image.memory);
 }

@@ -55,6 +55,12 @@ struct PhotoOptions {
 };
 PhotoOptions& CurrentPhotoOptions();
 
+// ombrix-run's options that set them, after "--", and those a run with
+// `options` is started with.
+constexpr char kKeepOrientationOption[] = "keep-orientation";
+constexpr char kStripOption[] = "strip";
+std::vector<std::string> PhotoOptionArguments(const PhotoOptions& options);
+
 // LOADIMAGE has loaded `image` (its own metadata or none).
 void RememberLoadedPhoto(const ImageRecord& image);
 
