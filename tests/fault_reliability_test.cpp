@@ -168,6 +168,58 @@ TEST_F(ReliabilityTest, ATiffFromAPipeIsHeldOnce) {
   EXPECT_EQ(report.failure, "");
 }
 
+// How much a load of `bytes` grows the peak memory by, from a file or
+// through a pipe that a thread fills as it is read; in a child of its own.
+long LoadGrowthKib(const Bytes& bytes, const std::string& file, bool piped) {
+  long grown = -1;
+  int report[2];
+  if (::pipe(report) != 0) return -1;
+  const test::ChildReport child = test::RunInChild(
+      [&] {
+        int ends[2];
+        if (piped && ::pipe(ends) != 0) return std::string("no pipe");
+        std::thread writer;
+        if (piped) writer = std::thread([&] {
+          for (size_t at = 0; at < bytes.size();) {
+            const ssize_t wrote = ::write(ends[1], bytes.data() + at, bytes.size() - at);
+            if (wrote <= 0) break;
+            at += static_cast<size_t>(wrote);
+          }
+          ::close(ends[1]);
+        });
+        const long before = test::PeakResidentKib();
+        const auto run = LoadAndShow(piped ? "/proc/self/fd/" + std::to_string(ends[0]) : file);
+        const long kib = test::PeakResidentKib() - before;
+        if (piped) writer.join();
+        if (::write(report[1], &kib, sizeof kib) != sizeof kib) return std::string("no report");
+        return run.message == "End" ? std::string() : run.message;
+      },
+      false, 60);
+  if (child.failure.empty() && ::read(report[0], &grown, sizeof grown) != sizeof grown) grown = -1;
+  ::close(report[0]);
+  ::close(report[1]);
+  return child.failure.empty() ? grown : -1;
+}
+
+// A WebP from a pipe hands its bytes over to the decoder as they come: the
+// load costs what the same file's costs, not a second copy of the file.
+TEST_F(ReliabilityTest, AWebpFromAPipeCostsWhatItsFileCosts) {
+  ImageRecord image{};
+  ASSERT_EQ(MakeNewImage(1200, 1200, 24, image), NewImageStatus::kMade);
+  uint32_t noise = 777;
+  for (size_t i = 0; i < static_cast<size_t>(image.stride) * 1200; ++i) image.bits[i] = static_cast<uint8_t>((noise = noise * 1103515245 + 12345) >> 24);
+  EncodedFile file;
+  ASSERT_TRUE(WriteWebp(image, kNoQuality, file));
+  ReleaseImage(image);
+  const Bytes webp = file.Joined();
+  const std::string path = folder / "noise.webp";
+  test::WriteFileBytes(path, webp);
+  const long fromFile = LoadGrowthKib(webp, path, false), fromPipe = LoadGrowthKib(webp, path, true);
+  ASSERT_GT(fromFile, 0);
+  ASSERT_GT(fromPipe, 0);
+  EXPECT_LT(fromPipe, fromFile + static_cast<long>(webp.size() / 1024 / 4)) << "file " << fromFile << " KiB, pipe " << fromPipe << " KiB";
+}
+
 void PutLe24(Bytes& bytes, uint32_t value) {
   for (int i = 0; i < 3; ++i) bytes.push_back(static_cast<uint8_t>(value >> 8 * i));
 }

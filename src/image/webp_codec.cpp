@@ -119,7 +119,7 @@ ImageReadResult ReadWebp(ByteSource& source) {
   if (length > kMaxImageBlockSize) return Refused("WebP file too large");
   std::vector<uint8_t> data;
   try {
-    if (!ReadAppending(source, data, length)) return SourceFailure(source);
+    if (!source.TakeAppending(data, length)) return SourceFailure(source);
   } catch (const std::bad_alloc&) {
     return {ImageReadStatus::kNoMemory, nullptr, {}};
   }

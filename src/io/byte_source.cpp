@@ -31,6 +31,11 @@ SourceStatus ByteSource::Holds(uint64_t end, uint64_t& held) {
   return SourceStatus::kRead;
 }
 
+bool ByteSource::TakeAppending(std::vector<uint8_t>& data, uint64_t until) {
+  data.clear();
+  return ReadAppending(*this, data, until);
+}
+
 bool ReadAppending(ByteSource& source, std::vector<uint8_t>& data, uint64_t until, uint64_t from) {
   constexpr size_t kFirstPiece = 64 * 1024;
   while (data.size() < until) {

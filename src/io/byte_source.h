@@ -28,6 +28,11 @@ class ByteSource {
   // read as far as that (or its limit), so that what a header claims is
   // checked against the data alike whether the length is known or not.
   SourceStatus Holds(uint64_t end, uint64_t& held);
+  // Puts the data from the start up to `until` into `data`, for a decoder
+  // that reads nothing more from the source after: a stream hands over what
+  // it holds as it goes, so that its bytes are not held twice. False when
+  // the source fails.
+  virtual bool TakeAppending(std::vector<uint8_t>& data, uint64_t until);
   // Whether a long decoding is to stop; the source then counts as stopped.
   virtual bool StopRequested() { return false; }
   const std::string& Reason() const { return reason_; }

@@ -65,6 +65,10 @@ SourceStatus InputFile::Read(uint64_t offset, uint8_t* to, size_t count, size_t&
   if (offset >= limit_) return SourceStatus::kRead;
   count = static_cast<size_t>(std::min<uint64_t>(count, limit_ - offset));
   if (regular_) return ReadFile(offset, to, count, got);
+  if (handedOver_) {
+    reason_ = "the stream was read already";
+    return SourceStatus::kFailed;
+  }
   const SourceStatus status = FillStream(offset + count);
   if (status != SourceStatus::kRead) return status;
   if (offset >= streamed_) return SourceStatus::kRead;
@@ -93,6 +97,35 @@ SourceStatus InputFile::ReadFile(uint64_t offset, uint8_t* to, size_t count, siz
     if (StopRequested()) return SourceStatus::kStopped;
   }
   return SourceStatus::kRead;
+}
+
+// The pieces move into `data` one at a time, each freed once copied; the
+// room for the rest is reserved (address space only, until written), so
+// that `data` never moves as it grows.
+bool InputFile::TakeAppending(std::vector<uint8_t>& data, uint64_t until) {
+  if (regular_) return ByteSource::TakeAppending(data, until);
+  data.clear();
+  until = std::min(until, limit_);
+  try {
+    data.reserve(static_cast<size_t>(until));
+  } catch (const std::bad_alloc&) {
+  }
+  for (size_t piece = 0; data.size() < until; ++piece) {
+    const uint64_t start = uint64_t{piece} * kStreamPiece;
+    if (FillStream(std::min(until, start + kStreamPiece)) != SourceStatus::kRead) return false;
+    if (streamed_ <= start) break;
+    const size_t count = static_cast<size_t>(std::min({uint64_t{kStreamPiece}, streamed_ - start, until - start}));
+    try {
+      data.insert(data.end(), pieces_[piece].get(), pieces_[piece].get() + count);
+    } catch (const std::bad_alloc&) {
+      errno = ENOMEM;
+      return Failed(), false;
+    }
+    pieces_[piece].reset();
+    handedOver_ = true;
+    if (count < kStreamPiece) break;
+  }
+  return true;
 }
 
 // Reads on until the stream holds `end` bytes or ends. The descriptor does

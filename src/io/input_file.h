@@ -28,6 +28,7 @@ class InputFile : public ByteSource {
   std::optional<uint64_t> Size() const override;
   void LimitTo(uint64_t bytes) override { limit_ = bytes; }
   bool StopRequested() override;
+  bool TakeAppending(std::vector<uint8_t>& data, uint64_t until) override;
 
  private:
   SourceStatus ReadFile(uint64_t offset, uint8_t* to, size_t count, size_t& got);
@@ -44,6 +45,7 @@ class InputFile : public ByteSource {
   std::vector<std::unique_ptr<uint8_t[]>> pieces_;
   uint64_t streamed_ = 0;
   bool streamEnded_ = false;
+  bool handedOver_ = false;  // the pieces went to TakeAppending
 };
 
 }  // namespace ombrix
