@@ -132,40 +132,17 @@ TEST_F(ReliabilityTest, RunLengthRowsOfAStreamTakeOnlyWhatIsThere) {
   EXPECT_EQ(report.failure, "");
 }
 
-// A TIFF piped in is read by offset from what the pipe gave, held once: the
-// load takes the image and the file, not copies of the file.
-TEST_F(ReliabilityTest, ATiffFromAPipeIsHeldOnce) {
+// A file of `side` x `side` 24-bit noise, as `write` codes it.
+Bytes NoiseFile(bool (*write)(const ImageRecord&, int, EncodedFile&), int side) {
   ImageRecord image{};
-  ASSERT_EQ(MakeNewImage(3000, 3000, 24, image), NewImageStatus::kMade);
+  if (MakeNewImage(side, side, 24, image) != NewImageStatus::kMade) return {};
   uint32_t noise = 12345;
-  for (size_t i = 0; i < static_cast<size_t>(image.stride) * 3000; ++i) image.bits[i] = static_cast<uint8_t>((noise = noise * 1103515245 + 12345) >> 24);
+  for (size_t i = 0; i < static_cast<size_t>(image.stride) * side; ++i)
+    image.bits[i] = static_cast<uint8_t>((noise = noise * 1103515245 + 12345) >> 24);
   EncodedFile file;
-  ASSERT_TRUE(WriteTiff(image, kNoQuality, file));
+  const bool written = write(image, kNoQuality, file);
   ReleaseImage(image);
-  const Bytes tiff = file.Joined();
-  const test::ChildReport report = test::RunInChild(
-      [&] {
-        int ends[2];
-        if (::pipe(ends) != 0) return std::string("no pipe");
-        std::thread writer([&] {
-          for (size_t at = 0; at < tiff.size();) {
-            const ssize_t wrote = ::write(ends[1], tiff.data() + at, tiff.size() - at);
-            if (wrote <= 0) break;
-            at += static_cast<size_t>(wrote);
-          }
-          ::close(ends[1]);
-        });
-        const long before = test::PeakResidentKib();
-        const auto run = LoadAndShow("/proc/self/fd/" + std::to_string(ends[0]));
-        const long grown = test::PeakResidentKib() - before;
-        writer.join();
-        const long imageKib = 3000L * 9000 / 1024, fileKib = static_cast<long>(tiff.size() / 1024);
-        const long limit = (imageKib + fileKib) * (test::kSanitized ? 2 : 1) + 16 * 1024;
-        return test::Mismatch("shown", run.messages.empty() ? run.message : run.messages[0], "3000x3000") +
-               (grown > limit ? "grew by " + std::to_string(grown) + " KiB, more than " + std::to_string(limit) + "\n" : "");
-      },
-      false, 60);
-  EXPECT_EQ(report.failure, "");
+  return written ? file.Joined() : Bytes{};
 }
 
 // How much a load of `bytes` grows the peak memory by, from a file or
@@ -201,17 +178,22 @@ long LoadGrowthKib(const Bytes& bytes, const std::string& file, bool piped) {
   return child.failure.empty() ? grown : -1;
 }
 
+// A TIFF piped in is read by offset from what the pipe gave, held once: the
+// load takes the image and the file, not copies of the file.
+TEST_F(ReliabilityTest, ATiffFromAPipeIsHeldOnce) {
+  const Bytes tiff = NoiseFile(WriteTiff, 3000);
+  ASSERT_FALSE(tiff.empty());
+  const long grown = LoadGrowthKib(tiff, "", true);
+  const long imageKib = 3000L * 9000 / 1024, fileKib = static_cast<long>(tiff.size() / 1024);
+  ASSERT_GT(grown, 0);
+  EXPECT_LT(grown, (imageKib + fileKib) * (test::kSanitized ? 2 : 1) + 16 * 1024);
+}
+
 // A WebP from a pipe hands its bytes over to the decoder as they come: the
 // load costs what the same file's costs, not a second copy of the file.
 TEST_F(ReliabilityTest, AWebpFromAPipeCostsWhatItsFileCosts) {
-  ImageRecord image{};
-  ASSERT_EQ(MakeNewImage(1200, 1200, 24, image), NewImageStatus::kMade);
-  uint32_t noise = 777;
-  for (size_t i = 0; i < static_cast<size_t>(image.stride) * 1200; ++i) image.bits[i] = static_cast<uint8_t>((noise = noise * 1103515245 + 12345) >> 24);
-  EncodedFile file;
-  ASSERT_TRUE(WriteWebp(image, kNoQuality, file));
-  ReleaseImage(image);
-  const Bytes webp = file.Joined();
+  const Bytes webp = NoiseFile(WriteWebp, 1200);
+  ASSERT_FALSE(webp.empty());
   const std::string path = folder / "noise.webp";
   test::WriteFileBytes(path, webp);
   const long fromFile = LoadGrowthKib(webp, path, false), fromPipe = LoadGrowthKib(webp, path, true);
