@@ -1,7 +1,11 @@
 #include "test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -14,6 +18,29 @@
 #include "engine/type_codes.h"
 #include "run/run_script.h"
 #include "runtime_ui/progress.h"
+
+namespace {
+
+// Under CI=true a skipped case is a failure: what it needs is installed there.
+// The program ends at the skip, before GoogleTest reports it as skipped,
+// which ctest would show as such.
+class SkipsFailUnderCi : public testing::EmptyTestEventListener {
+  void OnTestPartResult(const testing::TestPartResult& result) override {
+    if (!result.skipped()) return;
+    std::printf("%s:%d: skipped, which under CI=true is a failure: %s\n", result.file_name() ? result.file_name() : "?",
+                result.line_number(), result.message());
+    std::fflush(stdout);
+    std::_Exit(1);
+  }
+};
+
+const bool skipsFailUnderCi = [] {
+  const char* ci = std::getenv("CI");
+  if (ci && std::strcmp(ci, "true") == 0) testing::UnitTest::GetInstance()->listeners().Append(new SkipsFailUnderCi);
+  return true;
+}();
+
+}  // namespace
 
 namespace ombrix::test {
 
