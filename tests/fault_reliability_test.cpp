@@ -190,9 +190,10 @@ TEST_F(ReliabilityTest, ATiffFromAPipeIsHeldOnce) {
 }
 
 // A WebP from a pipe hands its bytes over to the decoder as they come: the
-// load costs what the same file's costs, not a second copy of the file.
+// load costs what the same file's costs and a piece of the stream, not a
+// second copy of the file.
 TEST_F(ReliabilityTest, AWebpFromAPipeCostsWhatItsFileCosts) {
-  const Bytes webp = NoiseFile(WriteWebp, 1200);
+  const Bytes webp = NoiseFile(WriteWebp, 2000);
   ASSERT_FALSE(webp.empty());
   const std::string path = folder / "noise.webp";
   test::WriteFileBytes(path, webp);
