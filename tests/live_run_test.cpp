@@ -3,12 +3,14 @@
 // time a run took.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/executor.h"
+#include "engine/run_mode.h"
 #include "engine/run_state.h"
 #include "image/create_image.h"
 #include "image/image_copy.h"
@@ -293,16 +295,21 @@ TEST_F(LiveRunTest, NormalRunsLeaveKeptWindowsToTheSessionThatClosesThem) {
   EXPECT_TRUE(platform_.windows[0].destroyed);
 }
 
+// A saved 8-bit `width` x `height` image whose pixel at (x, y) is
+// (10 * y + x + base) % 256.
+std::string SavedImage(uint32_t width, uint32_t height, uint32_t base = 0) {
+  ImageRecord image{};
+  EXPECT_EQ(MakeNewImage(width, height, 8, image), NewImageStatus::kMade);
+  for (uint32_t y = 0; y < height; ++y)
+    for (uint32_t x = 0; x < width; ++x) WritePixelValue(image, x, y, (10 * y + x + base) % 256);
+  const test::Bytes saved = test::SavedBytes(image);
+  ReleaseImage(image);
+  return std::string(saved.begin(), saved.end());
+}
+
 TEST_F(LiveRunTest, LoadedImagesAreReducedOnlyInLiveRuns) {
   const test::TempDir dir;
-  ImageRecord image{};
-  ASSERT_EQ(MakeNewImage(9, 5, 8, image), NewImageStatus::kMade);
-  for (uint32_t y = 0; y < 5; ++y)
-    for (uint32_t x = 0; x < 9; ++x) WritePixelValue(image, x, y, 10 * y + x);
-  const test::Bytes saved = test::SavedBytes(image);
-  const std::string file(saved.begin(), saved.end());
-  ReleaseImage(image);
-  const std::string path = dir.Write("in.bmp", file);
+  const std::string path = dir.Write("in.bmp", SavedImage(9, 5));
   const Lines script = {"DEVCON img", "img = LOADIMAGE(\"" + path + "\")",
                         "DSPMES(img.Width, \"x\", img.Height, \":\", GETPIXELVAL(img, 1, 1))"};
   struct Case {
@@ -317,6 +324,77 @@ TEST_F(LiveRunTest, LoadedImagesAreReducedOnlyInLiveRuns) {
   platform_.messages.clear();
   test::RunOn(platform_, test::Script(script));
   EXPECT_EQ(platform_.messages, Lines{"9x5:11"});
+}
+
+TEST(LiveReductionForTest, TheRunsReductionOrMoreToFitTheBound) {
+  struct Case {
+    unsigned reduction;
+    LiveImageBound bound;
+    uint32_t width, height;
+    unsigned factor;
+  };
+  const Case cases[] = {
+      {1, {}, 3200, 2400, 1},           {4, {}, 3200, 2400, 4},          {1, {1920, 1080}, 3200, 2400, 4},
+      {1, {1920, 1200}, 3200, 2400, 2}, {1, {800, 600}, 3200, 2400, 4},  {1, {799, 600}, 3200, 2400, 8},
+      {1, {1366, 768}, 6000, 4000, 8},  {1, {1920, 1080}, 12000, 9000, 16}, {2, {1920, 1080}, 640, 480, 2},
+      {8, {1920, 1080}, 3200, 2400, 8}, {1, {1920, 1080}, 1920, 1080, 1}, {1, {1920, 1080}, 1921, 5, 2},
+      {1, {1, 1}, 7, 3, 8},             {1, {1920, 1080}, 0, 0, 1},
+  };
+  EXPECT_EQ(LiveReductionFor(3200, 2400), 1u) << "outside live runs";
+  for (const Case& c : cases) {
+    const LiveRunMode mode(c.reduction, c.bound);
+    EXPECT_EQ(LiveReductionFor(c.width, c.height), c.factor)
+        << c.reduction << " " << c.bound.width << "x" << c.bound.height << " " << c.width << "x" << c.height;
+    EXPECT_EQ(LargestLiveReduction(), c.factor);
+  }
+}
+
+TEST_F(LiveRunTest, ImagesLoadWithinTheBoundAndTheRunSaysAtWhatSize) {
+  const test::TempDir dir;
+  const std::string path = dir.Write("in.bmp", SavedImage(40, 20));
+  const Lines script = {"DEVCON img", "img = LOADIMAGE(\"" + path + "\")",
+                        "DSPMES(img.Width, \"x\", img.Height, \":\", GETPIXELVAL(img, 1, 1))"};
+  std::string text = test::Script(script);
+  text.push_back('\0');
+  const LiveRunResult run = session_.Run(text.data(), 2, {16, 16});
+  EXPECT_EQ(run.message, "End");
+  EXPECT_EQ(run.reduction, 4u);
+  EXPECT_EQ(output_, Lines{"10x5:44"});
+}
+
+// The kept image is told apart from a fresh decode by a file changed behind
+// the cache's back: same size, same time, other pixels.
+TEST_F(LiveRunTest, AnUnchangedFileIsDecodedOnceAndItsReducedImageKept) {
+  const test::TempDir dir;
+  const std::string path = dir.Write("in.bmp", SavedImage(9, 5));
+  const Lines script = {"DEVCON img", "img = LOADIMAGE(\"" + path + "\")",
+                        "DSPMES(img.Width, \"x\", img.Height, \":\", GETPIXELVAL(img, 1, 1))"};
+  const auto shown = [&](unsigned reduction) {
+    output_.clear();
+    Live(script, reduction);
+    return output_;
+  };
+  const auto rewriteKeepingTime = [&](uint32_t base) {
+    const fs::file_time_type time = fs::last_write_time(path);
+    dir.Write("in.bmp", SavedImage(9, 5, base));
+    fs::last_write_time(path, time);
+  };
+  EXPECT_EQ(shown(2), Lines{"5x3:22"});
+  rewriteKeepingTime(100);
+  EXPECT_EQ(shown(2), Lines{"5x3:22"}) << "kept, not decoded again";
+  EXPECT_NE(Live({"float x", "x = "}).message, "End");
+  EXPECT_EQ(shown(2), Lines{"5x3:22"}) << "a script that does not compile keeps what was loaded";
+  EXPECT_EQ(shown(1), Lines{"9x5:111"}) << "another size is loaded again";
+  rewriteKeepingTime(50);
+  EXPECT_EQ(shown(1), Lines{"9x5:111"});
+  fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(5));
+  EXPECT_EQ(shown(1), Lines{"9x5:61"}) << "a changed file is loaded again";
+  EXPECT_EQ(Live({"float x", "x = 1"}).message, "End");
+  rewriteKeepingTime(70);
+  EXPECT_EQ(shown(1), Lines{"9x5:81"}) << "a run that loaded nothing let it go";
+  platform_.messages.clear();
+  test::RunOn(platform_, test::Script(script));
+  EXPECT_EQ(platform_.messages, Lines{"9x5:81"});
 }
 
 TEST(ReduceImageTest, KeepsEveryBitCountsPixelsTableAndHeader) {
@@ -404,8 +482,9 @@ TEST(NextLiveReductionTest, TheLargestSizeWithinTheBudget) {
   };
   const Case cases[] = {
       {1, 50, false, 1},   {1, 200, false, 1},  {1, 201, false, 2},  {1, 800, false, 2},  {1, 820, false, 4},
-      {1, 9000, false, 4}, {2, 30, false, 1},   {2, 40, false, 2},   {2, 201, false, 4},  {4, 9, false, 1},
+      {1, 9000, false, 8}, {2, 30, false, 1},   {2, 40, false, 2},   {2, 201, false, 4},  {4, 9, false, 1},
       {4, 18, false, 2},   {4, 40, false, 4},   {4, 100, true, 4},   {1, 150, true, 1},   {1, 900, true, 4},
+      {4, 1100, false, 16}, {8, 1100, false, 32}, {16, 900, true, 32},
   };
   for (const Case& c : cases) {
     LiveRunResult previous;

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
+#include <QScreen>
 
 #include "app/icons.h"
 #include "app/ombrix_doc.h"
@@ -122,6 +123,15 @@ unsigned LiveMode::Reduction() const {
   return chosen ? chosen : NextLiveReduction(last_);
 }
 
+// Automatic works on no more pixels than the screen shows.
+LiveImageBound LiveMode::Bound() const {
+  if (sizes_->checkedAction()->data().toUInt()) return {};
+  const QScreen* screen = view_->window()->screen();
+  if (!screen) return {};
+  const QSize available = screen->availableGeometry().size();
+  return {static_cast<uint32_t>(available.width()), static_cast<uint32_t>(available.height())};
+}
+
 void LiveMode::RunNow() {
   if (!IsOn()) return;
   if (ScriptRunActive()) {
@@ -139,7 +149,7 @@ void LiveMode::RunNow() {
   }
   SetScriptArguments(arguments_.ClArg(doc_->PathName()));
   GiveParameterValues(tried_ ? *tried_ : ValuesThatFit(ListParameters(buffer.data()), parameters_.Of(doc_->PathName())));
-  const LiveRunResult result = session_.Run(buffer.data(), Reduction());
+  const LiveRunResult result = session_.Run(buffer.data(), Reduction(), Bound());
   if (!IsOn()) session_.CloseWindows();
   if (!result.ran) {
     Schedule(kBusyRetryMs);

@@ -77,6 +77,7 @@ class LiveMode : public QObject {
   void RunNow();
   void Show(const LiveRunResult& result);
   unsigned Reduction() const;
+  LiveImageBound Bound() const;
 
   COmbrixDoc* doc_;
   COmbrixView* view_;

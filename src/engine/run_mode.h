@@ -4,18 +4,32 @@
 // reduced copies of the images it loads.
 #pragma once
 
+#include <cstdint>
+
 namespace ombrix {
 
 bool IsLiveRun();
 
-// 1 for full-size images; 2 or 4 when a live run loads every image at that
-// fraction of its width and height.
-unsigned LiveImageReduction();
+// The largest image a live run works on, in pixels: that of the place its
+// result shows in. 0 for no bound.
+struct LiveImageBound {
+  uint32_t width = 0;
+  uint32_t height = 0;
+};
 
-// The runs made while one of these lives are live ones.
+// The factor a live run loads a `width` x `height` image at: its reduction,
+// or the smallest power of two above it that brings the image within the
+// bound; 1 outside live runs.
+unsigned LiveReductionFor(uint32_t width, uint32_t height);
+// The largest factor an image of the live run under way was loaded at: its
+// reduction when none went below it.
+unsigned LargestLiveReduction();
+
+// The runs made while one of these lives are live ones, loading images
+// `imageReduction` (1, 2, 4, ...) times smaller, or more to fit `bound`.
 class LiveRunMode {
  public:
-  explicit LiveRunMode(unsigned imageReduction);
+  explicit LiveRunMode(unsigned imageReduction, LiveImageBound bound = {});
   ~LiveRunMode();
   LiveRunMode(const LiveRunMode&) = delete;
   LiveRunMode& operator=(const LiveRunMode&) = delete;

@@ -14,6 +14,7 @@
 #include "image/image_copy.h"
 #include "image/image_files.h"
 #include "image/image_formats.h"
+#include "image/live_loads.h"
 #include "image/photo_metadata.h"
 #include "image/run_stop.h"
 #include "image/save_stand_ins.h"
@@ -59,6 +60,18 @@ bool SaveLive(const std::string& name, bool clipboard, const ImageRecord& image)
   return true;
 }
 
+// A live run works on the image reduced; the factor it was reduced by, 0
+// when memory ran out.
+unsigned ReduceLoaded(ImageRecord& image) {
+  if (!image.header) return 1;
+  const BitmapInfoHeader& header = *HeaderOf(image);
+  const unsigned factor =
+      LiveReductionFor(static_cast<uint32_t>(header.biWidth), static_cast<uint32_t>(header.biHeight));
+  if (ReduceImage(image, factor)) return factor;
+  ReportError("Error: Not enought memory to create image");
+  return 0;
+}
+
 }  // namespace
 
 bool ReadImageFile(const std::string& path, ImageRecord& image, std::string& reason) {
@@ -97,11 +110,22 @@ void OpLoadImage() {
   const bool hasName = PopFileName(name);
   ImageRecord& image = PushNewImageResult();
   if (!hasName) return;
-  if (NamesClipboard(name)) LoadClipboard(name, image);
-  else LoadFile(name, image);
-  if (image.memory && !ReduceImage(image, LiveImageReduction()))
-    ReportError("Error: Not enought memory to create image");
-  if (!NamesClipboard(name)) RememberLoadedPhoto(image);
+  if (NamesClipboard(name)) {
+    LoadClipboard(name, image);
+    ReduceLoaded(image);
+    return;
+  }
+  LiveLoads* const kept = CurrentLiveLoads();
+  const std::string path = ToNativePath(name);
+  if (!kept || !kept->Take(path, image)) {
+    const LiveLoads::Stamp stamp = kept ? LiveLoads::StampOf(path) : LiveLoads::Stamp{};
+    LoadFile(name, image);
+    const uint32_t width = image.header ? static_cast<uint32_t>(HeaderOf(image)->biWidth) : 0;
+    const uint32_t height = image.header ? static_cast<uint32_t>(HeaderOf(image)->biHeight) : 0;
+    const unsigned factor = ReduceLoaded(image);
+    if (kept && image.bits && factor) kept->Keep(path, stamp, width, height, factor, image);
+  }
+  RememberLoadedPhoto(image);
 }
 
 // The quality (JPEG and WebP) is on top, supplied as none when the script

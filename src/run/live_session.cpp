@@ -10,7 +10,7 @@ namespace ombrix {
 
 LiveSession::LiveSession(LivePlatform::Output output) : platform_(std::move(output)) {}
 
-LiveRunResult LiveSession::Run(char* text, unsigned reduction) {
+LiveRunResult LiveSession::Run(char* text, unsigned reduction, LiveImageBound bound) {
   LiveRunResult result;
   if (ScriptRunActive()) return result;
   result.ran = true;
@@ -24,15 +24,21 @@ LiveRunResult LiveSession::Run(char* text, unsigned reduction) {
   stopRequested_ = false;
   const uint32_t start = TickCount();
   {
-    const LiveRunMode mode(reduction);
+    const LiveRunMode mode(reduction, bound);
+    const LiveLoads::InUse loads(loads_);
     result.line = RunScript(text, &result.message);
+    result.reduction = LargestLiveReduction();
     ReleaseSaveStandIns();
   }
   result.milliseconds = TickCount() - start;
   running_ = false;
   ExitFlag = exitBefore;
   result.stopped = stopRequested_;
-  platform_.EndRun(!result.stopped && result.message == kEndMessage);
+  const bool completed = !result.stopped && result.message == kEndMessage;
+  platform_.EndRun(completed);
+  // A run the next keystroke stopped, or a line half typed, tells nothing
+  // of the files the script loads.
+  if (completed) loads_.EndRun();
   SetPlatform(&before);
   return result;
 }
@@ -47,12 +53,12 @@ unsigned NextLiveReduction(const LiveRunResult& previous) {
   const uint64_t ms = previous.milliseconds;
   if (!previous.ran || (previous.stopped && ms < kLiveRunBudgetMs)) return previous.reduction;
   const uint64_t fullSize = ms * previous.reduction * previous.reduction;
-  for (const unsigned reduction : {1u, 2u, 4u}) {
+  for (uint64_t reduction = 1; reduction < kLargestLiveReduction; reduction *= 2) {
     const uint64_t estimate = fullSize / (reduction * reduction);
     const uint64_t allowed = reduction < previous.reduction ? kLiveRunBudgetMs * 3 / 4 : kLiveRunBudgetMs;
-    if (estimate <= allowed) return reduction;
+    if (estimate <= allowed) return static_cast<unsigned>(reduction);
   }
-  return 4;
+  return kLargestLiveReduction;
 }
 
 }  // namespace ombrix

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/run_mode.h"
+#include "image/live_loads.h"
 #include "run/live_platform.h"
 
 namespace ombrix {
@@ -16,7 +18,7 @@ struct LiveRunResult {
   bool stopped = false;  // stopped by Stop(): the result says nothing about the script
   std::string message;   // the message that ended the run ("End" included)
   unsigned line = 0;     // its script line, 0 for none
-  unsigned reduction = 1;
+  unsigned reduction = 1;  // the largest an image was loaded reduced by
   uint32_t milliseconds = 0;  // compiling and running
 };
 
@@ -27,11 +29,12 @@ class LiveSession {
   explicit LiveSession(LivePlatform::Output output);
 
   // Compiles and runs the zero-terminated, writable `text` as a live run whose
-  // images load reduced by `reduction` (1, 2 or 4). Nothing runs while another
-  // run is under way. A run that ends with "End" shows its results and closes
+  // images load reduced by `reduction` (1, 2, 4, ...) or more, to fit
+  // `bound`. A file loaded again, unchanged since the last run that loaded
+  // it, is not decoded again. Nothing runs while another run is under way. A run that ends with "End" shows its results and closes
   // the windows it no longer uses; any other end keeps the last results on
   // screen.
-  LiveRunResult Run(char* text, unsigned reduction);
+  LiveRunResult Run(char* text, unsigned reduction, LiveImageBound bound = {});
 
   // Stops the live run under way at its next instruction, the way Stop! does.
   void Stop();
@@ -43,16 +46,18 @@ class LiveSession {
 
  private:
   LivePlatform platform_;
+  LiveLoads loads_;
   bool running_ = false;
   bool stopRequested_ = false;
 };
 
 // The reduction for the next live run: the largest image size (1 before 2
-// before 4) whose run, estimated from the previous one at its reduction,
+// before 4 and on, down to 1/kLargestLiveReduction) whose run, estimated from the previous one at its reduction,
 // stays within the budget; a run stopped before the budget was spent tells
 // nothing, and the reduction stays. Growing needs a clear margin, so that a
 // run near the budget does not swing between two sizes.
 constexpr uint32_t kLiveRunBudgetMs = 200;
+constexpr unsigned kLargestLiveReduction = 32;
 unsigned NextLiveReduction(const LiveRunResult& previous);
 
 }  // namespace ombrix

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QSlider>
@@ -440,6 +442,29 @@ class LiveModeTest : public QObject {
     editor.Platform().messages.clear();
     editor.Trigger(ID_EXECUTE_RUN);
     QCOMPARE(editor.Platform().messages, QStringList{"8x6"});
+  }
+
+  // Automatic works on no more pixels than the screen shows: a picture three
+  // screens wide loads at 1/4, a fixed size is taken as it is.
+  void AutomaticFitsPicturesToTheScreen() {
+    QTemporaryDir folder;
+    const QString input = folder.filePath(QStringLiteral("wide.bmp"));
+    const int screenWidth = QGuiApplication::primaryScreen()->availableGeometry().width();
+    Editor editor;
+    editor.View().setPlainText(QStringLiteral("devcon img\nimg = CreateImage(%1, 4, 8)\nSaveImage(img, \"%2\")\n")
+                                   .arg(3 * screenWidth)
+                                   .arg(input));
+    editor.Trigger(ID_EXECUTE_RUN);
+    QVERIFY(QFile::exists(input));
+    LiveEditor live;
+    QVERIFY(live.Start(
+        QStringLiteral("devcon img\nimg = LoadImage(\"%1\")\nDspMes(img.Width, \"x\", img.Height)\n").arg(input)));
+    QCOMPARE(live.live.LastOutput(), QStringList{QStringLiteral("%1x1").arg((3 * screenWidth + 3) / 4)});
+    QCOMPARE(live.live.LastRun().reduction, 4u);
+    for (QAction* size : live.live.SizeMenu()->actions())
+      if (size->text().contains(QStringLiteral("Full"))) size->trigger();
+    QVERIFY(live.finished.wait(5000));
+    QCOMPARE(live.live.LastOutput(), QStringList{QStringLiteral("%1x4").arg(3 * screenWidth)});
   }
 };
 
