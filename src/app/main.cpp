@@ -1,4 +1,6 @@
 // ombrix: the desktop editor.
+#include <QGuiApplication>
+
 #include <csignal>
 #include <cstdio>
 
@@ -10,11 +12,19 @@
 
 namespace {
 
-// --help, --version and an unknown option are answered before any window
-// system is needed; -1 for everything else.
-int AnswerWithoutWindows(const ombrix::CCommandLineInfo& info) {
+// --help, --version, /Unregister and an unknown option are answered before
+// any window system is needed; -1 for everything else.
+int AnswerWithoutWindows(const ombrix::CCommandLineInfo& info, int argc, char** argv) {
   using C = ombrix::CCommandLineInfo;
   switch (info.shellCommand) {
+    case C::AppUnregister: {
+      // The icon it compares is drawn, which wants a GUI application; the
+      // offscreen one needs no display.
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+      QGuiApplication application(argc, argv);
+      ombrix::COmbrixApp::Unregister();
+      return 0;
+    }
     case C::ShowHelp:
       std::fputs(ombrix::CommandLineHelp().toLocal8Bit().constData(), stdout);
       break;
@@ -39,7 +49,8 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-  if (const int status = AnswerWithoutWindows(ombrix::ParseCommandLine(arguments)); status >= 0) return status;
+  if (const int status = AnswerWithoutWindows(ombrix::ParseCommandLine(arguments), argc, argv); status >= 0)
+    return status;
 
   const auto application = ombrix::StartWindowSystem(argc, argv);
   ombrix::UseCNumericLocale();

@@ -27,6 +27,11 @@ COmbrixApp::~COmbrixApp() {
   SetPlatform(nullptr);
 }
 
+void COmbrixApp::Unregister() {
+  UnregisterShellFileTypes();
+  QFile::remove(Profile::DefaultPath());
+}
+
 bool COmbrixApp::InitInstance(const QStringList& arguments) {
   RegisterLibraries();
   QApplication::setApplicationName(ResourceString(AFX_IDS_APP_TITLE));
@@ -79,8 +84,7 @@ bool COmbrixApp::ProcessShellCommand(const QStringList& arguments) {
       exitCode_ = frame_->LoadFile(info.fileName) && frame_->PrintDirect(info.printerName) ? 0 : 1;
       return false;
     case CCommandLineInfo::AppUnregister:
-      UnregisterShellFileTypes();
-      QFile::remove(profile_->Path());
+      Unregister();
       return false;
     case CCommandLineInfo::ShowHelp:
     case CCommandLineInfo::ShowVersion:

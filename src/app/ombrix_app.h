@@ -22,6 +22,9 @@ class COmbrixApp {
   // program is to end now (printing, unregistering, a failure), with
   // ExitCode() its status.
   bool InitInstance(const QStringList& arguments);
+  // /Unregister: removes what registration wrote and the profile; needs no
+  // window.
+  static void Unregister();
   int ExitCode() const { return exitCode_; }
 
   CMainFrame* MainFrame() const { return frame_.get(); }

@@ -148,6 +148,23 @@ void UpdateDesktopDatabases() {
   }
 }
 
+// What the desktop's tools made from the registration once nothing of the
+// kind is left: a MIME database without packages holds only what
+// update-mime-database generated from ours, a cache of applications without
+// entries only what update-desktop-database did; folders left empty go.
+void RemoveGeneratedFiles() {
+  const QString mime = DataFolder() + QStringLiteral("/mime");
+  if (QDir(mime + QStringLiteral("/packages")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+    QDir(mime).removeRecursively();
+  const QString applications = DataFolder() + QStringLiteral("/applications");
+  if (QDir(applications).entryList({QStringLiteral("*.desktop")}, QDir::Files | QDir::Hidden).isEmpty())
+    QFile::remove(applications + QStringLiteral("/mimeinfo.cache"));
+  for (QString folder : {applications, QFileInfo(IconPath()).absolutePath()}) {
+    const QString top = DataFolder();
+    while (folder.startsWith(top + QLatin1Char('/')) && QDir().rmdir(folder)) folder = QFileInfo(folder).absolutePath();
+  }
+}
+
 }  // namespace
 
 QStringList RegistrationFiles() { return {DesktopEntryPath(), MimePackagePath(), IconPath()}; }
@@ -168,7 +185,9 @@ void UnregisterShellFileTypes() {
   std::reverse(files.begin(), files.end());  // the icon asks the entry whose it is
   for (const QString& path : std::as_const(files))
     if (WrittenForUser(path)) removed |= QFile::remove(path);
-  if (removed) UpdateDesktopDatabases();
+  if (!removed) return;
+  UpdateDesktopDatabases();
+  RemoveGeneratedFiles();
 }
 
 }  // namespace ombrix

@@ -25,7 +25,9 @@ QStringList RegistrationFiles();
 // when a file could not be written.
 bool RegisterShellFileTypes(const QString& executable);
 
-// Removes the registration files that were written for this user.
+// Removes the registration files that were written for this user, and what
+// the desktop's tools generated from them when nothing else is registered
+// there.
 void UnregisterShellFileTypes();
 
 }  // namespace ombrix

@@ -1,9 +1,12 @@
 // Start-up: the command line, the desktop registration and /Unregister, and
 // the script named on the command line.
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,6 +23,19 @@ class StartupTest : public QObject {
 
  private:
   QTemporaryDir folder_;
+
+  static QStringList FilesUnder(const QString& folder) {
+    QStringList files;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) files << it.next();
+    files.sort();
+    return files;
+  }
+
+  static void VerifyNothingRegistered() {
+    for (const QString& path : RegistrationFiles()) QVERIFY2(!QFile::exists(path), qPrintable(path));
+    QVERIFY(!QFile::exists(Profile::DefaultPath()));
+  }
 
  private slots:
   void init() { ClearUserFolders(); }
@@ -78,8 +94,31 @@ class StartupTest : public QObject {
     COmbrixApp app;
     QVERIFY(!app.InitInstance({QStringLiteral("/Unregister")}));
     QCOMPARE(app.ExitCode(), 0);
-    for (const QString& path : RegistrationFiles()) QVERIFY2(!QFile::exists(path), qPrintable(path));
-    QVERIFY(!QFile::exists(Profile::DefaultPath()));
+    VerifyNothingRegistered();
+  }
+
+  // /Unregister needs no display, and takes what the desktop's tools made
+  // from the registration along, folders and all.
+  void UnregisterWithoutADisplayRemovesEverythingRegistrationWrote() {
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QStringList before = FilesUnder(data);
+    {
+      COmbrixApp app;
+      QVERIFY(app.InitInstance({}));
+    }
+    WriteFile(Profile::DefaultPath(), "[Settings]\nPreviewPages=2\n");
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(QLatin1String(name));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(OMBRIX_EDITOR), {QStringLiteral("/Unregister")});
+    QVERIFY(process.waitForFinished(20000));
+    QCOMPARE(process.exitCode(), 0);
+    VerifyNothingRegistered();
+    // The editor's own folder (its filters) is no part of the registration.
+    QStringList after = FilesUnder(data).filter(QRegularExpression(QStringLiteral("^(?!") +
+                                                                   QRegularExpression::escape(data) + "/ombrix)"));
+    QCOMPARE(after.join(QLatin1Char(' ')), before.join(QLatin1Char(' ')));
   }
 
   void UnregisterLeavesFilesItDidNotWrite() {
