@@ -26,7 +26,7 @@ source "$root/bench/timing.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 set -f  # the expressions hold brackets and stars: no globbing of them
-export OMP_NUM_THREADS=1
+export OMP_NUM_THREADS=1 OMBRIX_THREADS=1
 sed "s/2048/$size/g; s/2047/$((size - 1))/g" "$root/bench/scripts/make_input.bas" > "$work/make_input.bas"
 "$run" "$work/make_input.bas" "$work/in.bmp"
 
