@@ -194,6 +194,7 @@ void DebuggerController::BeginRun() {
   startLine_ = 0;
   if (platform_) {
     platform_->CloseKeptPreviews();
+    platform_->SetScriptName(path_);
     platform_->SetKeepPreviews(keepPreviews_->isChecked());
   }
   where_->setText(QStringLiteral("Running"));

@@ -6,14 +6,17 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 #include <functional>
 
 #include "app/debugger_controller.h"
@@ -81,6 +84,20 @@ QStringList ChooseFromContextMenu(QWidget* viewport, QPoint at, const QString& t
   QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
   QApplication::sendEvent(viewport, &event);
   return shown;
+}
+
+// Previews a 40 x 30 image titled "Out" at x, y; the window kept after the run.
+ResultWindow* RunPreviewingAt(Editor& editor, QPoint at) {
+  editor.View().setPlainText(QStringLiteral("devcon img\nimg = CreateImage(40, 30, 24)\nPreview(img, \"Out\", %1, %2)\n")
+                                 .arg(at.x())
+                                 .arg(at.y()));
+  editor.Trigger(ID_EXECUTE_RUN);
+  return editor.Platform().KeptPreviews().value(0);
+}
+
+QRect TextOnScreen(Editor& editor) {
+  QWidget* text = editor.View().viewport();
+  return QRect(text->mapToGlobal(QPoint()), text->size());
 }
 
 }  // namespace
@@ -161,6 +178,62 @@ class ResultsTest : public QObject {
     // Closed by the user, it is gone.
     editor.Platform().KeptPreviews().front()->close();
     QTRY_COMPARE(editor.Platform().KeptPreviews().size(), 0);
+  }
+
+  // The user's windows: the editor may cover them, and the main window
+  // does not own them.
+  void AKeptPreviewIsAnOrdinaryWindow() {
+    Editor editor;
+    ResultWindow* result = RunKeepingThePreview(editor);
+    QVERIFY(result);
+    QCOMPARE(result->windowType(), Qt::Window);
+    QCOMPARE(result->windowHandle()->transientParent(), nullptr);
+    QVERIFY(result->parent() == nullptr);
+  }
+
+  void APictureLargerThanTheScreenIsKeptZoomedToFit() {
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    Editor editor;
+    editor.Frame().show();
+    editor.View().setPlainText(QStringLiteral("devcon img\nimg = CreateImage(%1, %2, 24)\nPreview(img, \"Big\", 0, 0)\n")
+                                   .arg(available.width() * 2)
+                                   .arg(available.height() + 100));
+    editor.Trigger(ID_EXECUTE_RUN);
+    ResultWindow* result = editor.Platform().KeptPreviews().value(0);
+    QVERIFY(result);
+    QVERIFY(result->frameGeometry().width() <= available.width());
+    QVERIFY(result->frameGeometry().height() <= available.height());
+    QVERIFY2(result->Zoom() <= 0.5, qPrintable(QString::number(result->Zoom())));
+    const QSize shown = (QSizeF(result->Picture().size()) * result->Zoom()).toSize();
+    QCoreApplication::processEvents();
+    QVERIFY(shown.width() <= ViewOf(result)->viewport()->width());
+    QVERIFY(shown.height() <= ViewOf(result)->viewport()->height());
+  }
+
+  // The script's place, as long as the user has not moved the window; then
+  // the user's, whatever the script asks.
+  void TheScriptsPlaceHoldsUntilTheUserMovesTheWindow() {
+    Editor editor;
+    editor.Frame().setGeometry(0, 0, 300, 250);
+    editor.Frame().show();
+    const QPoint right = TextOnScreen(editor).topRight() + QPoint(150, 0);
+    QCOMPARE(RunPreviewingAt(editor, right)->pos(), right);
+    QCOMPARE(RunPreviewingAt(editor, right + QPoint(20, 30))->pos(), right + QPoint(20, 30));
+    RunPreviewingAt(editor, right)->move(right + QPoint(60, 70));
+    QCOMPARE(RunPreviewingAt(editor, right + QPoint(5, 5))->pos(), right + QPoint(60, 70));
+    QCOMPARE(RunPreviewingAt(editor, right)->pos(), right + QPoint(60, 70));
+  }
+
+  // A run stopped by the debugger shows its line in the editor: a window
+  // the script places over the text opens off it.
+  void AWindowOpensOffTheScriptsText() {
+    Editor editor;
+    editor.Frame().setGeometry(0, 0, 300, 250);
+    editor.Frame().show();
+    const QRect text = TextOnScreen(editor);
+    ResultWindow* result = RunPreviewingAt(editor, text.center());
+    QVERIFY(result);
+    QVERIFY(!result->frameGeometry().intersects(text));
   }
 
   void WithoutKeepingThePreviewsGo() {

@@ -74,8 +74,6 @@ class MessageBoxTest : public QObject {
     });
     platform.ShowMessage("look");
     QVERIFY2(underTheBox.startsWith(QStringLiteral("Out: x=3 y=3")), qPrintable(underTheBox));
-    // Above the main window again once the box is gone.
-    QCOMPARE(preview->windowHandle()->transientParent(), owner.windowHandle());
   }
 
   // DSPMES has the information icon, errors and warnings the warning one.

@@ -300,14 +300,16 @@ class PreviewWindowTest : public QObject {
     QVERIFY(window->isVisible());
   }
 
-  void OwnedByTheMainWindowWithoutBeingItsChild() {
+  // An ordinary window of the program: the editor may cover it.
+  void NeitherAChildNorKeptAboveTheMainWindow() {
     QWidget mainWindow;
     mainWindow.show();
     ombrix::QtPlatform platform(&mainWindow);
     TestImage image(8, 8, 8);
     ombrix::PreviewWindow* window = platform.ShowPreview(nullptr, image.Record(), "owned", 0, 0, 50, 50);
     image.Record().memory->preview = window;
-    QCOMPARE(window->windowHandle()->transientParent(), mainWindow.windowHandle());
+    QCOMPARE(window->windowType(), Qt::Window);
+    QCOMPARE(window->windowHandle()->transientParent(), nullptr);
     QVERIFY(window->parent() == nullptr);
     ombrix::ClearList(ombrix::ErrorList);
   }

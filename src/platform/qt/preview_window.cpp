@@ -54,12 +54,10 @@ QRect BoundedByScreen(const QRect& outer) {
 
 }  // namespace
 
-PreviewWindow::PreviewWindow(const ImageRecord& image, const QString& caption, QWidget* owner,
-                             const QRect& asked)
+PreviewWindow::PreviewWindow(const ImageRecord& image, const QString& caption, const QRect& asked)
     : outer_(BoundedByScreen(asked).size()) {
   const QRect outer(asked.topLeft(), outer_);
-  // X11 links a window to its owner only for dialog-type windows.
-  setWindowFlags((owner ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowMinMaxButtonsHint);
   setAttribute(Qt::WA_QuitOnClose, false);
   setWindowTitle(caption);
@@ -82,12 +80,6 @@ PreviewWindow::PreviewWindow(const ImageRecord& image, const QString& caption, Q
 
   move(outer.topLeft());
   resize(outer_);
-  // Kept above the owner without being its child: the image, not the main
-  // window, decides when this window goes.
-  if (owner) {
-    create();
-    windowHandle()->setTransientParent(owner->window()->windowHandle());
-  }
 }
 
 void PreviewWindow::showEvent(QShowEvent*) { FitOuterSize(); }

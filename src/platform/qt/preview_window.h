@@ -16,10 +16,10 @@ namespace ombrix {
 class PreviewWindow : public QAbstractScrollArea {
  public:
   // A window titled `caption` whose outer frame covers `outer` (screen
-  // coordinates), cut to the screen's size when larger; it stays above
-  // `owner` when one is given. Scroll bars are chosen here, for the image's
-  // size against the outer size.
-  PreviewWindow(const ImageRecord& image, const QString& caption, QWidget* owner, const QRect& outer);
+  // coordinates), cut to the screen's size when larger: an ordinary window
+  // of the program, which the editor may cover. Scroll bars are chosen here,
+  // for the image's size against the outer size.
+  PreviewWindow(const ImageRecord& image, const QString& caption, const QRect& outer);
 
   // Shows `image` from now on; its pixels are painted at the next drain of
   // events, as they are then.

@@ -17,9 +17,9 @@
 #include "platform/qt/file_dialog.h"
 #include "platform/qt/latin1.h"
 #include "platform/qt/modal_dialog.h"
-#include "platform/qt/outside_modality.h"
 #include "platform/qt/preview_window.h"
 #include "platform/qt/result_window.h"
+#include "platform/qt/window_placement.h"
 
 namespace ombrix {
 
@@ -102,7 +102,6 @@ void QtPlatform::WaitOnBox(const QString& text, QMessageBox::Icon icon) {
 
 // The text is data: never a format, never markup.
 void QtPlatform::ShowBox(const QString& text, QMessageBox::Icon icon) {
-  const OutsideModality previewsStayUsable(PreviewWindows());
   ModalDialog<QMessageBox> box(icon, QStringLiteral("Ombrix"), text, QMessageBox::Ok, owner_.data());
   box->setTextFormat(Qt::PlainText);
   box->setWindowModality(Qt::WindowModal);
@@ -182,9 +181,8 @@ PreviewWindow* QtPlatform::ShowPreview(PreviewWindow* window, const ImageRecord&
                                        int height) {
   // A window without pixels to show belongs to nobody.
   if (!window) {
-    const QRect asked(x, y, width, height);
-    window = new PreviewWindow(image, FromLatin1(caption), image.bits ? owner_.data() : nullptr,
-                               IsLiveRun() ? BesideEditor(owner_.data(), asked) : asked);
+    const QString title = FromLatin1(caption);
+    window = new PreviewWindow(image, title, PlaceOf(title, QRect(x, y, width, height)));
     // A live run goes on while the user types: its windows leave the focus
     // where it is.
     if (IsLiveRun()) {
@@ -205,6 +203,7 @@ PreviewWindow* QtPlatform::ShowPreview(PreviewWindow* window, const ImageRecord&
     // Its first paint, when it is exposed, shows the pixels already.
     window->Refresh(image);
     ShowExposed(window);
+    places_.Watch(window, PlaceKey(title));
     return window;
   }
   window->Refresh(image);
@@ -224,6 +223,7 @@ void QtPlatform::DestroyPreview(PreviewWindow* window) {
     auto* result = new ResultWindow(copy, window->windowTitle(), variable, window->geometry(),
                                     owner_.data(), probeRequest_);
     result->show();
+    places_.Watch(result, PlaceKey(result->windowTitle()));
     kept_.append(result);
   }
   // The pointer may have been over it.
@@ -253,11 +253,17 @@ std::string QtPlatform::GetOpenFileName(const std::string& title) {
   return WaitForUser([&] { return AskForOpenFileName(owner_.data(), title); });
 }
 
-QList<QWidget*> QtPlatform::PreviewWindows() const {
-  QList<QWidget*> windows;
-  for (const auto& [window, variable] : previewVariables_) windows << window;
-  for (ResultWindow* window : KeptPreviews()) windows << window;
-  return windows;
+// The user's place wins; the script's holds until then, beside the editor
+// or off its text, where the debugger shows the current line.
+QRect QtPlatform::PlaceOf(const QString& caption, const QRect& asked) const {
+  if (const std::optional<QPoint> place = places_.Place(PlaceKey(caption))) return QRect(*place, asked.size());
+  const QRect script = IsLiveRun() ? BesideEditor(owner_.data(), asked) : asked;
+  if (!owner_ || !editor_ || !editor_->isVisible()) return script;
+  const QScreen* screen = owner_->window()->screen();
+  if (!screen) return script;
+  const QWidget* text = editor_->viewport();
+  return ClearOfText(script, owner_->window()->frameGeometry(), QRect(text->mapToGlobal(QPoint()), text->size()),
+                     screen->availableGeometry());
 }
 
 void QtPlatform::RequestClose() {

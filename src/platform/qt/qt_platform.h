@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "platform/qt/message_window.h"
 #include "platform/qt/progress_dialog.h"
+#include "platform/qt/window_places.h"
 
 namespace ombrix {
 
@@ -26,6 +27,9 @@ class QtPlatform : public Platform {
   ~QtPlatform() override;
 
   void SetEditor(QPlainTextEdit* editor);  // where script lines are selected; may stay null
+  // The script the next runs belong to: the windows the user moves reopen
+  // where they were put, per script and caption.
+  void SetScriptName(const QString& name) { scriptName_ = name; }
 
   // Shows the stops of runs (Debug statements, breakpoints) in place of the
   // modal debug dialog when given; answers as ShowDebugDialog does.
@@ -107,8 +111,9 @@ class QtPlatform : public Platform {
     if (waitObserver_) waitObserver_(false);
     return answer;
   }
-  // The previews of the run and those kept after it.
-  QList<QWidget*> PreviewWindows() const;
+  // Where a new window of the run titled `caption` opens, asked at `asked`.
+  QRect PlaceOf(const QString& caption, const QRect& asked) const;
+  QString PlaceKey(const QString& caption) const { return scriptName_ + QLatin1Char('\n') + caption; }
 
   QPointer<QWidget> owner_;
   DebugStopHandler debugStopHandler_;
@@ -126,6 +131,8 @@ class QtPlatform : public Platform {
   PixelReadoutHandler pixelReadout_;
   // The DEVCON variable each preview was made for, for the probe.
   std::map<PreviewWindow*, std::string> previewVariables_;
+  QString scriptName_;
+  WindowPlaces places_;
 };
 
 // QApplication takes the numeric locale from the environment; scripts format

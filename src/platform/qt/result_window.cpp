@@ -4,11 +4,13 @@
 #include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -183,8 +185,7 @@ ResultWindow::ResultWindow(ImageRecord copy, const QString& caption, std::string
     : image_(copy), variable_(std::move(variable)), probe_(std::move(probe)) {
   setAttribute(Qt::WA_DeleteOnClose);
   setAttribute(Qt::WA_QuitOnClose, false);
-  // Above the editor as the preview was (X11 links dialog-type windows only).
-  setWindowFlags((owner ? Qt::Dialog : Qt::Window) | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+  setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
   setWindowTitle(caption);
   if (const std::optional<DibPixels> pixels = PixelsOfImage(image_)) picture_ = DibToImage(*pixels);
 
@@ -220,17 +221,32 @@ ResultWindow::ResultWindow(ImageRecord copy, const QString& caption, std::string
   connect(probeAction_, &QAction::triggered, this, [this] { ProbeAt(menuPixel_.x(), menuPixel_.y()); });
 
   // The picture where the preview showed it, the status line below it, and
-  // wide enough for that line however small the image.
-  setGeometry(frame.x(), frame.y(), std::max(frame.width(), fontMetrics().horizontalAdvance(kWidestStatus) + 24),
-              frame.height() + bar->sizeHint().height());
-  if (owner) {
-    create();
-    windowHandle()->setTransientParent(owner->window()->windowHandle());
-  }
+  // wide enough for that line however small the image; all of it on the
+  // screen, the picture zoomed out when it does not fit.
+  const QSize asked(std::max(frame.width(), fontMetrics().horizontalAdvance(kWidestStatus) + 24),
+                    frame.height() + bar->sizeHint().height());
+  const QScreen* screen = owner ? owner->screen() : QGuiApplication::screenAt(frame.topLeft());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  const QSize room = screen ? asked.boundedTo(screen->availableGeometry().size()) : asked;
+  setGeometry(QRect(frame.topLeft(), room));
+  fitWhenShown_ = picture_.width() > room.width() || picture_.height() > room.height() - bar->sizeHint().height();
   ShowPixelAt(-1, -1);
 }
 
 ResultWindow::~ResultWindow() { ReleaseImage(image_); }
+
+// The frame is known, and the view has its size, only once shown.
+void ResultWindow::showEvent(QShowEvent*) {
+  if (const QScreen* shownOn = screen()) {
+    const QSize over = frameGeometry().size() - shownOn->availableGeometry().size();
+    if (over.width() > 0 || over.height() > 0)
+      resize(size() - QSize(std::max(0, over.width()), std::max(0, over.height())));
+  }
+  layout()->activate();
+  if (!fitWhenShown_) return;
+  fitWhenShown_ = false;
+  FitToWindow();
+}
 
 double ResultWindow::Zoom() const { return view_->Zoom(); }
 

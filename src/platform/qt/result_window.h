@@ -26,7 +26,9 @@ class ResultWindow : public QWidget {
 
   // Takes `copy` (released with the window); `variable` is the DEVCON
   // variable the image belonged to, `frame` the preview window's client
-  // area; it stays above `owner` when one is given.
+  // area, cut to the available area of `owner`'s screen (or of the screen at
+  // the frame); a picture larger than that opens zoomed to fit. An ordinary
+  // window of the program, which the editor may cover.
   ResultWindow(ImageRecord copy, const QString& caption, std::string variable, const QRect& frame, QWidget* owner,
                ProbeRequest probe);
   ~ResultWindow() override;
@@ -56,6 +58,9 @@ class ResultWindow : public QWidget {
   void ProbeAt(int x, int y);
   void ShowContextMenu(const QPoint& globalPosition, int x, int y);
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   ImageRecord image_;
   QImage picture_;
@@ -64,6 +69,7 @@ class ResultWindow : public QWidget {
   QLabel* status_;
   QMenu* menu_;
   QAction* probeAction_;
+  bool fitWhenShown_ = false;
   QPoint menuPixel_;
   ProbeRequest probe_;
   QString saveName_;
