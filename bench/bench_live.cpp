@@ -1,4 +1,4 @@
-// A live run of the examples' blur on a 3200 x 2400 JPEG, the run a keystroke
+// A live run of the examples' blur and greyscale on a 3200 x 2400 JPEG, the run a keystroke
 // waits for: at 1/4 decoded anew each time (a new session per run), at 1/4
 // in one session, which keeps the reduced picture from run to run, and
 // Automatic on a 1920 x 1080 screen in one session, its size chosen from the
@@ -26,44 +26,47 @@ void MakePhoto() {
   made = std::system(command.c_str()) == 0;
 }
 
-std::string Blur() {
-  std::ifstream file(std::string(OMBRIX_SOURCE_DIR) + "/examples/blur.bas");
+std::string Example(const char* name) {
+  std::ifstream file(std::string(OMBRIX_SOURCE_DIR) + "/examples/" + name);
   std::stringstream text;
   text << file.rdbuf();
   return ToRunText(text.str());
 }
 
-LiveRunResult RunLive(LiveSession& session, unsigned reduction, LiveImageBound bound) {
-  SetScriptArguments({"blur.bas", kPhoto, "out.bmp"});
-  std::string text = Blur();
+LiveRunResult RunLive(const char* script, LiveSession& session, unsigned reduction, LiveImageBound bound) {
+  SetScriptArguments({script, kPhoto, "out.bmp"});
+  std::string text = Example(script);
   return session.Run(text.data(), reduction, bound);
 }
 
-void BM_LiveBlurQuarterDecodedEachRun(benchmark::State& state) {
+void BM_LiveQuarterDecodedEachRun(benchmark::State& state, const char* script) {
   MakePhoto();
   for (auto _ : state) {
     LiveSession session([](const std::string&) {});
-    benchmark::DoNotOptimize(RunLive(session, 4, {}));
+    benchmark::DoNotOptimize(RunLive(script, session, 4, {}));
   }
 }
-BENCHMARK(BM_LiveBlurQuarterDecodedEachRun)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LiveQuarterDecodedEachRun, blur, "blur.bas")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LiveQuarterDecodedEachRun, greyscale, "greyscale.bas")->Unit(benchmark::kMillisecond);
 
-void BM_LiveBlurQuarterKept(benchmark::State& state) {
+void BM_LiveQuarterKept(benchmark::State& state, const char* script) {
   MakePhoto();
   LiveSession session([](const std::string&) {});
-  RunLive(session, 4, {});
-  for (auto _ : state) benchmark::DoNotOptimize(RunLive(session, 4, {}));
+  RunLive(script, session, 4, {});
+  for (auto _ : state) benchmark::DoNotOptimize(RunLive(script, session, 4, {}));
 }
-BENCHMARK(BM_LiveBlurQuarterKept)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LiveQuarterKept, blur, "blur.bas")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LiveQuarterKept, greyscale, "greyscale.bas")->Unit(benchmark::kMillisecond);
 
-void BM_LiveBlurAutomaticKept(benchmark::State& state) {
+void BM_LiveAutomaticKept(benchmark::State& state, const char* script) {
   MakePhoto();
   LiveSession session([](const std::string&) {});
-  LiveRunResult last = RunLive(session, 1, {1920, 1080});
-  for (auto _ : state) last = RunLive(session, NextLiveReduction(last), {1920, 1080});
+  LiveRunResult last = RunLive(script, session, 1, {1920, 1080});
+  for (auto _ : state) last = RunLive(script, session, NextLiveReduction(last), {1920, 1080});
   state.SetLabel("at 1/" + std::to_string(last.reduction));
 }
-BENCHMARK(BM_LiveBlurAutomaticKept)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LiveAutomaticKept, blur, "blur.bas")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LiveAutomaticKept, greyscale, "greyscale.bas")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace ombrix::bench
