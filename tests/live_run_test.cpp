@@ -392,9 +392,12 @@ TEST_F(LiveRunTest, AnUnchangedFileIsDecodedOnceAndItsReducedImageKept) {
   EXPECT_EQ(Live({"float x", "x = 1"}).message, "End");
   rewriteKeepingTime(70);
   EXPECT_EQ(shown(1), Lines{"9x5:81"}) << "a run that loaded nothing let it go";
+  session_.CloseWindows();
+  rewriteKeepingTime(90);
+  EXPECT_EQ(shown(1), Lines{"9x5:101"}) << "closing the windows let it go";
   platform_.messages.clear();
   test::RunOn(platform_, test::Script(script));
-  EXPECT_EQ(platform_.messages, Lines{"9x5:81"});
+  EXPECT_EQ(platform_.messages, Lines{"9x5:101"});
 }
 
 TEST(ReduceImageTest, KeepsEveryBitCountsPixelsTableAndHeader) {

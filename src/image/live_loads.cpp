@@ -18,8 +18,11 @@ LiveLoads* CurrentLiveLoads() { return IsLiveRun() ? current : nullptr; }
 LiveLoads::InUse::InUse(LiveLoads& loads) { current = &loads; }
 LiveLoads::InUse::~InUse() { current = nullptr; }
 
-LiveLoads::~LiveLoads() {
+LiveLoads::~LiveLoads() { Clear(); }
+
+void LiveLoads::Clear() {
   for (Entry& entry : entries_) ReleaseImage(entry.image);
+  entries_.clear();
 }
 
 bool LiveLoads::Stamp::operator==(const Stamp& other) const {

@@ -34,6 +34,7 @@ class LiveLoads {
             const ImageRecord& image);
   // A run has ended: the files it did not load are let go.
   void EndRun();
+  void Clear();
 
   // The loads of the live run under way use these while one lives.
   class InUse {

@@ -40,8 +40,12 @@ class LiveSession {
   void Stop();
   bool Running() const { return running_; }
 
-  // Closes every window kept from earlier runs (not during a run).
-  void CloseWindows() { platform_.CloseWindows(); }
+  // Closes every window kept from earlier runs and lets go of the images
+  // they loaded (not during a run).
+  void CloseWindows() {
+    platform_.CloseWindows();
+    loads_.Clear();
+  }
   size_t KeptWindowCount() const { return platform_.KeptWindowCount(); }
 
  private:
