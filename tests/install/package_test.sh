@@ -26,7 +26,7 @@ done
 [ $failed = 0 ] || exit 1
 
 depends=$(dpkg-deb -f "$runner" Depends)
-for library in libc6 libstdc++6 libspng0; do
+for library in libc6 libstdc++6 libspng0 libheif1 libgif7 libexiv2-27; do
   grep -q "$library" <<< "$depends" || fail "ombrix-run's Depends lacks $library: $depends"
 done
 ! grep -qi "qt6\|libx11" <<< "$depends" || fail "ombrix-run depends on Qt or X11: $depends"
