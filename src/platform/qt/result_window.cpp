@@ -227,7 +227,12 @@ ResultWindow::ResultWindow(ImageRecord copy, const QString& caption, std::string
                     frame.height() + bar->sizeHint().height());
   const QScreen* screen = owner ? owner->screen() : QGuiApplication::screenAt(frame.topLeft());
   if (!screen) screen = QGuiApplication::primaryScreen();
-  const QSize room = screen ? asked.boundedTo(screen->availableGeometry().size()) : asked;
+  // The window manager adds its frame only once the window is up: the
+  // owner's tells how much it takes.
+  const QWindow* ownerWindow = owner ? owner->window()->windowHandle() : nullptr;
+  const QMargins frameMargins = ownerWindow ? ownerWindow->frameMargins() : QMargins();
+  const QSize room =
+      screen ? asked.boundedTo(screen->availableGeometry().size().shrunkBy(frameMargins)) : asked;
   setGeometry(QRect(frame.topLeft(), room));
   fitWhenShown_ = picture_.width() > room.width() || picture_.height() > room.height() - bar->sizeHint().height();
   ShowPixelAt(-1, -1);
