@@ -21,19 +21,39 @@ namespace ombrix {
 OMBRIX_ALWAYS_INLINE float Single(double value) { return static_cast<float>(value); }
 OMBRIX_ALWAYS_INLINE uint32_t Bits(double value) { return static_cast<uint32_t>(Truncate(value)); }
 
-// Which NaN an operation on NaNs gives is not left to the compiler, which may
-// swap the operands of an addition or a product where it inlines one: the
-// left operand's where it is one, else the right's; a NaN that the operation
-// makes itself (infinity minus infinity) is the processor's.
+// Which NaN an operation on two NaNs gives is the left operand's, else the
+// right's; a NaN that the operation makes itself (infinity minus infinity) is
+// the processor's. That is x86's own rule for its first operand, so there it
+// is enough to hold the compiler to the written order, which it may swap for
+// an addition or a product where it inlines one; elsewhere the result is
+// looked at.
 OMBRIX_ALWAYS_INLINE double NanRule(double left, double right, double result) {
   if (__builtin_expect(result == result, 1)) return result;
   return left != left ? left : right != right ? right : result;
 }
 
-OMBRIX_ALWAYS_INLINE bool ComputeAdd(double a, double b, double& r) { return r = NanRule(a, Single(b), a + Single(b)), true; }
-OMBRIX_ALWAYS_INLINE bool ComputeSub(double a, double b, double& r) { return r = NanRule(a, Single(b), a - Single(b)), true; }
-OMBRIX_ALWAYS_INLINE bool ComputeMul(double a, double b, double& r) { return r = NanRule(a, Single(b), a * Single(b)), true; }
-OMBRIX_ALWAYS_INLINE bool ComputeDiv(double a, double b, double& r) { return r = NanRule(a, Single(b), a / Single(b)), true; }
+#if defined(__x86_64__)
+OMBRIX_ALWAYS_INLINE double InOrderAdd(double a, double b) {
+  asm("addsd %1, %0" : "+x"(a) : "x"(b));
+  return a;
+}
+OMBRIX_ALWAYS_INLINE double InOrderMul(double a, double b) {
+  asm("mulsd %1, %0" : "+x"(a) : "x"(b));
+  return a;
+}
+OMBRIX_ALWAYS_INLINE double InOrderSub(double a, double b) { return a - b; }
+OMBRIX_ALWAYS_INLINE double InOrderDiv(double a, double b) { return a / b; }
+#else
+OMBRIX_ALWAYS_INLINE double InOrderAdd(double a, double b) { return NanRule(a, b, a + b); }
+OMBRIX_ALWAYS_INLINE double InOrderMul(double a, double b) { return NanRule(a, b, a * b); }
+OMBRIX_ALWAYS_INLINE double InOrderSub(double a, double b) { return NanRule(a, b, a - b); }
+OMBRIX_ALWAYS_INLINE double InOrderDiv(double a, double b) { return NanRule(a, b, a / b); }
+#endif
+
+OMBRIX_ALWAYS_INLINE bool ComputeAdd(double a, double b, double& r) { return r = InOrderAdd(a, Single(b)), true; }
+OMBRIX_ALWAYS_INLINE bool ComputeSub(double a, double b, double& r) { return r = InOrderSub(a, Single(b)), true; }
+OMBRIX_ALWAYS_INLINE bool ComputeMul(double a, double b, double& r) { return r = InOrderMul(a, Single(b)), true; }
+OMBRIX_ALWAYS_INLINE bool ComputeDiv(double a, double b, double& r) { return r = InOrderDiv(a, Single(b)), true; }
 OMBRIX_ALWAYS_INLINE bool ComputePow(double a, double b, double& r) {
   return r = NanRule(a, Single(b), RememberedPow(a, Single(b))), true;
 }
