@@ -37,6 +37,7 @@
 #include "app/resources.h"
 #include "app/run_controller.h"
 #include "app/filters_menu.h"
+#include "app/window_places_profile.h"
 #include "app/workbench.h"
 #include "app/batch_dialog.h"
 #include "engine/named_list.h"
@@ -119,6 +120,7 @@ void CMainFrame::AttachPlatform(QtPlatform* platform) {
   platform->SetMessagesInBoxes(Action(ID_EXECUTE_MESSAGE_BOXES)->isChecked());
   platform->SetWaitObserver([this](bool waiting) { runner_->SetWaiting(waiting); });
   debugger_->AttachPlatform(platform);
+  ReadWindowPlaces(profile_, platform->Places());
 }
 
 // Texts that no box shows must not go unseen.
@@ -351,6 +353,7 @@ void CMainFrame::ReadSettings() {
 // window that never was (printing from the command line) keeps the last ones.
 void CMainFrame::WriteSettings() {
   recentFiles_.Write(profile_);
+  if (platform_) WriteWindowPlaces(platform_->Places(), profile_);
   if (printing_.PreviewPages())
     profile_.SetValue(kSettingsSection, kPreviewPagesKey, QString::number(printing_.PreviewPages()));
   profile_.SetValue(kSettingsSection, kMessageBoxesKey,

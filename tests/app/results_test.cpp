@@ -21,9 +21,11 @@
 
 #include "app/debugger_controller.h"
 #include "app/resources.h"
+#include "app/window_places_profile.h"
 #include "app_test_support.h"
 #include "platform/qt/preview_window.h"
 #include "platform/qt/result_window.h"
+#include "platform/qt/window_places.h"
 
 namespace ombrix::app_test {
 
@@ -222,6 +224,64 @@ class ResultsTest : public QObject {
     RunPreviewingAt(editor, right)->move(right + QPoint(60, 70));
     QCOMPARE(RunPreviewingAt(editor, right + QPoint(5, 5))->pos(), right + QPoint(60, 70));
     QCOMPARE(RunPreviewingAt(editor, right)->pos(), right + QPoint(60, 70));
+  }
+
+  // The place the user gave lasts beyond the session, for that script file.
+  void TheUsersPlaceIsKeptForTheNextStart() {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("place.bas"));
+    QPoint moved;
+    {
+      Editor editor;
+      editor.Frame().setGeometry(0, 0, 300, 250);
+      editor.Frame().show();
+      const QPoint right = TextOnScreen(editor).topRight() + QPoint(150, 0);
+      editor.View().setPlainText(
+          QStringLiteral("devcon img\nimg = CreateImage(40, 30, 24)\nPreview(img, \"Out\", %1, %2)\n").arg(right.x()).arg(right.y()));
+      QString error;
+      QVERIFY(editor.Doc().OnSaveDocument(path, error));
+      editor.Trigger(ID_EXECUTE_RUN);
+      ResultWindow* result = editor.Platform().KeptPreviews().value(0);
+      QVERIFY(result);
+      moved = right + QPoint(40, 50);
+      result->move(moved);
+      QVERIFY(editor.Frame().close());
+    }
+    Editor later;  // a new start reads the profile again
+    later.Frame().setGeometry(0, 0, 300, 250);
+    later.Frame().show();
+    QString error;
+    QVERIFY(later.Doc().OnOpenDocument(path, error));
+    later.Trigger(ID_EXECUTE_RUN);
+    ResultWindow* result = later.Platform().KeptPreviews().value(0);
+    QVERIFY(result);
+    QCOMPARE(result->pos(), moved);
+  }
+
+  // The profile keeps the newest places only, the newest first.
+  void TheProfileKeepsTheNewestPlaces() {
+    const QString file = Profile::DefaultPath();
+    {
+      WindowPlaces places;
+      for (int i = 0; i <= WindowPlaces::kKept; ++i) {
+        QWidget window;
+        window.setGeometry(10, 10, 50, 40);
+        window.show();
+        places.Watch(&window, QStringLiteral("/s,%1.bas\nOut=%1").arg(i));
+        window.move(100 + i, 200);
+      }
+      Profile profile(file);
+      WriteWindowPlaces(places, profile);
+      QVERIFY(profile.Save());
+    }
+    Profile profile(file);
+    WindowPlaces places;
+    ReadWindowPlaces(profile, places);
+    QCOMPARE(static_cast<int>(places.Entries().size()), WindowPlaces::kKept);
+    QVERIFY(!places.Place(QStringLiteral("/s,0.bas\nOut=0")));
+    QCOMPARE(places.Place(QStringLiteral("/s,1.bas\nOut=1")).value_or(QPoint()), QPoint(101, 200));
+    QCOMPARE(places.Entries().front().first, QStringLiteral("/s,%1.bas\nOut=%1").arg(WindowPlaces::kKept));
+    QCOMPARE(places.Entries().front().second, QPoint(100 + WindowPlaces::kKept, 200));
   }
 
   // A run stopped by the debugger shows its line in the editor: a window

@@ -30,6 +30,7 @@ class QtPlatform : public Platform {
   // The script the next runs belong to: the windows the user moves reopen
   // where they were put, per script and caption.
   void SetScriptName(const QString& name) { scriptName_ = name; }
+  WindowPlaces& Places() { return places_; }
 
   // Shows the stops of runs (Debug statements, breakpoints) in place of the
   // modal debug dialog when given; answers as ShowDebugDialog does.
