@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,6 +81,7 @@ class Runner {
   }
 
   void Signal(int signal) { kill(pid_, signal); }
+  pid_t Pid() const { return pid_; }
 
   // Whether the process ends within `milliseconds` while nobody reads what
   // it writes.
@@ -577,6 +579,34 @@ long PeakMemoryKib(pid_t pid) {
   return kib;
 }
 
+// Whether, within five seconds, a thread of `pid` waits in the system call
+// `number` on the descriptor `fd` (the kernel shows it in /proc): the
+// handshake for "the run now waits there", instead of a guessed delay.
+bool WaitsInCall(pid_t pid, long number, int fd) {
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  for (int tries = 0; tries < 500; ++tries) {
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+      std::ifstream call(task.path() / "syscall");
+      long got = -1;
+      std::string argument;
+      if (call >> got >> argument && got == number && std::stol(argument, nullptr, 16) == fd) return true;
+    }
+    usleep(10000);
+  }
+  return false;
+}
+
+// How many bytes `pid` has read so far.
+long long BytesRead(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string key;
+  long long value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return -1;
+}
+
 // Standard input that never ends a line: the memory stays what a name needs
 // (a read of the whole line would take gigabytes within the wait), and
 // Ctrl+C stops the run.
@@ -591,7 +621,11 @@ TEST_F(CliTest, GetFileNameOnEndlessInputStaysSmallAndStops) {
     execl(OMBRIX_RUN, OMBRIX_RUN, script.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
-  usleep(700000);
+  // Once it has read far more than the bound on its memory, a run that
+  // kept the whole line would show it.
+  constexpr long long kRead = 256LL << 20;
+  for (int tries = 0; tries < 3000 && BytesRead(child) < kRead; ++tries) usleep(10000);
+  EXPECT_GE(BytesRead(child), kRead);
   EXPECT_LT(PeakMemoryKib(child), 100 << 10);
   kill(child, SIGINT);
   int status = 0;
@@ -600,11 +634,14 @@ TEST_F(CliTest, GetFileNameOnEndlessInputStaysSmallAndStops) {
   EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
-// Starts `script`, waits for the message "ready" and interrupts the run once.
+// Starts `script`, waits for the message "ready" (and, with the input kept
+// open, for the run to wait on it) and interrupts the run once.
 Finished InterruptWhenReady(const std::string& script, bool keepInputOpen) {
   Runner runner({script}, "", !keepInputOpen);
   EXPECT_EQ(runner.ReadLine(), "ready\n");
-  usleep(100000);
+  if (keepInputOpen) {
+    EXPECT_TRUE(WaitsInCall(runner.Pid(), SYS_read, 0));
+  }
   runner.Signal(SIGINT);
   return runner.Wait();
 }
@@ -630,7 +667,7 @@ TEST_F(CliTest, AnInterruptWhileWaitingForAFileNameStopsTheRun) {
 TEST_F(CliTest, AnInterruptWhileAMessageWaitsForItsReaderStopsTheRun) {
   Runner runner({Write("blocked.txt", "FLOAT i\nFor i=0 to 0 step 0\nDSPMES(\"" + std::string(200, 'm') +
                                           "\")\nNext i")});
-  usleep(300000);
+  ASSERT_TRUE(WaitsInCall(runner.Pid(), SYS_write, 1));
   runner.Signal(SIGINT);
   EXPECT_TRUE(runner.EndsUnread(5000));
   const Finished finished = runner.Wait();
@@ -648,21 +685,29 @@ TEST_F(CliTest, ASecondInterruptEndsTheProcess) {
   while (write(full[1], filler.data(), filler.size()) > 0) {
   }
   fcntl(full[1], F_SETFL, 0);
-  const std::string script = Write("endless.txt", "FLOAT i\nFor i=0 to 0 step 0\nNext i");
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  const std::string script = Write("endless.txt", "DSPMES(\"ready\")\nFLOAT i\nFor i=0 to 0 step 0\nNext i");
   const pid_t child = fork();
   if (child == 0) {
+    dup2(out[1], 1);
     dup2(full[1], 2);
     execl(OMBRIX_RUN, OMBRIX_RUN, script.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   close(full[1]);
-  usleep(300000);
+  close(out[1]);
+  char ready[6] = {};
+  ASSERT_EQ(read(out[0], ready, sizeof ready), 6);
   kill(child, SIGINT);
-  usleep(100000);
+  // The first interrupt was seen once the run's warning waits in its write;
+  // only the second can then end the process by the signal.
+  EXPECT_TRUE(WaitsInCall(child, SYS_write, 2));
   kill(child, SIGINT);
   int status = 0;
   waitpid(child, &status, 0);
   close(full[0]);
+  close(out[0]);
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(WTERMSIG(status), SIGINT);
 }
