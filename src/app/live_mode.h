@@ -59,6 +59,8 @@ class LiveMode : public QObject {
   // What the last run that went to its end showed: DSPMES texts, progress
   // texts and Debug listing lines.
   const QStringList& LastOutput() const { return output_; }
+  // The wait for typing to pause, for tests to fire instead of waiting out.
+  QTimer& TypingPause() { return pause_; }
 
  signals:
   // A live run has ended on its own with texts to show or an error (`message`

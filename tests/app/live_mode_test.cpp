@@ -168,12 +168,15 @@ class LiveModeTest : public QObject {
     LiveEditor editor;
     QVERIFY(editor.Start(ColourScript(QStringLiteral("1"))));
     PutCursorAfter(editor.View(), QStringLiteral("c.Red = 1"));
+    QTimer& pause = editor.live.TypingPause();
     for (int i = 0; i < 5; ++i) {
       QTest::keyClick(&editor.View(), Qt::Key_0);
-      QTest::qWait(50);
+      QVERIFY(pause.isActive());
+      QVERIFY(!editor.live.IsRunning());
     }
+    pause.start(0);
     QVERIFY(editor.finished.wait(5000));
-    QTest::qWait(400);
+    QVERIFY(!pause.isActive());  // nothing else is due to run
     QCOMPARE(editor.finished.count(), 2);
   }
 
@@ -277,8 +280,9 @@ class LiveModeTest : public QObject {
     QCOMPARE(ReadFile(input), inputBytes);
     QCOMPARE(ReadFile(folder.filePath(QStringLiteral("a.bmp"))), inputBytes);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("kept"));
-    QTest::qWait(100);
-    QVERIFY(editor.Frame().isVisible());  // EXIT closed nothing
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QVERIFY(editor.Frame().isVisible());  // EXIT closed nothing, not even later
     // What the saves would write shows in windows named after their files.
     const QString notWritten = QStringLiteral(" (live: not written)");
     QVERIFY(WindowTitled(output + notWritten));

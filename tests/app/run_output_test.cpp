@@ -100,7 +100,9 @@ class RunOutputTest : public QObject {
     DuringTheRun(editor, [&] {
       textDuring = run->text();
       tipDuring = run->toolTip();
-      QTest::qWait(150);
+      // Until the clock shows; the status is checked below, after the stop.
+      static_cast<void>(QTest::qWaitFor(
+          [&] { return StatusPane(editor.Frame())->text().startsWith(QStringLiteral("Running... ")); }, 5000));
       statusDuring = StatusPane(editor.Frame())->text();
       const QKeyCombination combination = QKeyCombination::fromCombined(key);
       QTest::keyClick(&editor.View(), combination.key(), combination.keyboardModifiers());
