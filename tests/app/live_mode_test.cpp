@@ -64,6 +64,20 @@ void WhenTheDialogOpens(std::function<void(QDialog&)> act) {
   poll->start(5);
 }
 
+// Acts once a live run is under way (or, after some thousand turns of the
+// event loop without one, so that the act's own check fails), instead of
+// guessing how long a run takes to start.
+void WhenRunning(const LiveMode& live, QObject* context, std::function<void()> act) {
+  auto* poll = new QTimer(context);
+  QObject::connect(poll, &QTimer::timeout, [poll, &live, act, turns = 0]() mutable {
+    if (!live.IsRunning() && ++turns < 5000) return;
+    poll->stop();
+    poll->deleteLater();
+    act();
+  });
+  poll->start(1);
+}
+
 // Places the cursor right after the first occurrence of `text`.
 void PutCursorAfter(COmbrixView& view, const QString& text) {
   QTextCursor cursor = view.document()->find(text);
@@ -229,7 +243,7 @@ class LiveModeTest : public QObject {
     editor.View().setPlainText(QStringLiteral("PARAM float red = 10, 0, 255, \"Red\"\nfloat i\n"
                                               "if(red < 100)\nFor i = 0 to 1\ni = 0\nNext i\nendif\n") +
                                ColourScript(QStringLiteral("red")));
-    QTimer::singleShot(300, &editor.Frame(), [&] {
+    WhenRunning(editor.live, &editor.Frame(), [&] {
       QVERIFY(editor.live.IsRunning());
       editor.Trigger(ID_EXECUTE_PARAMETERS);
     });
@@ -301,8 +315,8 @@ class LiveModeTest : public QObject {
       if (live.IsRunning()) QTimer::singleShot(1, &editor.Frame(), watch);
       else stoppedAfter = sinceEdit.elapsed();
     };
-    // Once the loop has been going for a while, a line is typed.
-    QTimer::singleShot(500, &editor.Frame(), [&] {
+    // Once the loop is going, a line is typed.
+    WhenRunning(live, &editor.Frame(), [&] {
       QVERIFY(live.IsRunning());
       sinceEdit.start();
       QTest::keyClicks(&editor.View(), QStringLiteral("x = "));
@@ -419,7 +433,7 @@ class LiveModeTest : public QObject {
                                               "if(GetTickCount() - t > 600)\ni = 2\nendif\nNext i\n"
                                               "SaveImage(img, \"%1\")\n")
                                    .arg(output));
-    QTimer::singleShot(200, &editor.Frame(), [&] {
+    WhenRunning(live, &editor.Frame(), [&] {
       QVERIFY(live.IsRunning());
       editor.Trigger(ID_EXECUTE_RUN);
     });
