@@ -123,13 +123,18 @@ unsigned LiveMode::Reduction() const {
   return chosen ? chosen : NextLiveReduction(last_);
 }
 
-// Automatic works on no more pixels than the screen shows.
+LiveImageBound LiveBoundFor(QSize shown, QSize available) {
+  const QSize bound = shown.isEmpty() ? available : shown.boundedTo(available);
+  if (bound.isEmpty()) return {};
+  return {static_cast<uint32_t>(bound.width()), static_cast<uint32_t>(bound.height())};
+}
+
+// Automatic works on no more pixels than the live windows show.
 LiveImageBound LiveMode::Bound() const {
   if (sizes_->checkedAction()->data().toUInt()) return {};
   const QScreen* screen = view_->window()->screen();
   if (!screen) return {};
-  const QSize available = screen->availableGeometry().size();
-  return {static_cast<uint32_t>(available.width()), static_cast<uint32_t>(available.height())};
+  return LiveBoundFor(shownSize_ ? shownSize_() : QSize(), screen->availableGeometry().size());
 }
 
 void LiveMode::RunNow() {

@@ -6,9 +6,11 @@
 #pragma once
 
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <functional>
 #include <optional>
 
 #include "app/parameter_values.h"
@@ -26,6 +28,10 @@ constexpr int kBusyRetryMs = 20;
 class COmbrixDoc;
 class COmbrixView;
 class RunArguments;
+
+// Automatic's bound: the size the live windows show, within the screen's
+// `available` size; the screen's while no window is shown.
+LiveImageBound LiveBoundFor(QSize shown, QSize available);
 
 class LiveMode : public QObject {
   Q_OBJECT
@@ -54,6 +60,9 @@ class LiveMode : public QObject {
   // The next run starts at once: after a normal Run, whose file choices and
   // files a live run may take up.
   void RunAgain();
+  // The inner size of the largest live window shown (empty for none), which
+  // Automatic loads pictures no larger than.
+  void SetShownSize(std::function<QSize()> shown) { shownSize_ = std::move(shown); }
 
   const LiveRunResult& LastRun() const { return last_; }
   // What the last run that went to its end showed: DSPMES texts, progress
@@ -95,6 +104,7 @@ class LiveMode : public QObject {
   QStringList output_;
   QStringList lastLogged_;
   QStringList runOutput_;  // of the run under way
+  std::function<QSize()> shownSize_;
 };
 
 }  // namespace ombrix

@@ -121,6 +121,7 @@ void CMainFrame::AttachPlatform(QtPlatform* platform) {
   platform->SetWaitObserver([this](bool waiting) { runner_->SetWaiting(waiting); });
   debugger_->AttachPlatform(platform);
   ReadWindowPlaces(profile_, platform->Places());
+  live_->SetShownSize([platform] { return platform->LargestPreviewView(); });
 }
 
 // Texts that no box shows must not go unseen.

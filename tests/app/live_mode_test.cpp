@@ -462,6 +462,27 @@ class LiveModeTest : public QObject {
     QCOMPARE(editor.Platform().messages, QStringList{"8x6"});
   }
 
+  // What the live windows show bounds Automatic, within the screen; with no
+  // window yet, the screen does.
+  void AutomaticIsBoundByTheShownSize() {
+    const struct {
+      QSize shown, available;
+      uint32_t width, height;
+    } cases[] = {
+        {QSize(), QSize(1920, 1050), 1920, 1050},
+        {QSize(800, 600), QSize(1920, 1050), 800, 600},
+        {QSize(2500, 600), QSize(1920, 1050), 1920, 600},
+        {QSize(3000, 2000), QSize(1920, 1050), 1920, 1050},
+        {QSize(0, 600), QSize(1920, 1050), 1920, 1050},
+        {QSize(), QSize(), 0, 0},
+    };
+    for (const auto& c : cases) {
+      const LiveImageBound bound = LiveBoundFor(c.shown, c.available);
+      QCOMPARE(bound.width, c.width);
+      QCOMPARE(bound.height, c.height);
+    }
+  }
+
   // Automatic works on no more pixels than the screen shows: a picture three
   // screens wide loads at 1/4, a fixed size is taken as it is.
   void AutomaticFitsPicturesToTheScreen() {
@@ -483,6 +504,27 @@ class LiveModeTest : public QObject {
       if (size->text().contains(QStringLiteral("Full"))) size->trigger();
     QVERIFY(live.finished.wait(5000));
     QCOMPARE(live.live.LastOutput(), QStringList{QStringLiteral("%1x4").arg(3 * screenWidth)});
+  }
+
+  // Once a live window shows the picture, Automatic loads it no larger than
+  // the window's inside.
+  void AutomaticFitsPicturesToTheLiveWindow() {
+    QTemporaryDir folder;
+    const QString input = folder.filePath(QStringLiteral("wide.bmp"));
+    Editor editor;
+    editor.View().setPlainText(
+        QStringLiteral("devcon img\nimg = CreateImage(1600, 4, 8)\nSaveImage(img, \"%1\")\n").arg(input));
+    editor.Trigger(ID_EXECUTE_RUN);
+    QVERIFY(QFile::exists(input));
+    LiveEditor live;
+    QVERIFY(live.Start(QStringLiteral("devcon img\nimg = LoadImage(\"%1\")\nPreview(img, \"In\", 0, 0, 300, 200)\n"
+                                      "DspMes(img.Width)\n")
+                           .arg(input)));
+    const unsigned first = live.live.LastRun().reduction;
+    live.live.RunAgain();
+    QVERIFY(live.finished.wait(5000));
+    QVERIFY2(live.live.LastRun().reduction >= 8 && live.live.LastRun().reduction > first,
+             qPrintable(live.live.LastOutput().join(QLatin1Char(' '))));
   }
 };
 

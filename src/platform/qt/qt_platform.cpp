@@ -231,6 +231,16 @@ void QtPlatform::DestroyPreview(PreviewWindow* window) {
   delete window;
 }
 
+QSize QtPlatform::LargestPreviewView() const {
+  QSize largest;
+  for (const auto& [window, variable] : previewVariables_) {
+    const QSize view = window->viewport()->size();
+    if (window->isVisible() && (largest.isEmpty() || view.width() * view.height() > largest.width() * largest.height()))
+      largest = view;
+  }
+  return largest;
+}
+
 void QtPlatform::CloseKeptPreviews() {
   for (const QPointer<ResultWindow>& window : kept_) delete window.data();
   kept_.clear();

@@ -44,6 +44,8 @@ class QtPlatform : public Platform {
   void SetKeepPreviews(bool keep) { keepPreviews_ = keep; }
   void CloseKeptPreviews();
   QList<ResultWindow*> KeptPreviews() const;
+  // The inner size of the largest preview shown (empty for none).
+  QSize LargestPreviewView() const;
   // A pixel of a preview chosen for the probe (Alt+click or the context
   // menu), during the run or after it.
   using ProbeRequest = std::function<void(const std::string& variable, int x, int y)>;
