@@ -336,19 +336,13 @@ TEST_F(ReliabilityTest, ALoadWaitingForAStreamStops) {
         const Bytes file = SmallBmp();
         const ssize_t ignored = ::write(fd, file.data(), 20);
         (void)ignored;
-        std::thread writer([&] {
-          std::this_thread::sleep_for(std::chrono::seconds(3));
-          ::close(fd);
-        });
         test::RecordingPlatform platform;
         platform.stopAfterDrains = 0;
-        const auto started = Clock::now();
+        // The writer stays until the run is over: without the stop the load
+        // would wait for ever, and the child is reported as blocked.
         const auto run = test::RunOn(platform, Script({"DEVCON a", "a = LoadImage(\"" + fifo + "\")"}));
-        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
-        writer.join();
-        // Without the stop the load would wait the writer's 3 seconds out.
-        return test::Mismatch("message", run.message, "Warning: Program stopped") +
-               (took > 2000 ? "took " + std::to_string(took) + " ms\n" : "");
+        ::close(fd);
+        return test::Mismatch("message", run.message, "Warning: Program stopped");
       },
       false, 10);
   EXPECT_EQ(report.failure, "");
